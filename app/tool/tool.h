@@ -1,0 +1,22 @@
+// tervio-tool: the command-line companion of the viewer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tervio::tool {
+
+using Args = std::vector<std::string>;
+
+// Each command returns the process exit status: 0 success, 1 a file failed, 2 usage error.
+int CmdInfo(const Args& args);
+int CmdDumpDbf(const Args& args);
+int CmdConvert(const Args& args);
+int CmdRender(const Args& args);
+int CmdMakeDemo(const Args& args);
+
+int UsageError(const std::string& message);
+std::string JsonString(const std::string& s);
+std::string JsonNumber(double v);
+
+}  // namespace tervio::tool

@@ -1,0 +1,46 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tool.h"
+
+namespace tervio::tool {
+
+namespace {
+const char kUsage[] =
+    "usage: tervio-tool COMMAND [ARGS]\n"
+    "commands:\n"
+    "  info [--json] FILE...             describe shape files (.shp), layer files (.tvo)\n"
+    "                                    and dBase tables (.dbf)\n"
+    "  dump-dbf [--sort FIELD] [--join TABLE KEY JOINKEY] FILE\n"
+    "                                    print a table as tab-separated text\n"
+    "  convert IN OUT [--visible-only]   write a layer as .tvo or .shp\n"
+    "  render [--size WxH] [--labels FIELD] [--seed N] -o OUT FILE...\n"
+    "                                    draw layers to .png, .svg, .pdf, .emf or .wmf\n"
+    "  make-demo DIR                     write the demo town data into DIR\n";
+}  // namespace
+
+int UsageError(const std::string& message) {
+  if (!message.empty()) std::fprintf(stderr, "tervio-tool: %s\n", message.c_str());
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace tervio::tool
+
+int main(int argc, char** argv) {
+  using namespace tervio::tool;
+  if (argc < 2) return UsageError("");
+  const std::string cmd = argv[1];
+  Args args(argv + 2, argv + argc);
+  if (cmd == "-h" || cmd == "--help" || cmd == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "info") return CmdInfo(args);
+  if (cmd == "dump-dbf") return CmdDumpDbf(args);
+  if (cmd == "convert") return CmdConvert(args);
+  if (cmd == "render") return CmdRender(args);
+  if (cmd == "make-demo") return CmdMakeDemo(args);
+  return UsageError("unknown command \"" + cmd + "\"");
+}
