@@ -142,9 +142,10 @@ class THDEfile {
   void CreateGenerated(const std::string& text);
   void BuildGridList();
   void AppendRecord(std::vector<std::string> values);
-  // Field f of record r as shown: "C" converted between code pages, "D" as DD.MM.YYYY.
-  std::string DisplayText(int32_t r, int32_t f) const;
-  bool FindMatch(int32_t pos) const;
+  // Stored text `raw` of field f as shown: "C" converted between the code pages,
+  // "D" as DD.MM.YYYY, others unchanged.
+  std::string DisplayText(const std::string& raw, int32_t f) const;
+  bool FindMatch(int32_t pos, int32_t f, const std::string& needle, bool partial) const;
   void WriteTexts(const std::vector<std::string>& texts);
   void SortView(const std::vector<double>& numKeys, const std::vector<std::string>* textKeys);
 

@@ -1,0 +1,46 @@
+// Czech code pages: the byte table that maps the characters of eleven 8-bit encodings
+// onto each other, and the conversion of strings and whole files between them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tervio {
+
+constexpr int32_t kCodePageRows = 11;
+constexpr int32_t kCodePageRowLength = 127;
+// Row used when nothing else is chosen: IBM text without diacritics. Converting from
+// this row leaves a file unchanged.
+constexpr int32_t kDefaultCodePageRow = 6;
+
+// Position p of every row holds the byte that stands, in that row's encoding, for the
+// character whose Kamenicky byte is 0x80 + p.
+extern const std::array<std::array<uint8_t, kCodePageRowLength>, kCodePageRows> kCodePageTable;
+
+// Captions of the source list of the conversion page; entry k maps to row
+// SourceEntryRow(k). The target list is the source list without its first entry.
+extern const std::array<const char*, kCodePageRows> kCodePageEntryNames;
+
+// Row of source list entry `entry` (0..10); any other value gives the default row.
+int32_t SourceEntryRow(int32_t entry);
+// Row of target list entry `entry`: the source entry one further down.
+int32_t TargetEntryRow(int32_t entry);
+
+// Bytes below 128 and bytes missing from the source row are returned unchanged;
+// otherwise the byte at the same position of the target row. Rows outside 0..10
+// leave the byte unchanged.
+uint8_t ConvertByte(uint8_t byte, int32_t fromRow, int32_t toRow);
+std::string ConvertString(std::string_view text, int32_t fromRow, int32_t toRow);
+
+// Converts the file `source` into `dest` (which may be the same file). A ".dbf" source
+// keeps its header and field descriptors unchanged; every later byte is converted.
+// When fromRow is the default row the file is copied unchanged. The result is written
+// to a temporary file beside `dest` and renamed over it at the end, so a failure never
+// leaves a half-written target. Returns false when the source cannot be read, the
+// dBase header is damaged, or the target cannot be written.
+bool ConvertCodePageFile(const std::string& source, const std::string& dest, int32_t fromRow,
+                         int32_t toRow);
+
+}  // namespace tervio
