@@ -161,6 +161,38 @@ class TGObject {
   void SetGeoType(int32_t geoType);  // every record, the store and the container
 
   // --- Drawing and hit testing (geo_draw.cpp, geo_hit.cpp) ---
+  // The view transform comes in a DrawParams (core/model/draw_params.h), the label font is a
+  // canvas Font (core/platform/canvas.h). Objects without geometry are never drawn or hit.
+
+  // Draws object index and remembers it as LastIndex. Highlight inverts what lies under the
+  // object instead, so highlighting twice restores the picture.
+  void DrawObject(int32_t index, Canvas& canvas, const struct DrawParams& dp, bool highlight);
+  // Writes the label of object index in the layer's label font (font size 0: no labels).
+  void DrawLabel(int32_t index, Canvas& canvas, const struct DrawParams& dp,
+                 const struct Font& font);
+  // Point symbol `code` of `size` pixels centred at (x, y), drawn with the canvas's pen and
+  // brush colours and pen mode (also used by the legend and the style dialog).
+  static void DrawSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int32_t code,
+                         int32_t size);
+  // Screen points of one part into ScreenPts from position `first`; returns their count.
+  int32_t TransformPart(int32_t index, int32_t part, const struct DrawParams& dp,
+                        int32_t first = 0);
+  // Screen points of all parts into ScreenPts, one ring each in RingSizes; returns the total,
+  // which is also kept in PartPoints.
+  int32_t TransformObject(int32_t index, const struct DrawParams& dp);
+  // The bounds of object index map entirely into -3500 .. 3500 pixels on both axes.
+  bool FullyOnScreen(int32_t index, const struct DrawParams& dp) const;
+  // Is object index under the mouse (mx, my)? Mode 1: a line or polygon moves its label
+  // anchor to the click, a point is redrawn highlighted; mode 2: the anchor becomes (0, 0).
+  bool HitTest(int32_t index, Canvas& canvas, const struct DrawParams& dp, int32_t mx,
+               int32_t my, uint8_t mode);
+  // Redraws the object last hit, normally or inverted (inverting twice restores).
+  void RedrawHit(Canvas& canvas, bool invert);
+  // Does a segment of ScreenPts[first .. first + n) pass within 3 pixels of (mx, my)?
+  bool SegmentNear(int32_t n, int32_t mx, int32_t my, int32_t first = 0) const;
+
+  std::vector<int32_t> RingSizes;  // rings of ScreenPts after TransformObject
+  uint8_t HitThick = 0;            // thick flag of the last point symbol hit
   // --- end of drawing and hit testing ---
 
   TObjectRec& Rec(int32_t i) { return Store.Records[static_cast<size_t>(i)]; }

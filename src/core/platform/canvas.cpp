@@ -54,6 +54,13 @@ void Canvas::Restore() {
   saved_.pop_back();
 }
 
+void Canvas::BeginInvert() {
+  Save();
+  pen_.Mode = PenMode::Xor;
+  pen_.Colour = 0xFFFFFF;
+  brush_.Colour = 0xFFFFFF;
+}
+
 void Canvas::LineTo(int32_t x, int32_t y) {
   Line(posX_, posY_, x, y);
   posX_ = x;

@@ -95,12 +95,16 @@ class Canvas {
   void SetBrushColor(Color c) { brush_.Colour = c; }
   void SetBrushStyle(BrushStyle s) { brush_.Style = s; }
   void SetFont(const Font& font) { font_ = font; }
+  void SetFontSize(int32_t size) { font_.Size = size; }
   const Pen& GetPen() const { return pen_; }
   const Brush& GetBrush() const { return brush_; }
   const Font& GetFont() const { return font_; }
   // Pushes pen, brush, font and current position; Restore pops them (no-op when empty).
   void Save();
   void Restore();
+  // Save(), then switch pen and brush to inverting what lies under them (xor with white);
+  // Restore() ends it. Anything drawn twice this way leaves the picture as it was.
+  void BeginInvert();
 
   // --- Operations ---
   // Line with the pen from (x1, y1) to (x2, y2).
