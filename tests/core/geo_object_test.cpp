@@ -1,0 +1,151 @@
+// The layer model: building objects, bounds, bulk style and objects from text.
+#include <gtest/gtest.h>
+
+#include "core/model/geo_object.h"
+#include "core/model/shape_geo.h"
+
+using namespace tervio;
+
+namespace {
+
+TGObject PolygonLayer() {
+  TGObject g(kGeoPolygon, LayerStyle{0x800000, 0xFF, 0, 1, 10});
+  g.BeginPoints(12);
+  g.BeginParts(3);
+  for (int s : {0, 5, 9}) g.AddPartStart(s);
+  for (int k = 0; k < 12; ++k) g.AddPoint(k, 2 * k);
+  g.FinishObject();
+  return g;
+}
+
+}  // namespace
+
+TEST(GeoObject, PartLengthsFollowTheStarts) {
+  TGObject g = PolygonLayer();
+  const TObjectRec& r = g.Rec(0);
+  EXPECT_EQ(r.PartCount, 3);
+  EXPECT_EQ(r.PointCount, 12);
+  EXPECT_EQ(r.PartLength, (std::vector<double>{5, 4, 3}));
+  EXPECT_DOUBLE_EQ(r.LabelX, 5.5);
+  EXPECT_DOUBLE_EQ(r.LabelY, 11);
+  EXPECT_DOUBLE_EQ(g.GetX(0, 1, 0), 5);
+  EXPECT_DOUBLE_EQ(g.GetY(0, 2, 2), 22);
+  EXPECT_EQ(g.Store.Labels.size(), 1u);
+}
+
+TEST(GeoObject, ExtraVerticesAndPartsAreIgnored) {
+  TGObject g(kGeoPolyline, LayerStyle{});
+  g.BeginPoints(2);
+  g.BeginParts(1);
+  g.AddPartStart(0);
+  g.AddPartStart(1);  // beyond the announced count
+  g.AddPoint(0, 0);
+  g.AddPoint(1, 1);
+  g.AddPoint(99, 99);  // beyond the announced count
+  g.FinishObject();
+  EXPECT_EQ(g.Rec(0).PartStart.size(), 1u);
+  EXPECT_DOUBLE_EQ(g.Rec(0).MaxX, 1);
+}
+
+TEST(GeoObject, PointKeepsItsVertexWithZeroCounts) {
+  TGObject g(kGeoPoint, DefaultTextLayerStyle(kGeoPoint));
+  g.BeginPoints(1);
+  g.BeginParts(0);
+  g.AddPoint(3.5, -2);
+  g.SetBounds(3.5, -2, 3.5, -2);
+  g.FinishObject();
+  EXPECT_EQ(g.Rec(0).PointCount, 0);
+  EXPECT_EQ(g.Rec(0).PartCount, 0);
+  EXPECT_EQ(g.Rec(0).SymbolSize, 10);
+  EXPECT_EQ(g.Rec(0).StyleIndex, 33);
+  EXPECT_DOUBLE_EQ(g.GetX(0, 0, 0), 3.5);
+  EXPECT_DOUBLE_EQ(g.Rec(0).LabelY, -2);
+}
+
+TEST(GeoObject, EmptyLayerHasEmptyBounds) {
+  TGObject g(kGeoPolygon, LayerStyle{});
+  const Bounds b = g.LayerBounds();
+  EXPECT_EQ(b.MinX, kEmptyMin);
+  EXPECT_EQ(b.MaxY, kEmptyMax);
+  EXPECT_TRUE(b.IsEmpty());
+  // An object without geometry leaves the layer bounds empty too.
+  g.AddEmptyObject();
+  EXPECT_EQ(g.GetObjectCount(), 1);
+  EXPECT_TRUE(g.LayerBounds().IsEmpty());
+  EXPECT_TRUE(g.Rec(0).IsEmptyGeometry());
+}
+
+TEST(GeoObject, SetStyleAllVisibleModes) {
+  TGObject g = PolygonLayer();
+  g.SetVisible(0, false);
+  g.SetStyleAll(1, 2, 1, 5, 7, 2);
+  EXPECT_FALSE(g.IsVisible(0));
+  EXPECT_EQ(g.GetLineColor(0), 1);
+  EXPECT_EQ(g.Rec(0).SymbolSize, 0);  // only points take a symbol size
+  g.SetStyleAll(1, 2, 1, 5, 7, 1);
+  EXPECT_TRUE(g.IsVisible(0));
+  EXPECT_EQ(g.CountVisible(), 1);
+  g.HideAll();
+  EXPECT_EQ(g.VisibleCount, 0);
+  g.ApplyDefaultStyle();
+  EXPECT_TRUE(g.IsVisible(0));
+  EXPECT_EQ(g.GetFillColor(0), 0xFF);
+}
+
+TEST(GeoObject, ObjectFromText) {
+  TGObject p(kGeoPoint, DefaultTextLayerStyle(kGeoPoint));
+  p.BeginPoints(1);
+  p.AddPoint(0, 0);
+  p.FinishObject();
+  EXPECT_TRUE(p.SetObjectFromText(0, "1,5|2,5"));
+  EXPECT_DOUBLE_EQ(p.GetX(0, 0, 0), 1.5);
+  EXPECT_DOUBLE_EQ(p.Rec(0).MaxY, 2.5);
+  EXPECT_FALSE(p.SetObjectFromText(0, "abc|2|"));
+  EXPECT_DOUBLE_EQ(p.GetX(0, 0, 0), 1.5);
+
+  TGObject l = PolygonLayer();
+  EXPECT_FALSE(l.SetObjectFromText(0, "1|2|"));  // a single pair is not a line
+  EXPECT_EQ(l.Rec(0).PointCount, 12);
+  EXPECT_TRUE(l.SetObjectFromText(0, "0|0|10|0|10,5|4|"));
+  EXPECT_EQ(l.Rec(0).PointCount, 3);
+  EXPECT_EQ(l.Rec(0).PartCount, 1);
+  EXPECT_DOUBLE_EQ(l.Rec(0).MaxX, 10.5);
+  EXPECT_DOUBLE_EQ(l.Rec(0).LabelY, 2);
+  EXPECT_EQ(l.Store.Labels.size(), 1u);  // rebuilding keeps one label per object
+}
+
+TEST(ShapeGeo, AddObjectFromTextCreatesLayerWithGeneratedTable) {
+  TShapeGeo layer("text", LayerStyle{});
+  EXPECT_FALSE(layer.AddObjectFromText("1|", kGeoPolyline));
+  EXPECT_EQ(layer.Geo, nullptr);
+  ASSERT_TRUE(layer.AddObjectFromText("0|0|3|4|", kGeoPolyline));
+  ASSERT_TRUE(layer.AddObjectFromText("1|1|2|2|5|5|", kGeoPolyline));
+  EXPECT_EQ(layer.GetObjectCount(), 2);
+  EXPECT_EQ(layer.GetLineColor(0), 0x00800000);
+  ASSERT_TRUE(layer.HasDbf);
+  EXPECT_EQ(layer.Dbf->GetRecordCount(), 2);
+  EXPECT_TRUE(layer.Loaded && layer.Shown);
+  EXPECT_DOUBLE_EQ(layer.FileMaxX, 5);
+}
+
+TEST(ShapeGeo, RescaleMapsBoundsOntoNewExtent) {
+  TShapeGeo layer("text", LayerStyle{});
+  ASSERT_TRUE(layer.AddObjectFromText("0|0|10|20|", kGeoPolygon));
+  const double zero[6] = {};
+  layer.Rescale(100, 200, 110, 240, zero);
+  EXPECT_DOUBLE_EQ(layer.Geo->GetX(0, 0, 1), 110);
+  EXPECT_DOUBLE_EQ(layer.Geo->GetY(0, 0, 1), 240);
+  EXPECT_DOUBLE_EQ(layer.RecMinX, 100);
+  EXPECT_DOUBLE_EQ(layer.Geo->Rec(0).LabelY, 220);
+}
+
+TEST(ShapeGeo, ToggleGeometrySwitchesPolygonAndLine) {
+  TShapeGeo layer("text", LayerStyle{});
+  ASSERT_TRUE(layer.AddObjectFromText("0|0|10|20|", kGeoPolygon));
+  layer.ToggleGeometry();
+  EXPECT_EQ(layer.GeoType, kGeoPolyline);
+  EXPECT_EQ(layer.Geo->Rec(0).ObjType, kGeoPolyline);
+  EXPECT_EQ(layer.Geo->Store.GeoType, kGeoPolyline);
+  layer.ToggleGeometry();
+  EXPECT_EQ(layer.GeoType, kGeoPolygon);
+}

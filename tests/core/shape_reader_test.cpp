@@ -1,0 +1,251 @@
+// Reading shape files: real files, null shapes, damaged files and the 32759-record split.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/formats/byte_reader.h"
+#include "core/model/shape_geo.h"
+
+using namespace tervio;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = TERVIO_TEST_DATA;
+
+struct Totals {
+  int32_t objects = 0;
+  int64_t parts = 0, vertices = 0;
+};
+
+Totals Count(const TShapeGeo& layer) {
+  Totals t;
+  t.objects = layer.GetObjectCount();
+  for (int32_t i = 0; i < t.objects; ++i) {
+    const TObjectRec& r = layer.Geo->Rec(i);
+    t.parts += r.PartCount;
+    t.vertices += r.ObjType == kGeoPoint ? (r.XArr.empty() ? 0 : 1) : r.PointCount;
+  }
+  return t;
+}
+
+// Little writer of shape files for damaged and synthetic cases.
+struct ShapeBuilder {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(100, 0);
+  int32_t records = 0;
+  explicit ShapeBuilder(int32_t shapeType) {
+    PutBE(0, 9994);
+    PutLE(32, shapeType);
+  }
+  void PutBE(size_t at, int32_t v) {
+    for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(uint32_t(v) >> (24 - 8 * k));
+  }
+  void PutLE(size_t at, int32_t v) { std::memcpy(&bytes[at], &v, 4); }
+  void AppendBE(int32_t v) {
+    bytes.resize(bytes.size() + 4);
+    PutBE(bytes.size() - 4, v);
+  }
+  template <typename T>
+  void Append(T v) {
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof v);
+    std::memcpy(&bytes[at], &v, sizeof v);
+  }
+  void Line(std::vector<std::pair<double, double>> pts, int32_t type = 3) {
+    AppendBE(++records);
+    AppendBE(static_cast<int32_t>((4 + 32 + 8 + 4 + 16 * pts.size()) / 2));
+    Append<int32_t>(type);
+    double mnx = 1e300, mny = 1e300, mxx = -1e300, mxy = -1e300;
+    for (auto [x, y] : pts) {
+      mnx = std::min(mnx, x), mny = std::min(mny, y), mxx = std::max(mxx, x), mxy = std::max(mxy, y);
+    }
+    for (double d : {mnx, mny, mxx, mxy}) Append(d);
+    Append<int32_t>(1);
+    Append<int32_t>(static_cast<int32_t>(pts.size()));
+    Append<int32_t>(0);
+    for (auto [x, y] : pts) Append(x), Append(y);
+  }
+  void Null() {
+    AppendBE(++records);
+    AppendBE(2);
+    Append<int32_t>(0);
+  }
+  std::string Save(const std::string& name) {
+    PutBE(24, static_cast<int32_t>(bytes.size() / 2));
+    const std::string path = (fs::temp_directory_path() / name).string();
+    WriteFileAtomically(path, bytes.data(), bytes.size());
+    fs::remove(fs::path(path).replace_extension(".dbf"));
+    return path;
+  }
+};
+
+}  // namespace
+
+struct RealFile {
+  const char* name;
+  int32_t geoType, objects;
+  int64_t parts, vertices;
+  double minX, maxY;
+};
+
+// Counts and bounds as shapelib's shpdump reports them.
+TEST(ShapeReader, RealFilesMatchShapelib) {
+  const RealFile files[] = {
+      {"nc", 55, 100, 108, 2529, -84.3238525390625, 36.5896492004395},
+      {"columbus", 55, 49, 49, 1196, 5.87490701675415, 14.742449760437},
+      {"baltim", 51, 211, 0, 211, 860, 581},
+      {"cz_obce", 51, 16, 0, 16, 12.8712, 50.7663},
+      {"us_states_lines", 53, 56, 304, 14452, -179.136572118021, 71.352561},
+      {"us_counties", 55, 3231, 3509, 68225, -179.136572118021, 71.352561},
+  };
+  for (const RealFile& f : files) {
+    SCOPED_TRACE(f.name);
+    auto parts = OpenLayerParts(kData + "/" + f.name + ".shp", "", LayerStyle{});
+    ASSERT_EQ(parts.size(), 1u);
+    const TShapeGeo& layer = *parts[0];
+    EXPECT_EQ(layer.Status, 0) << layer.Warning;
+    EXPECT_EQ(layer.GeoType, f.geoType);
+    const Totals t = Count(layer);
+    EXPECT_EQ(t.objects, f.objects);
+    EXPECT_EQ(t.parts, f.parts);
+    EXPECT_EQ(t.vertices, f.vertices);
+    const Bounds b = layer.LayerBounds();
+    EXPECT_NEAR(b.MinX, f.minX, 1e-9);
+    EXPECT_NEAR(b.MaxY, f.maxY, 1e-9);
+    EXPECT_DOUBLE_EQ(layer.FileMinX, b.MinX);  // the header's bounds are replaced
+    ASSERT_TRUE(layer.HasDbf);
+    EXPECT_EQ(layer.Dbf->GetRecordCount(), f.objects);
+  }
+}
+
+TEST(ShapeReader, NullShapeKeepsLaterObjectsInStep) {
+  auto parts = OpenLayerParts(kData + "/us_counties.shp", "", LayerStyle{});
+  const TShapeGeo& layer = *parts[0];
+  // Record 630 of the file is a null shape: object 629 is empty, the next one is whole.
+  EXPECT_TRUE(layer.Geo->Rec(629).IsEmptyGeometry());
+  EXPECT_FALSE(layer.Geo->Rec(630).IsEmptyGeometry());
+  EXPECT_EQ(layer.GetObjectCount(), 3231);
+  EXPECT_TRUE(layer.Geo->Rec(629).GetBounds().IsEmpty());
+
+  ShapeBuilder sb(3);
+  sb.Line({{0, 0}, {1, 1}});
+  sb.Null();
+  sb.Line({{2, 2}, {3, 5}});
+  auto l2 = OpenLayerParts(sb.Save("tervio_null.shp"), "", LayerStyle{});
+  ASSERT_EQ(l2[0]->GetObjectCount(), 3);
+  EXPECT_DOUBLE_EQ(l2[0]->GetBounds(2).MaxY, 5);
+  EXPECT_DOUBLE_EQ(l2[0]->LayerBounds().MinX, 0);
+}
+
+TEST(ShapeReader, ZShapesAreRefusedOrEndTheLayer) {
+  auto z = OpenLayerParts(kData + "/storms_xyz.shp", "", LayerStyle{});
+  EXPECT_EQ(z[0]->Status, TShapeGeo::kStatusBadGeometry);
+  EXPECT_EQ(z[0]->GetObjectCount(), 0);
+
+  // A point file whose records carry Z values: the first record ends the load.
+  ShapeBuilder sb(1);
+  sb.AppendBE(1);
+  sb.AppendBE(18);
+  sb.Append<int32_t>(11);
+  for (double d : {1.0, 2.0, 3.0, 0.0}) sb.Append(d);
+  auto p = OpenLayerParts(sb.Save("tervio_pointz.shp"), "", LayerStyle{});
+  EXPECT_EQ(p[0]->Status, 0);
+  EXPECT_EQ(p[0]->GetObjectCount(), 0);
+}
+
+TEST(ShapeReader, DamagedFilesGiveStatusNeverCrash) {
+  ShapeBuilder good(3);
+  good.Line({{0, 0}, {1, 1}});
+  good.Line({{2, 2}, {3, 3}, {4, 4}});
+  const std::vector<uint8_t> base = good.bytes;
+
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    int status;
+    int objects;
+  };
+  const Case cases[] = {
+      {"empty file", [](auto& b) { b.clear(); }, 1, 0},
+      {"header cut off", [](auto& b) { b.resize(60); }, 1, 0},
+      {"wrong file code", [](auto& b) { b[3] = 0x0B; }, 1, 0},
+      {"shape type 31", [](auto& b) { b[32] = 31; }, 1, 0},
+      {"second record cut off", [](auto& b) { b.resize(b.size() - 10); }, 0, 1},
+      {"point count beyond the file",
+       [](auto& b) { std::memcpy(&b[100 + 8 + 4 + 32 + 4], "\xff\xff\xff\x7f", 4); }, 0, 0},
+      {"negative part count",
+       [](auto& b) { std::memcpy(&b[100 + 8 + 4 + 32], "\xfe\xff\xff\xff", 4); }, 0, 0},
+      {"content length past the end", [](auto& b) { b[104] = 0x7f; }, 0, 0},
+      {"part start beyond the points",
+       [](auto& b) { std::memcpy(&b[100 + 8 + 4 + 40], "\x09\x00\x00\x00", 4); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShapeBuilder sb(3);
+    sb.bytes = base;
+    c.damage(sb.bytes);
+    const std::string path = (fs::temp_directory_path() / "tervio_damaged.shp").string();
+    WriteFileAtomically(path, sb.bytes.data(), sb.bytes.size());
+    fs::remove(fs::path(path).replace_extension(".dbf"));
+    TShapeGeo layer(path, "", "", LayerStyle{});
+    EXPECT_EQ(layer.Status, c.status);
+    EXPECT_EQ(layer.GetObjectCount(), c.objects);
+    if (c.status == 0 && c.objects < 2) EXPECT_FALSE(layer.Warning.empty());
+  }
+  TShapeGeo missing("/nonexistent/x.shp", "", "", LayerStyle{});
+  EXPECT_EQ(missing.Status, 1);
+}
+
+TEST(ShapeReader, MissingTableGetsGeneratedRecords) {
+  ShapeBuilder sb(3);
+  for (int k = 0; k < 3; ++k) sb.Line({{0, 0}, {double(k), 1}});
+  auto parts = OpenLayerParts(sb.Save("tervio_notable.shp"), "", LayerStyle{});
+  const TShapeGeo& layer = *parts[0];
+  ASSERT_TRUE(layer.HasDbf);
+  THDEfile& t = *layer.Dbf;
+  ASSERT_EQ(t.GetRecordCount(), 3);
+  EXPECT_EQ(t.GetFieldName(0), "Label");
+  EXPECT_EQ(t.GetFieldName(2), "ID_");
+  for (int k = 0; k < 3; ++k) {
+    t.GoTo(k);
+    EXPECT_EQ(TrimText(t.GetFieldData(0)), "Object " + std::to_string(k + 1));
+    EXPECT_EQ(TrimText(t.GetFieldData(1)), std::to_string(k));
+    EXPECT_EQ(TrimText(t.GetFieldData(2)), std::to_string(k + 1));
+  }
+}
+
+TEST(ShapeReader, LargeFileSplitsIntoContinuationLayersWithTheirRecords) {
+  ShapeBuilder sb(3);
+  const int n = 40000;
+  for (int k = 0; k < n; ++k) sb.Line({{double(k), 0}, {double(k), 1}});
+  const std::string path = sb.Save("tervio_big.shp");
+  // A table whose record k holds k, so each part can be checked against its objects.
+  {
+    THDEfile t("~" + fs::temp_directory_path().string() + "|Object 1|0|1|");
+    char buf[48];
+    for (int k = 2; k <= n; ++k) {
+      std::snprintf(buf, sizeof buf, "Object %d|%d|", k, k);
+      t.AppendObjectRecord(buf);
+    }
+    const std::string dbf = fs::path(path).replace_extension(".dbf").string();
+    ASSERT_TRUE(t.WriteTable(dbf, n, false));
+    for (int k = 0; k < n; ++k) t.WriteRecord(k);
+    ASSERT_TRUE(t.CloseTable());
+  }
+  auto parts = OpenLayerParts(path, "", LayerStyle{});
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0]->GetObjectCount(), 32759);
+  EXPECT_EQ(parts[1]->GetObjectCount(), 7241);
+  ASSERT_TRUE(parts[1]->HasDbf);
+  EXPECT_EQ(parts[0]->Dbf->GetRecordCount(), 32759);
+  EXPECT_EQ(parts[1]->Dbf->GetRecordCount(), 7241);
+  // Object 0 of the second part is file record 32760: x = 32759, ID = 32759.
+  EXPECT_DOUBLE_EQ(parts[1]->Geo->GetX(0, 0, 0), 32759);
+  parts[1]->Dbf->GoTo(0);
+  EXPECT_EQ(TrimText(parts[1]->Dbf->GetFieldData(1)), "32759");
+  parts[1]->Dbf->GoTo(7240);
+  EXPECT_EQ(TrimText(parts[1]->Dbf->GetFieldData(1)), "39999");
+  EXPECT_DOUBLE_EQ(parts[1]->LayerBounds().MaxX, 39999);
+}

@@ -1,0 +1,23 @@
+# info and dump-dbf: exit codes, JSON shape, messages.
+check "info needs a file" 2 "$TOOL" info
+check "info unknown option" 2 "$TOOL" info --bogus "$DATA/nc.shp"
+check "info nc json" 0 "$TOOL" info --json "$DATA/nc.shp"
+if ! grep -q '"geoType":55,"objects":100,"parts":108,"vertices":2529' /tmp/tervio_tool_out.$$; then
+  echo "FAIL info nc json content"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
+check "info several files" 0 "$TOOL" info "$DATA/nc.shp" "$DATA/baltim.shp" "$DATA/cz_obce.dbf"
+check "info z file refused" 1 "$TOOL" info --json "$DATA/storms_xyz.shp" "$DATA/nc.shp"
+if ! grep -q 'storms_xyz' /tmp/tervio_tool_err.$$; then
+  echo "FAIL z file message names the file"; fail=$((fail+1)); else pass=$((pass+1)); fi
+if ! grep -q '"status":1' /tmp/tervio_tool_out.$$ || ! grep -q '"bounds":null' /tmp/tervio_tool_out.$$; then
+  echo "FAIL z file json"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
+check "info dbf json" 0 "$TOOL" info --json "$DATA/cz_obce.dbf"
+if grep -q '"layers"' /tmp/tervio_tool_out.$$ || ! grep -q '"records":16' /tmp/tervio_tool_out.$$; then
+  echo "FAIL dbf json"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
+check "info missing file" 1 "$TOOL" info /nonexistent/none.shp
+check "dump-dbf sorted" 0 "$TOOL" dump-dbf --sort NAZEV "$DATA/cz_obce.dbf"
+if [[ "$(sed -n 2p /tmp/tervio_tool_out.$$ | cut -f1 | sed "s/ *$//")" != "Brno" ]]; then
+  echo "FAIL dump-dbf sort order"; head -3 /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
+check "dump-dbf unknown sort field" 1 "$TOOL" dump-dbf --sort NOPE "$DATA/cz_obce.dbf"
+check "dump-dbf of a shape file" 0 "$TOOL" dump-dbf "$DATA/nc.shp"
+if [[ $(wc -l < /tmp/tervio_tool_out.$$) != 101 ]]; then
+  echo "FAIL dump-dbf line count"; fail=$((fail+1)); else pass=$((pass+1)); fi
