@@ -40,6 +40,18 @@ TEST(ViewTransform, FullMapFitOfTwoLayers) {
   EXPECT_DOUBLE_EQ(t.RefScale, 1920 * t.Scale / 400);
 }
 
+TEST(ViewTransform, DrawParamsConvertAlike) {
+  ViewTransform t = ExampleView();
+  t.ZoomByFactor(2.0);
+  DrawParams p = t.ToDrawParams();
+  EXPECT_EQ(p.RefScale, t.RefScale);
+  EXPECT_EQ(p.ViewW, 500);
+  for (double v : {-13.25, 0.0, 37.5, 123.456, 200.0}) {
+    EXPECT_EQ(p.ScreenX(v), t.ToScreenX(v)) << v;
+    EXPECT_EQ(p.ScreenY(v), t.ToScreenY(v)) << v;
+  }
+}
+
 TEST(ViewTransform, RoundsHalfPixelsToEven) {
   ViewTransform t;
   t.Scale = 1;

@@ -21,6 +21,14 @@ std::string FormatCoord(double v) {
   return std::string(buf, res.ptr);
 }
 
+// Margin around a zoomed-to object, as a fraction of its size on each side: polygons fill
+// about 1/2.7 and lines about 1/2.9 of the window. 0 for other geometry types.
+double ObjectMargin(int32_t geoType) {
+  if (geoType == kViewPolygon) return 0.85;
+  if (geoType == kViewPolyline) return 0.95;
+  return 0;
+}
+
 }  // namespace
 
 void ViewTransform::ResetMapExtent() {
@@ -128,13 +136,8 @@ void ViewTransform::CenterOnPixel(int32_t x, int32_t y) {
 }
 
 void ViewTransform::ZoomToObjectBox(const PixelRect& box, int32_t geoType) {
-  double factor;
-  if (geoType == kViewPolygon)
-    factor = 0.85;
-  else if (geoType == kViewPolyline)
-    factor = 0.95;
-  else
-    return;
+  const double factor = ObjectMargin(geoType);
+  if (factor == 0) return;
   double dx = (static_cast<double>(box.Right) - box.Left) * factor;
   double dy = (static_cast<double>(box.Bottom) - box.Top) * factor;
   SetViewFromPixels(RoundPixel(box.Left - dx), RoundPixel(box.Top - dy), RoundPixel(box.Right + dx),
@@ -155,8 +158,31 @@ void ViewTransform::ZoomToObject(double minX, double minY, double maxX, double m
     FitFullMap(w, h, screenWidth, screenHeight);
     CenterOnBounds(minX, minY, maxX, maxY);
     ZoomByFactor(4.0);
-  } else {
-    ZoomToObjectBox(ScreenBox(minX, minY, maxX, maxY), geoType);
+    return;
+  }
+  // Lines and polygons: the margin of ZoomToObjectBox, worked out in map units so that an
+  // object smaller than a pixel at the current scale is still zoomed to exactly.
+  const double factor = ObjectMargin(geoType);
+  if (factor == 0) return;
+  const double dx = (maxX - minX) * factor, dy = (maxY - minY) * factor;
+  const double spanW = maxX - minX + 2 * dx, spanH = maxY - minY + 2 * dy;
+  double scale;
+  if (spanW > 0 && spanH > 0)
+    scale = std::min(ViewW / spanW, ViewH / spanH);
+  else if (spanW > 0)  // a horizontal line
+    scale = ViewW / spanW;
+  else if (spanH > 0)  // a vertical line
+    scale = ViewH / spanH;
+  else
+    return;
+  const double cx = (minX + maxX) * 0.5, cy = (minY + maxY) * 0.5;
+  if (ApplyScaleAndCenter(scale, cx, cy)) {
+    ViewMinX = minX - dx;
+    ViewMaxX = maxX + dx;
+    ViewMinY = minY - dy;
+    ViewMaxY = maxY + dy;
+    ViewCenterX = cx;
+    ViewCenterY = cy;
   }
 }
 

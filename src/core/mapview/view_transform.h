@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "core/model/draw_params.h"
+
 namespace tervio {
 
 // Converts a pixel value to int32 rounding to nearest with ties to even. Values that do not
@@ -58,6 +60,20 @@ struct ViewTransform {
     return {ToScreenX(minX), ToScreenY(maxY), ToScreenX(maxX), ToScreenY(minY)};
   }
 
+  // The values that object drawing, label drawing and hit testing take.
+  DrawParams ToDrawParams() const {
+    DrawParams p;
+    p.Scale = Scale;
+    p.OrgX = MapMinX;
+    p.OrgY = MapMinY;
+    p.OffX = OffX;
+    p.OffY = OffY;
+    p.ViewH = ViewH;
+    p.ViewW = ViewW;
+    p.RefScale = RefScale;
+    return p;
+  }
+
   // True when the map extent holds at least one point (not the reset, infinite extent).
   bool HasExtent() const {
     return std::isfinite(MapMinX) && std::isfinite(MapMinY) && std::isfinite(MapMaxX) &&
@@ -92,7 +108,9 @@ struct ViewTransform {
   // Centres on the centre of an object's world bounds, keeping the scale.
   void CenterOnBounds(double minX, double minY, double maxX, double maxY);
   // Zooms to an object of the given geometry type and world bounds: a point is shown at four
-  // times the full-map scale in a w x h window, a line or polygon fills about a third of it.
+  // times the full-map scale in a w x h window, centred on the pixel box of its position; a
+  // line or polygon gets the margin of ZoomToObjectBox around its bounds (computed in map
+  // units, so objects smaller than a pixel work too) and fills about a third of the window.
   void ZoomToObject(double minX, double minY, double maxX, double maxY, int32_t geoType, int32_t w,
                     int32_t h, int32_t screenWidth, int32_t screenHeight);
   // Called at every paint with the window size: when it changed, the area that was visible

@@ -1,0 +1,349 @@
+#include "core/mapview/layer_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace tervio {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Data(const std::string& name) {
+  return std::string(TERVIO_TEST_DATA) + "/" + name;
+}
+
+LayerOpenRequest Request(const std::string& name, const std::string& display = "") {
+  LayerOpenRequest r;
+  r.DisplayName = display.empty() ? name : display;
+  r.FilePath = Data(name + ".shp");
+  r.TablePath = Data(name + ".dbf");
+  return r;
+}
+
+// A scratch folder removed after the test.
+struct TempDir {
+  fs::path Path;
+  TempDir() {
+    Path =
+        fs::temp_directory_path() /
+        ("tervio_layer_list_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(Path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(Path, ec);
+  }
+};
+
+// Writes a point shape file (no table) with n points (i, 2i).
+void WritePointShapes(const fs::path& file, int32_t n) {
+  std::vector<uint8_t> b;
+  auto be32 = [&](uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+  };
+  auto le32 = [&](uint32_t v) {
+    for (int s = 0; s < 32; s += 8) b.push_back(static_cast<uint8_t>(v >> s));
+  };
+  auto f64 = [&](double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    for (int s = 0; s < 64; s += 8) b.push_back(static_cast<uint8_t>(u >> s));
+  };
+  be32(9994);
+  for (int k = 0; k < 5; ++k) be32(0);
+  be32(static_cast<uint32_t>((100 + 28 * n) / 2));
+  le32(1000);
+  le32(1);
+  for (double d : {0.0, 0.0, n - 1.0, 2.0 * (n - 1), 0.0, 0.0, 0.0, 0.0}) f64(d);
+  for (int32_t i = 0; i < n; ++i) {
+    be32(static_cast<uint32_t>(i + 1));
+    be32(10);
+    le32(1);
+    f64(i);
+    f64(2.0 * i);
+  }
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+struct Fixture : ::testing::Test {
+  LayerList map;
+  std::vector<MapNotice> notices;
+  void SetUp() override {
+    map.SetWindowSize(500, 400);
+    map.Random.Seed(7);
+    map.Subscribe([this](const MapNotice& n) { notices.push_back(n); });
+  }
+  std::vector<MapNoticeKind> Kinds() const {
+    std::vector<MapNoticeKind> k;
+    for (const MapNotice& n : notices) k.push_back(n.Kind);
+    return k;
+  }
+};
+
+using LayerListTest = Fixture;
+
+TEST_F(LayerListTest, NewMapLoadsFitsAndNotifies) {
+  map.DialogFont.Name = "Courier";
+  std::vector<LayerOpenRequest> reqs = {Request("columbus"), Request("baltim")};
+  ASSERT_EQ(map.NewMap(reqs, 1), 1);
+  ASSERT_EQ(map.LayerCount(), 2);
+  EXPECT_EQ(map.Busy, 0);
+  EXPECT_EQ(map.Layer(0).LayerName, "columbus");
+  EXPECT_EQ(map.Layer(1).LayerName, "baltim");
+  ASSERT_EQ(map.LabelFonts.size(), 2u);
+  EXPECT_EQ(map.LabelFonts[1].Name, "Courier");
+  // The map extent is the union of both layers and the map is fitted to the window.
+  Bounds u = map.Layer(0).LayerBounds();
+  u.Widen(map.Layer(1).LayerBounds());
+  EXPECT_EQ(map.View.MapMinX, u.MinX);
+  EXPECT_EQ(map.View.MapMaxY, u.MaxY);
+  EXPECT_TRUE(map.View.HasScale());
+  EXPECT_EQ(map.View.ViewW, 500);
+  using K = MapNoticeKind;
+  std::vector<K> expected = {K::LayersCleared,  K::LayerAdded,      K::LayerAdded,
+                             K::LabelModeReset, K::InfoLabelHidden, K::RepaintRequested,
+                             K::LayersLoaded};
+  EXPECT_EQ(Kinds(), expected);
+  EXPECT_EQ(notices[2].Index, 1);
+
+  // fit = 0 leaves the map busy and unfitted for the caller (the project loader) to finish.
+  ASSERT_EQ(map.NewMap(reqs, 0), 1);
+  EXPECT_EQ(map.Busy, 1);
+  EXPECT_FALSE(map.View.HasScale());
+}
+
+TEST_F(LayerListTest, DisplayNameGivesLegendTitlesAndName) {
+  ASSERT_EQ(map.NewMap(std::vector{Request("cz_obce", "Towns~Big^255:0:0~Small")}, 1), 1);
+  EXPECT_EQ(map.Layer(0).LayerName, "Towns");
+  EXPECT_EQ(map.Layer(0).Lines, (std::vector<std::string>{"Towns", "Big", "Small"}));
+  ASSERT_EQ(map.AddLayer(Request("cz_obce", std::string(300, 'n'))), 1);
+  EXPECT_EQ(map.Layer(1).LayerName.size(), 254u);
+}
+
+TEST_F(LayerListTest, FailedLoadShowsErrorAndKeepsEarlierLayers) {
+  TempDir tmp;
+  fs::copy_file(Data("cz_obce.shp"), tmp.Path / "bad.shp");
+  std::ofstream(tmp.Path / "bad.dbf") << "this is no dBase table";
+  LayerOpenRequest bad;
+  bad.DisplayName = "bad";
+  bad.FilePath = (tmp.Path / "bad.shp").string();
+  bad.TablePath = (tmp.Path / "bad.dbf").string();
+  LayerOpenRequest missing = Request("no_such_layer");
+
+  struct Case {
+    LayerOpenRequest req;
+    std::string error;
+  } cases[] = {{bad, "Error:" + bad.TablePath}, {missing, "Error:" + missing.FilePath}};
+  for (const Case& c : cases) {
+    notices.clear();
+    EXPECT_EQ(map.NewMap(std::vector{Request("columbus"), c.req, Request("baltim")}, 1), 0);
+    EXPECT_EQ(map.Busy, 1);
+    EXPECT_EQ(map.EmptyText, c.error);
+    ASSERT_EQ(map.LayerCount(), 1);
+    EXPECT_EQ(map.LabelFonts.size(), 1u);
+    EXPECT_EQ(Kinds().back(), MapNoticeKind::LoadFailed);
+    // Zooms are ignored while busy.
+    double scale = map.View.Scale;
+    map.ZoomBy(2.0);
+    EXPECT_EQ(map.View.Scale, scale);
+  }
+  // A failed added layer is not appended either.
+  ASSERT_EQ(map.NewMap(std::vector{Request("columbus")}, 1), 1);
+  EXPECT_EQ(map.AddLayer(missing), 0);
+  EXPECT_EQ(map.LayerCount(), 1);
+  EXPECT_EQ(map.Busy, 1);
+}
+
+TEST_F(LayerListTest, DeleteMovesLaterLayersDownWithTheirFonts) {
+  ASSERT_EQ(map.NewMap(std::vector{Request("columbus"), Request("baltim"), Request("cz_obce")}, 1),
+            1);
+  for (int i = 0; i < 3; ++i) map.LabelFonts[static_cast<size_t>(i)].Size = 10 + i;
+  map.SetCurrentLayer(2);
+  const ViewTransform before = map.View;
+  map.DeleteLayer(0);
+  ASSERT_EQ(map.LayerCount(), 2);
+  EXPECT_EQ(map.Layer(0).LayerName, "baltim");
+  EXPECT_EQ(map.Layer(1).LayerName, "cz_obce");
+  EXPECT_EQ(map.LabelFonts[0].Size, 11);
+  EXPECT_EQ(map.LabelFonts[1].Size, 12);
+  EXPECT_EQ(map.CurrentLayer, 0);
+  // The extent still covers the removed layer.
+  EXPECT_EQ(map.View.MapMinX, before.MapMinX);
+  EXPECT_EQ(map.View.MapMaxX, before.MapMaxX);
+  // Out of range does nothing; the last layer closes the map.
+  map.DeleteLayer(5);
+  EXPECT_EQ(map.LayerCount(), 2);
+  map.DeleteLayer(1);
+  map.DeleteLayer(0);
+  EXPECT_EQ(map.LayerCount(), 0);
+  EXPECT_EQ(map.Busy, 1);
+  EXPECT_EQ(Kinds().back(), MapNoticeKind::CaptionChanged);
+}
+
+TEST_F(LayerListTest, RasterOutlineLayerIsProtected) {
+  ASSERT_EQ(map.NewMap(std::vector{Request("columbus"), Request("baltim"), Request("cz_obce")}, 1),
+            1);
+  map.Layer(1).FileName = "/data/Ortho_JPG.tvo";
+  map.LabelFonts[1].Size = 99;
+  // Moving it with the legend does nothing; the image loader forces the move.
+  map.SwapLayers(false, 1, 0);
+  EXPECT_EQ(map.Layer(0).LayerName, "columbus");
+  map.SwapLayers(true, 1, 0);
+  EXPECT_EQ(map.Layer(0).LayerName, "baltim");
+  EXPECT_EQ(map.LabelFonts[0].Size, 99);
+  // Ordinary layers swap and repaint.
+  notices.clear();
+  map.SwapLayers(false, 1, 2);
+  EXPECT_EQ(map.Layer(1).LayerName, "cz_obce");
+  EXPECT_EQ(Kinds().back(), MapNoticeKind::RepaintRequested);
+  // With an active selection the selection is re-applied instead of the legend rebuilt.
+  int reapplied = 0;
+  map.SelectionActive = [] { return true; };
+  map.ReapplySelection = [&] { ++reapplied; };
+  map.SwapLayers(false, 1, 2);
+  EXPECT_EQ(reapplied, 1);
+  // Removing the outline layer switches the underlay off.
+  map.ImageLoaded = map.ImageShown = 1;
+  map.DeleteLayer(0);
+  EXPECT_EQ(map.ImageLoaded, 0);
+  EXPECT_EQ(map.ImageShown, 0);
+  EXPECT_EQ(reapplied, 2);
+}
+
+TEST(LayerListStyle, RandomDefaultStyleNeverWhiteAndPointColoursDiffer) {
+  LayerList map;
+  map.SetWindowSize(500, 400);
+  map.DefaultStyleWanted = 1;
+  ASSERT_EQ(map.NewMap(std::vector{Request("cz_obce"), Request("us_states_lines")}, 1), 1);
+  EXPECT_EQ(map.DefaultStyleWanted, 0);
+  TShapeGeo& points = map.Layer(0);
+  TShapeGeo& lines = map.Layer(1);
+  EXPECT_EQ(points.LabelField, points.Dbf->GetFieldName(0));
+  StyleRandom random(1);
+  std::set<Color> seen;
+  for (int k = 0; k < 400; ++k) {
+    ApplyRandomStyle(points, random);
+    ApplyRandomStyle(lines, random);
+    const TObjectRec& p = points.Geo->Rec(0);
+    const TObjectRec& l = lines.Geo->Rec(0);
+    EXPECT_NE(p.LineColor, 0xFFFFFF);
+    EXPECT_NE(p.FillColor, 0xFFFFFF);
+    EXPECT_NE(l.LineColor, 0xFFFFFF);
+    EXPECT_NE(p.LineColor, p.FillColor);
+    EXPECT_NE(p.LineColor, kNoColor);
+    EXPECT_EQ(p.StyleIndex, 34);
+    EXPECT_EQ(p.SymbolSize, 10);
+    EXPECT_EQ(l.LineColor, l.FillColor);
+    EXPECT_EQ(l.StyleIndex, 41);
+    EXPECT_EQ(points.Geo->StyLineColor, p.LineColor);
+    EXPECT_EQ(lines.Geo->StyStyleIndex, 41);
+    seen.insert(p.FillColor);
+  }
+  // The fifteen palette colours other than white and "no colour" (yellow twice) all occur.
+  EXPECT_EQ(seen.size(), 16u);
+  EXPECT_EQ(seen.count(kNoColor), 1u);
+
+  // The same seed gives the same styles.
+  StyleRandom a(42), b(42);
+  ApplyRandomStyle(points, a);
+  Color first = points.Geo->Rec(0).FillColor;
+  ApplyRandomStyle(points, b);
+  EXPECT_EQ(points.Geo->Rec(0).FillColor, first);
+}
+
+TEST_F(LayerListTest, LargeShapeFileOpensAsConsecutiveLayers) {
+  TempDir tmp;
+  const int32_t n = 2 * kMaxLayerRecords + 10;
+  WritePointShapes(tmp.Path / "big.shp", n);
+  LayerOpenRequest big;
+  big.DisplayName = "big";
+  big.FilePath = (tmp.Path / "big.shp").string();
+  ASSERT_EQ(map.NewMap(std::vector{Request("cz_obce")}, 1), 1);
+  ASSERT_EQ(map.AddLayer(big), 1);
+  ASSERT_EQ(map.LayerCount(), 4);
+  EXPECT_EQ(map.Layer(1).LayerName, "big");
+  EXPECT_EQ(map.Layer(2).LayerName, "big (2)");
+  EXPECT_EQ(map.Layer(3).LayerName, "big (3)");
+  EXPECT_EQ(map.Layer(1).GetObjectCount(), kMaxLayerRecords);
+  EXPECT_EQ(map.Layer(2).GetObjectCount(), kMaxLayerRecords);
+  EXPECT_EQ(map.Layer(3).GetObjectCount(), 10);
+  EXPECT_DOUBLE_EQ(map.Layer(3).Geo->GetX(9, 0, 0), n - 1);
+  EXPECT_EQ(map.LabelFonts.size(), 4u);
+  EXPECT_EQ(map.View.MapMaxY, 2.0 * (n - 1));
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(map.Layer(i).SplitPending());
+
+  // Given one request per part (as a project stores them), each request continues the file.
+  LayerOpenRequest part2 = big;
+  part2.DisplayName = "second";
+  ASSERT_EQ(map.NewMap(std::vector{big, part2}, 1), 1);
+  ASSERT_EQ(map.LayerCount(), 3);
+  EXPECT_EQ(map.Layer(1).LayerName, "second");
+  EXPECT_EQ(map.Layer(1).GetObjectCount(), kMaxLayerRecords);
+  EXPECT_EQ(map.Layer(2).LayerName, "second (3)");
+}
+
+TEST_F(LayerListTest, CloseAllResetsTheMap) {
+  ASSERT_EQ(map.NewMap(std::vector{Request("columbus")}, 1), 1);
+  map.ShowLabels = map.LabelEdit = 1;
+  map.EmptyText = "Error:x";
+  map.SetCaption("Map       Layer:0/1");
+  bool layersSeen = false;
+  map.Subscribe([&](const MapNotice& n) {
+    if (n.Kind == MapNoticeKind::MapClosed) layersSeen = map.LayerCount() == 1;
+  });
+  map.CloseAll();
+  EXPECT_TRUE(layersSeen);
+  EXPECT_EQ(map.LayerCount(), 0);
+  EXPECT_TRUE(map.LabelFonts.empty());
+  EXPECT_EQ(map.Busy, 1);
+  EXPECT_EQ(map.ShowLabels, 0);
+  EXPECT_EQ(map.LabelEdit, 0);
+  EXPECT_EQ(map.EmptyText, "...empty...");
+  EXPECT_EQ(map.Caption, map.MapCaption);
+  // Nothing happens while busy.
+  notices.clear();
+  map.FullMap(0);
+  map.FullMap(1);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LayerListTest, ZoomToObjects) {
+  // Baltimore's coordinates are far larger than Columbus's: at full map a Columbus polygon is
+  // smaller than a pixel, and zooming to it must still work.
+  ASSERT_EQ(map.NewMap(std::vector{Request("columbus"), Request("baltim")}, 1), 1);
+  const double full = map.View.Scale;
+  // A polygon fills about 1/2.7 of the window on its limiting axis, a line about 1/2.9.
+  map.ZoomToObject(0, 3);
+  Bounds b = map.Layer(0).GetBounds(3);
+  PixelRect box = map.View.ScreenBox(b.MinX, b.MinY, b.MaxX, b.MaxY);
+  double frac = std::max((box.Right - box.Left) / 500.0, (box.Bottom - box.Top) / 400.0);
+  EXPECT_NEAR(frac, 1 / 2.7, 0.01);
+  EXPECT_NEAR(map.View.ToScreenX((b.MinX + b.MaxX) / 2), 250, 1);
+  EXPECT_NEAR(map.View.ToScreenY((b.MinY + b.MaxY) / 2), 200, 1);
+  map.Layer(0).ToggleGeometry();
+  map.ZoomToObject(0, 3);
+  box = map.View.ScreenBox(b.MinX, b.MinY, b.MaxX, b.MaxY);
+  frac = std::max((box.Right - box.Left) / 500.0, (box.Bottom - box.Top) / 400.0);
+  EXPECT_NEAR(frac, 1 / 2.9, 0.01);
+  // A point is shown at four times the full-map scale.
+  map.ZoomToObject(1, 0);
+  EXPECT_NEAR(map.View.Scale, 4 * full, full * 1e-9);
+  // Centring keeps the scale.
+  map.CenterOnObject(0, 10);
+  EXPECT_NEAR(map.View.Scale, 4 * full, full * 1e-9);
+  // Bad indexes change nothing.
+  ViewTransform before = map.View;
+  map.ZoomToObject(0, 10000);
+  map.CenterOnObject(7, 0);
+  EXPECT_EQ(map.View.Scale, before.Scale);
+  EXPECT_EQ(map.View.OffX, before.OffX);
+}
+
+}  // namespace
+}  // namespace tervio
