@@ -1,0 +1,414 @@
+// Changing dBase tables in memory and writing them: sorting, generated tables,
+// appending, distinct values, joins, writing and the attribute grid.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/dbase/hde_file.h"
+#include "dbf_builder.h"
+
+namespace tervio {
+namespace {
+
+using testing::DbfField;
+using testing::MakeDbf;
+using testing::ReadBytes;
+
+std::string Data(const std::string& name) {
+  return std::string(TERVIO_TEST_DATA) + "/" + name;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+std::unique_ptr<THDEfile> Table(const std::vector<DbfField>& fields,
+                                const std::vector<std::vector<std::string>>& rows) {
+  return THDEfile::FromBytes(MakeDbf(fields, rows), "t.dbf");
+}
+
+// Trimmed texts of field f in view order.
+std::vector<std::string> Column(const THDEfile& t, int32_t f) {
+  std::vector<std::string> out;
+  for (int32_t k = 0; k < t.ViewCount; ++k)
+    out.push_back(Trimmed(t.RawField(t.Order[k].Record, f)));
+  return out;
+}
+
+std::vector<int32_t> ViewRecords(const THDEfile& t) {
+  std::vector<int32_t> out;
+  for (int32_t k = 0; k < t.ViewCount; ++k) out.push_back(t.Order[k].Record);
+  return out;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(DbaseSort, EachTypeSortsByItsOwnKind) {
+  struct Case {
+    char type;
+    Strings values;
+    Strings sorted;
+  };
+  const std::vector<Case> cases = {
+      {'N', {"10", "1,5", "2", "-3"}, {"-3", "1,5", "2", "10"}},
+      {'F', {"2.5E+1", "abc", "7", "+3"}, {"abc", "+3", "7", "2.5E+1"}},  // "abc" counts 0
+      {'C', {"beta", "Alpha", "gamma", "Beta2"}, {"Alpha", "beta", "Beta2", "gamma"}},
+      {'D', {"20240131", "19991231", "", "20240101"}, {"", "19991231", "20240101", "20240131"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.type));
+    std::vector<Strings> table;
+    for (const auto& v : c.values) table.push_back({v});
+    auto t = Table({{"V", c.type, 8}}, table);
+    ASSERT_TRUE(t->SortBy("V"));
+    EXPECT_EQ(Column(*t, 0), c.sorted);
+    EXPECT_EQ(t->SortType, c.type);
+    EXPECT_EQ(t->SortField, 0);
+  }
+  // Other types are not sorted.
+  auto logical = Table({{"L", 'L', 1}}, {{"T"}, {"F"}});
+  EXPECT_FALSE(logical->SortBy("L"));
+  EXPECT_EQ(ViewRecords(*logical), (std::vector<int32_t>{0, 1}));
+}
+
+TEST(DbaseSort, NameLookupAndResetToStoredOrder) {
+  THDEfile a(Data("cz_obce.dbf")), b(Data("cz_obce.dbf"));
+  ASSERT_TRUE(a.SortBy("OBYV"));
+  ASSERT_TRUE(b.SortBy("  obyv "));
+  EXPECT_EQ(ViewRecords(a), ViewRecords(b));
+  EXPECT_EQ(a.Order[0].Key, 20000.0);
+  EXPECT_FALSE(a.SortBy("NOSUCH"));  // nothing changes
+  EXPECT_EQ(ViewRecords(a), ViewRecords(b));
+  a.Cursor = 5;
+  ASSERT_TRUE(a.SortBy("  "));
+  std::vector<int32_t> stored(16);
+  for (int i = 0; i < 16; ++i) stored[i] = i;
+  EXPECT_EQ(ViewRecords(a), stored);
+  EXPECT_EQ(a.Cursor, 0);
+}
+
+TEST(DbaseSort, SortedAndEqualKeysOfManyRecordsSortCorrectly) {
+  const int n = 32760;
+  for (int pattern = 0; pattern < 3; ++pattern) {
+    SCOPED_TRACE(pattern);
+    std::vector<Strings> rows(n);
+    for (int i = 0; i < n; ++i) {
+      const int v = pattern == 0 ? 7 : pattern == 1 ? i : n - i;
+      rows[i] = {std::to_string(v), "k" + std::to_string(v % 100)};
+    }
+    auto t = Table({{"N", 'N', 6}, {"C", 'C', 4}}, rows);
+    for (const char* field : {"N", "C"}) {
+      ASSERT_TRUE(t->SortBy(field));
+      const Strings col = Column(*t, t->GetFieldNum(field));
+      for (int k = 1; k < n; ++k) {
+        if (field[0] == 'N')
+          ASSERT_LE(std::stoi(col[k - 1]), std::stoi(col[k]));
+        else
+          ASSERT_LE(col[k - 1], col[k]);
+      }
+    }
+  }
+}
+
+TEST(DbaseGenerated, TableForALayerWithoutAttributes) {
+  THDEfile t("~/maps/roads|Object 1|0|1|");
+  ASSERT_TRUE(t.IsValid());
+  EXPECT_EQ(t.FileName, "/maps/roads.dbf");
+  t.AppendObjectRecord("Object 2|2|");
+  t.AppendObjectRecord("Object 3|3|");
+  ASSERT_EQ(t.GetFieldCount(), 3);
+  const std::vector<std::tuple<std::string, char, int>> fields = {
+      {"Label", 'C', 20}, {"ID", 'N', 10}, {"ID_", 'N', 10}};
+  for (int f = 0; f < 3; ++f) {
+    EXPECT_EQ(t.GetFieldName(f), std::get<0>(fields[f]));
+    EXPECT_EQ(t.GetFieldType(f), std::get<1>(fields[f]));
+    EXPECT_EQ(t.GetFieldLength(f), std::get<2>(fields[f]));
+  }
+  ASSERT_EQ(t.GetRecordCount(), 3);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(Trimmed(t.RawField(r, 0)), "Object " + std::to_string(r + 1));
+    EXPECT_EQ(Trimmed(t.RawField(r, 1)), std::to_string(r));
+    EXPECT_EQ(Trimmed(t.RawField(r, 2)), std::to_string(r + 1));
+  }
+  EXPECT_EQ(t.Header[0], 3);
+  EXPECT_EQ(t.Header[8], 129);
+  EXPECT_EQ(t.setGridList, (Strings{"3", "Label|Label|1|", "ID|ID|1|", "ID_|ID_|1|"}));
+}
+
+TEST(DbaseAppend, NewRecordsComeLastInAnyView) {
+  THDEfile t(Data("cz_obce.dbf"));
+  ASSERT_TRUE(t.SortBy("NAZEV"));
+  t.AppendRecordFromText("Aaa|Kraj|5|20240101|1.5|");
+  ASSERT_EQ(t.GetRecordCount(), 17);
+  EXPECT_EQ(t.ViewCount, 17);
+  EXPECT_EQ(t.Order[16].Record, 16);
+  EXPECT_EQ(t.Stored[16].Record, 16);
+  t.Last();
+  EXPECT_EQ(Trimmed(t.GetFieldData(0)), "Aaa");
+  EXPECT_EQ(t.GetFieldData(2), "        5");  // stored right-aligned like the file
+  EXPECT_EQ(t.GetFieldData(3), "01.01.2024");
+
+  // A filtered view takes all records back before the new one is added.
+  t.ViewCount = 2;
+  const int32_t shown0 = t.Order[0].Record, shown1 = t.Order[1].Record;
+  t.AppendRecordFromText("Zzz|");
+  EXPECT_EQ(t.ViewCount, 18);
+  EXPECT_EQ(t.Order[0].Record, shown0);
+  EXPECT_EQ(t.Order[1].Record, shown1);
+  EXPECT_EQ(t.Order[17].Record, 17);
+  std::vector<int32_t> records = ViewRecords(t);
+  std::sort(records.begin(), records.end());
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(records[i], i);
+}
+
+TEST(DbaseDistinct, SortedDistinctValuesAndTheViewStaysAsItWas) {
+  THDEfile t(Data("cz_obce.dbf"));
+  ASSERT_TRUE(t.SortBy("OBYV"));
+  const std::vector<int32_t> before = ViewRecords(t);
+  t.Cursor = 4;
+  const Strings values = t.FillDistinctValues("KRAJ");
+  Strings trimmed;
+  for (const auto& v : values) trimmed.push_back(Trimmed(v));
+  ASSERT_EQ(trimmed.size(), 13u);  // 16 towns: one region three times, one twice
+  EXPECT_EQ(trimmed.front(), "Hlavn\xed m\xecsto Praha");
+  EXPECT_TRUE(std::is_sorted(trimmed.begin(), trimmed.end()));
+  EXPECT_EQ(ViewRecords(t), before);
+  EXPECT_EQ(t.Cursor, 4);
+  EXPECT_EQ(t.SortType, 'N');
+  EXPECT_EQ(t.FillDistinctValues("AKTUAL").front(), "01.01.2024");
+  EXPECT_TRUE(t.FillDistinctValues("NOSUCH").empty());
+}
+
+// --- Joins ----------------------------------------------------------------------
+
+std::unique_ptr<THDEfile> Layer() {
+  return Table({{"NAME", 'C', 10}, {"CODE", 'N', 4}},
+               {{"a", "2"}, {"b", "1"}, {"c", "2"}, {"d", "9"}, {"e", "1,0"}});
+}
+
+std::unique_ptr<THDEfile> Codes() {
+  return Table({{"KEY", 'N', 3}, {"TEXT", 'C', 6}, {"NOTE", 'C', 4}},
+               {{"1", "one", "x"}, {"2", "two", "y"}, {"2", "dup", "z"}, {"5", "five", "w"}});
+}
+
+TEST(DbaseJoin, MatchingRecordsReceiveTheValuesOfTheSecondTable) {
+  auto layer = Layer();
+  auto codes = Codes();
+  ASSERT_TRUE(layer->MergeJoin(*codes, "code", "KEY"));
+  ASSERT_EQ(layer->GetFieldCount(), 5);
+  // record: a(2) b(1) c(2) d(9: beyond every key) e(1,0 = 1)
+  const Strings text = {"two", "one", "two", "", "one"};
+  for (int r = 0; r < 5; ++r) {
+    SCOPED_TRACE(r);
+    ASSERT_EQ(layer->Records[r].size(), 5u);
+    EXPECT_EQ(Trimmed(layer->RawField(r, 3)), text[r]);
+  }
+  EXPECT_TRUE(layer->Fields[2].Joined());
+  EXPECT_TRUE(layer->Fields[4].Joined());
+  EXPECT_FALSE(layer->Fields[1].Joined());
+  EXPECT_EQ(layer->setGridList, (Strings{"5", "NAME|NAME|1|", "CODE|CODE|1|", "KEY|KEY|1|",
+                                         "TEXT|TEXT|1|", "NOTE|NOTE|1|"}));
+  layer->GoToRecord(0);
+  EXPECT_EQ(Trimmed(layer->GetFieldDataByName("TEXT")), "two");
+
+  layer->setGridList[1] = "NAME|Town|0|";
+  layer->Unjoin();
+  EXPECT_EQ(layer->GetFieldCount(), 2);
+  EXPECT_EQ(layer->Records[0].size(), 2u);
+  EXPECT_EQ(layer->setGridList, (Strings{"2", "NAME|NAME|1|", "CODE|CODE|1|"}));
+  EXPECT_EQ(layer->GetFieldNum("TEXT"), -1);
+}
+
+TEST(DbaseJoin, KeysThatCannotMatchGiveEmptyValues) {
+  // CODE is N, TEXT is C: the types differ.
+  auto layer = Layer();
+  auto codes = Codes();
+  ASSERT_TRUE(layer->MergeJoin(*codes, "CODE", "TEXT"));
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(layer->RawField(r, 3), "");
+  EXPECT_EQ(layer->GetFieldCount(), 5);
+
+  // A second table without records adds its fields, empty, with settings lines.
+  auto layer2 = Layer();
+  auto empty = Table({{"KEY", 'N', 3}, {"TEXT", 'C', 6}}, {});
+  ASSERT_TRUE(layer2->MergeJoin(*empty, "CODE", "KEY"));
+  EXPECT_EQ(layer2->Records[0].size(), 4u);
+  EXPECT_EQ(layer2->setGridList.back(), "TEXT|TEXT|1|");
+}
+
+TEST(DbaseJoin, RefusedJoinsChangeNothing) {
+  auto layer = Layer();
+  auto codes = Codes();
+  EXPECT_FALSE(layer->MergeJoin(*codes, "NOSUCH", "KEY"));
+  EXPECT_FALSE(layer->MergeJoin(*codes, "CODE", "NOSUCH"));
+  EXPECT_FALSE(layer->MergeJoin(*layer, "CODE", "CODE"));
+  std::vector<DbfField> many;
+  for (int i = 0; i < 1022; ++i) many.push_back({"F" + std::to_string(i), 'C', 1});
+  auto wide = Table(many, {{"x"}});
+  EXPECT_FALSE(layer->MergeJoin(*wide, "CODE", "F0"));  // 2 + 1022 > 1023
+  EXPECT_EQ(layer->GetFieldCount(), 2);
+  EXPECT_EQ(layer->Records[0].size(), 2u);
+  EXPECT_EQ(layer->setGridList.size(), 3u);
+  layer->Unjoin();  // no join: nothing to undo
+  EXPECT_EQ(layer->GetFieldCount(), 2);
+}
+
+TEST(DbaseJoin, TextAndDateKeys) {
+  auto layer = Table({{"NAME", 'C', 8}, {"DAY", 'D', 8}},
+                     {{"  Brno", "20240131"}, {"Praha", "20230101"}, {"brno", ""}});
+  auto other = Table({{"TOWN", 'C', 12}, {"WHEN", 'D', 8}, {"V", 'N', 3}},
+                     {{"Brno", "20230101", "1"}, {"Praha", "20240131", "2"}});
+  ASSERT_TRUE(layer->MergeJoin(*other, "NAME", "TOWN"));
+  EXPECT_EQ(Trimmed(layer->RawField(0, 4)), "1");  // trimmed texts match
+  EXPECT_EQ(Trimmed(layer->RawField(1, 4)), "2");
+  EXPECT_EQ(layer->RawField(2, 4), "");  // texts compare case-sensitively
+  layer->Unjoin();
+  ASSERT_TRUE(layer->MergeJoin(*other, "DAY", "WHEN"));
+  EXPECT_EQ(Trimmed(layer->RawField(0, 4)), "2");
+  EXPECT_EQ(Trimmed(layer->RawField(1, 4)), "1");
+  EXPECT_EQ(layer->RawField(2, 4), "");
+}
+
+// --- Writing ----------------------------------------------------------------------
+
+class DbaseWriteTest : public testing::TempDirTest {};
+
+TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
+  THDEfile t(Data("cz_obce.dbf"));
+  const std::string out = Path("copy.dbf");
+  ASSERT_TRUE(t.WriteTable(out, t.GetRecordCount(), false));
+  for (int k = 0; k < t.GetRecordCount(); ++k) t.WriteRecord(k);
+  ASSERT_TRUE(t.CloseTable());
+  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+
+  THDEfile back(out);
+  ASSERT_TRUE(back.IsValid()) << back.ErrorText;
+  ASSERT_EQ(back.GetRecordCount(), t.GetRecordCount());
+  ASSERT_EQ(back.GetFieldCount(), t.GetFieldCount());
+  for (int f = 0; f < t.GetFieldCount(); ++f) {
+    EXPECT_EQ(back.Fields[f].Bytes, t.Fields[f].Bytes) << f;
+  }
+  EXPECT_EQ(back.Records, t.Records);
+  // The written file is the original one byte for byte, but for the trailing marker
+  // the original lacks.
+  const std::string original = ReadBytes(Data("cz_obce.dbf"));
+  EXPECT_EQ(ReadBytes(out), original + "\x1A");
+}
+
+TEST_F(DbaseWriteTest, FieldFormattingAndSelection) {
+  auto t = Table({{"NAME", 'C', 4}, {"NUM", 'N', 6}, {"DAY", 'D', 8}}, {{"ab", "1", "20240101"}});
+  t->Records[0][0] = "much too long";
+  t->Records[0][1] = "12.5";
+  t->setGridList = {"3", "NAME|Name|1|", "NUM|Num|0|", "DAY|Day|1|"};
+  const std::string out = Path("sel.dbf");
+  ASSERT_TRUE(t->WriteTable(out, 2, true));
+  t->WriteRecord(0);
+  t->WriteRecord(7);  // past the records: blanks
+  ASSERT_TRUE(t->CloseTable());
+  THDEfile back(out);
+  ASSERT_EQ(back.GetFieldCount(), 2);
+  EXPECT_EQ(back.GetFieldName(1), "DAY");
+  EXPECT_EQ(back.Header[8] | (back.Header[9] << 8), 32 * 2 + 33);
+  EXPECT_EQ(back.Header[10], 1 + 4 + 8);
+  ASSERT_EQ(back.GetRecordCount(), 2);
+  EXPECT_EQ(back.RawField(0, 0), "much");
+  EXPECT_EQ(back.RawField(1, 0), "    ");
+
+  t->setGridList = {"3", "NAME|Name|0|", "NUM|Num|1|", "DAY|Day|0|"};
+  ASSERT_TRUE(t->WriteTable(out, 1, true));
+  t->WriteRecord(0);
+  ASSERT_TRUE(t->CloseTable());
+  EXPECT_EQ(THDEfile(out).RawField(0, 0), "  12.5");
+}
+
+TEST_F(DbaseWriteTest, FailedSelectionWritesNothing) {
+  auto t = Table({{"NAME", 'C', 4}}, {{"ab"}});
+  const std::string out = Write("keep.dbf", "previous contents");
+  for (const Strings& list : {Strings{"1", "NAME|Name|0|"}, Strings{"0", "NAME|Name|1|"},
+                              Strings{"x", "NAME|Name|1|"}, Strings{}}) {
+    t->setGridList = list;
+    EXPECT_FALSE(t->WriteTable(out, 1, true));
+    t->WriteRecord(0);
+    EXPECT_FALSE(t->CloseTable());
+  }
+  EXPECT_EQ(ReadBytes(out), "previous contents");
+  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+TEST_F(DbaseWriteTest, UnfinishedWriteLeavesThePreviousFile) {
+  const std::string out = Write("keep.dbf", "previous contents");
+  {
+    auto t = Table({{"NAME", 'C', 4}}, {{"ab"}});
+    ASSERT_TRUE(t->WriteTable(out, 1, false));
+    t->WriteRecord(0);
+  }  // destroyed without CloseTable
+  EXPECT_EQ(ReadBytes(out), "previous contents");
+  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+TEST_F(DbaseWriteTest, RecordsTooLongToReadBackAreRefused) {
+  std::vector<DbfField> fields;
+  for (int i = 0; i < 20; ++i) fields.push_back({"F" + std::to_string(i), 'C', 250});
+  auto t = Table(fields, {{"x"}});
+  auto other = Table(fields, {{"x"}});
+  ASSERT_TRUE(t->MergeJoin(*other, "F0", "F0"));  // 1 + 40 * 250 = 10001 bytes per record
+  EXPECT_FALSE(t->WriteTable(Path("long.dbf"), 1, false));
+  EXPECT_FALSE(std::filesystem::exists(Path("long.dbf.tmp")));
+}
+
+TEST_F(DbaseWriteTest, SaveAsFollowsTheView) {
+  THDEfile t(Data("cz_obce.dbf"));
+  ASSERT_TRUE(t.SortBy("NAZEV"));
+  t.ViewCount = 3;  // a filtered view
+  ASSERT_TRUE(t.SaveAs(Path("view.dbf")));
+  THDEfile back(Path("view.dbf"));
+  ASSERT_EQ(back.GetRecordCount(), 3);
+  EXPECT_EQ(Column(back, 0), (Strings{"Brno", "Hradec Kr\xe1lov\xe9", "Jihlava"}));
+}
+
+// --- Grid --------------------------------------------------------------------------
+
+TEST(DbaseGrid, RecordAndWholeViewCells) {
+  THDEfile t(Data("cz_obce.dbf"));
+  t.setGridList[1] = "NAZEV|Town|1|";
+  t.setGridList[2] = "KRAJ|Region|0|";
+  t.GoTo(1);
+  GridContent one = t.FillGrid(1);
+  EXPECT_EQ(one.Titles, (Strings{"field", "Value"}));
+  EXPECT_EQ(one.Widths, (std::vector<int32_t>{60, 200}));
+  ASSERT_EQ(one.Rows.size(), 4u);
+  EXPECT_EQ(one.Rows[0][0], "Town");
+  EXPECT_EQ(Trimmed(one.Rows[0][1]), "Brno");
+  EXPECT_EQ(one.Rows[2][1], "08.02.2024");
+
+  ASSERT_TRUE(t.SortBy("OBYV"));
+  GridContent all = t.FillGrid(2);
+  EXPECT_EQ(all.Titles, (Strings{"RcNo", "Town", "OBYV", "AKTUAL", "PLOCHA"}));
+  EXPECT_EQ(all.Widths, (std::vector<int32_t>{35, 210, 63, 56, 84}));
+  EXPECT_EQ(all.RightAligned, (std::vector<uint8_t>{1, 0, 1, 0, 1}));
+  EXPECT_EQ(THDEfile::ColumnRightAligned[0], 1);
+  EXPECT_EQ(THDEfile::ColumnRightAligned[1], 0);
+  EXPECT_EQ(THDEfile::ColumnRightAligned[4], 1);
+  EXPECT_EQ(THDEfile::ColumnRightAligned[5], 0);
+  ASSERT_EQ(all.Rows.size(), 16u);
+  EXPECT_EQ(all.Rows[0][0], "    1 ");
+  EXPECT_EQ(all.Rows[0][2], "    20000");
+  EXPECT_EQ(all.Rows[15][0], "   16 ");
+  EXPECT_EQ(Trimmed(all.Rows[15][1]), "Praha");
+  EXPECT_EQ(t.Eof, 1);  // the walk ends past the last row
+  EXPECT_EQ(t.Cursor, 15);
+
+  EXPECT_EQ(t.FieldByTitle(" Town "), "NAZEV");
+  EXPECT_EQ(t.FieldByTitle("Nothing"), "");
+
+  for (const char* count : {"0", "abc", ""}) {
+    t.setGridList[0] = count;
+    EXPECT_TRUE(t.FillGrid(2).Titles.empty());
+    EXPECT_TRUE(t.FillGrid(1).Rows.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tervio

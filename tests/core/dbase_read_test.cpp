@@ -1,0 +1,375 @@
+// Reading dBase tables: real files, damaged files, deleted records, large-table parts,
+// record access, finding and code pages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/dbase/hde_file.h"
+#include "dbf_builder.h"
+
+namespace tervio {
+namespace {
+
+using testing::DbfField;
+using testing::MakeDbf;
+using testing::PutU16;
+using testing::PutU32;
+
+std::string Data(const std::string& name) {
+  return std::string(TERVIO_TEST_DATA) + "/" + name;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+// Field text of stored record r, as shown.
+std::string Shown(THDEfile& t, int32_t r, const std::string& field) {
+  t.ResetView();
+  t.GoTo(r);
+  return t.GetFieldDataByName(field);
+}
+
+// Expected values taken from shapelib's dbfdump output for the same files.
+TEST(DbaseRealFiles, FieldsRecordsAndValuesMatchDbfdump) {
+  struct FieldCase {
+    int index;
+    const char* name;
+    char type;
+    int length, decimals;
+  };
+  struct ValueCase {
+    int record;
+    const char* field;
+    const char* value;  // trimmed, as shown
+  };
+  struct FileCase {
+    const char* file;
+    int fields, records;
+    std::vector<FieldCase> fieldCases;
+    std::vector<ValueCase> values;
+  };
+  const std::vector<FileCase> cases = {
+      {"cz_obce.dbf",
+       5,
+       16,
+       {{0, "NAZEV", 'C', 30, 0},
+        {2, "OBYV", 'N', 9, 0},
+        {3, "AKTUAL", 'D', 8, 0},
+        {4, "PLOCHA", 'F', 10, 2}},
+       {{0, "NAZEV", "Praha"},
+        {3, "NAZEV", "Plze\xf2"},
+        {0, "OBYV", "1357326"},
+        {0, "AKTUAL", "01.01.2024"},
+        {11, "aktual", "22.12.2024"},
+        {15, "PLOCHA", "50.90"},
+        {15, "KRAJ", "Zl\xednsk\xfd"}}},
+      {"nc.dbf",
+       14,
+       100,
+       {{4, "NAME", 'C', 80, 0}, {7, "CRESS_ID", 'N', 9, 0}, {13, "NWBIR79", 'N', 24, 15}},
+       {{0, "NAME", "Ashe"},
+        {0, "AREA", "0.114000000000000"},
+        {99, "NAME", "Brunswick"},
+        {99, "FIPS", "37019"},
+        {99, "CRESS_ID", "10"},
+        {99, "NWBIR79", "841.000000000000000"}}},
+      {"columbus.dbf",
+       20,
+       49,
+       {{0, "AREA", 'N', 13, 6}, {5, "NEIG", 'N', 2, 0}, {19, "NEIGNO", 'N', 11, 6}},
+       {{0, "AREA", "0.309441"},
+        {0, "NEIGNO", "1005.000000"},
+        {48, "POLYID", "49"},
+        {48, "NEIG", "26"},
+        {48, "HOVAL", "35.799999"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    THDEfile t(Data(c.file));
+    ASSERT_TRUE(t.IsValid()) << t.ErrorText;
+    EXPECT_EQ(t.GetFieldCount(), c.fields);
+    EXPECT_EQ(t.GetRecordCount(), c.records);
+    EXPECT_EQ(t.GetHeaderRecordCount(), c.records);
+    EXPECT_EQ(t.ViewCount, c.records);
+    EXPECT_EQ(t.Loaded, 1);
+    for (const auto& f : c.fieldCases) {
+      EXPECT_EQ(t.GetFieldName(f.index), f.name);
+      EXPECT_EQ(t.GetFieldType(f.index), f.type);
+      EXPECT_EQ(t.GetFieldLength(f.index), f.length);
+      EXPECT_EQ(t.GetFieldDecimals(f.index), f.decimals);
+    }
+    for (const auto& v : c.values) EXPECT_EQ(Trimmed(Shown(t, v.record, v.field)), v.value);
+    // Values are kept untrimmed, exactly as stored.
+    EXPECT_EQ(t.RawField(0, 0).size(), static_cast<size_t>(t.GetFieldLength(0)));
+    ASSERT_EQ(t.setGridList.size(), static_cast<size_t>(c.fields + 1));
+    EXPECT_EQ(t.setGridList[0], std::to_string(c.fields));
+    const std::string first = t.GetFieldName(0);
+    EXPECT_EQ(t.setGridList[1], first + "|" + first + "|1|");
+  }
+}
+
+TEST(DbaseRealFiles, TableWithoutFieldsOpens) {
+  THDEfile t(Data("storms_xyz.dbf"));
+  ASSERT_TRUE(t.IsValid());
+  EXPECT_EQ(t.GetFieldCount(), 0);
+  EXPECT_EQ(t.GetRecordCount(), 71);
+  t.GoTo(0);
+  EXPECT_EQ(t.GetFieldData(0), "");
+}
+
+class DbaseFileTest : public testing::TempDirTest {};
+
+// Builds the bytes of a small valid table and lets a case damage them.
+std::string SmallTable() {
+  return MakeDbf({{"NAME", 'C', 8}, {"NUM", 'N', 4}},
+                 {{"Alpha", "1"}, {"Beta", "22"}, {"Gamma", "333"}});
+}
+
+TEST_F(DbaseFileTest, DamagedFilesNeverCrashAndReportClearly) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    int records;  // -1: invalid table
+  };
+  const std::string good = SmallTable();
+  std::vector<Case> cases;
+  cases.push_back({"empty file", "", -1});
+  cases.push_back({"truncated header", good.substr(0, 20), -1});
+  cases.push_back({"descriptors cut off", good.substr(0, 32 + 40), -1});
+  {
+    // Descriptors run on into text without ever meeting the terminator.
+    std::string b = good.substr(0, 96) + std::string(100, 'x');
+    cases.push_back({"missing terminator", b, -1});
+  }
+  {
+    std::string b = good;
+    PutU16(b, 10, 0);
+    cases.push_back({"record length 0", b, -1});
+  }
+  {
+    std::string b = good;
+    PutU16(b, 10, 10000);
+    cases.push_back({"record length 10000", b, -1});
+  }
+  {
+    std::string b = good;
+    PutU16(b, 10, 9999);  // largest accepted length: not one record fits the file
+    cases.push_back({"record length 9999", b, 0});
+  }
+  {
+    std::string b = good;
+    PutU32(b, 4, 0x7FFFFFFF);
+    cases.push_back({"count far above the file", b, 3});
+  }
+  {
+    std::string b = good;
+    PutU32(b, 4, 0xFFFFFFFF);
+    cases.push_back({"negative count", b, 0});
+  }
+  {
+    std::string b = good.substr(0, good.size() - 1 - 5);  // last record cut short
+    cases.push_back({"last record truncated", b, 2});
+  }
+  {
+    std::string b(32, '\0');
+    for (int i = 0; i < 1025; ++i) {
+      std::string d(32, '\0');
+      d[0] = 'F';
+      d[11] = 'C';
+      d[16] = 1;
+      b += d;
+    }
+    b.push_back('\x0D');
+    PutU16(b, 10, 1026);
+    cases.push_back({"more than 1024 fields", b, -1});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = Write("t.dbf", c.bytes);
+    THDEfile t(path);
+    EXPECT_EQ(t.GetRecordCount(), c.records);
+    if (c.records < 0) {
+      EXPECT_FALSE(t.IsValid());
+      EXPECT_NE(t.ErrorText.find(":" + path), std::string::npos) << t.ErrorText;
+      // Every operation on an invalid table finds nothing.
+      t.First();
+      EXPECT_EQ(t.Eof, 1);
+      EXPECT_EQ(t.GetFieldData(0), "");
+      EXPECT_FALSE(t.SortBy("NAME"));
+      EXPECT_FALSE(t.Find("NAME", "Alpha", false));
+      EXPECT_TRUE(t.FillGrid(2).Rows.empty());
+    }
+    // The same bytes from memory behave alike.
+    EXPECT_EQ(THDEfile::FromBytes(c.bytes, "mem.dbf")->GetRecordCount(), c.records);
+  }
+  THDEfile missing(Path("nothing.dbf"));
+  EXPECT_EQ(missing.GetRecordCount(), -1);
+  EXPECT_NE(missing.ErrorText.find("nothing.dbf"), std::string::npos);
+}
+
+TEST(DbaseOpen, FieldsBeyondTheRecordAreCut) {
+  // The header's record length rules: the second field lies outside the record.
+  std::string b = MakeDbf({{"A", 'C', 5}, {"B", 'C', 5}}, {{"ABCDE", "FGHIJ"}});
+  PutU16(b, 10, 8);  // flag + 7 bytes: A whole, B cut to 2 bytes
+  auto t = THDEfile::FromBytes(b, "cut.dbf");
+  ASSERT_EQ(t->GetRecordCount(), 1);
+  EXPECT_EQ(t->RawField(0, 0), "ABCDE");
+  EXPECT_EQ(t->RawField(0, 1), "FG");
+}
+
+TEST(DbaseOpen, HeaderLengthBeyondTheTerminatorIsHonoured) {
+  // Writers that keep extra header bytes after the terminator (263 bytes here).
+  std::string b = MakeDbf({{"NAME", 'C', 4}}, {{"abcd"}, {"efgh"}});
+  const size_t dataStart = 32 + 32 + 1;
+  b.insert(dataStart, std::string(263, '\0'));
+  PutU16(b, 8, dataStart + 263);
+  auto t = THDEfile::FromBytes(b, "fox.dbf");
+  ASSERT_EQ(t->GetRecordCount(), 2);
+  EXPECT_EQ(t->RawField(1, 0), "efgh");
+}
+
+TEST(DbaseOpen, DeletedRecordsAreSkipped) {
+  auto t = THDEfile::FromBytes(
+      MakeDbf({{"N", 'C', 3}}, {{"r1"}, {"r2"}, {"r3"}, {"r4"}, {"r5"}}, {1}), "del.dbf");
+  EXPECT_EQ(t->GetRecordCount(), 4);
+  t->GoTo(1);
+  EXPECT_EQ(t->GetFieldData(0), "r3 ");
+}
+
+TEST(DbaseOpen, TableWithoutRecordsHasNoSettingsLines) {
+  auto t = THDEfile::FromBytes(MakeDbf({{"N", 'C', 3}}, {}), "none.dbf");
+  EXPECT_TRUE(t->IsValid());
+  EXPECT_EQ(t->GetRecordCount(), 0);
+  EXPECT_TRUE(t->setGridList.empty());
+  t->Last();  // GoTo(-1) on an empty view
+  EXPECT_EQ(t->Eof, 1);
+  EXPECT_EQ(t->GetFieldData(0), "");
+}
+
+TEST(DbaseOpen, DatesAreShownDayFirstAndOddDatesAsStored) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"20240131", "31.01.2024"}, {"        ", "        "},   {"2024013 ", "2024013 "},
+      {"2024ab31", "2024ab31"},   {"19991231", "31.12.1999"},
+  };
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& c : cases) rows.push_back({c.first});
+  auto t = THDEfile::FromBytes(MakeDbf({{"D", 'D', 8}}, rows), "dates.dbf");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    t->GoTo(static_cast<int32_t>(i));
+    EXPECT_EQ(t->GetFieldData(0), cases[i].second) << i;
+  }
+}
+
+TEST(DbaseAccess, FieldLookupAndOutOfRangeAnswers) {
+  THDEfile t(Data("cz_obce.dbf"));
+  EXPECT_EQ(t.GetFieldName(t.GetFieldCount()), "Wrong field number !");
+  EXPECT_EQ(t.GetFieldName(-1), "Wrong field number !");
+  EXPECT_EQ(t.GetFieldType(5), '#');
+  EXPECT_EQ(t.GetFieldType(-1), '#');
+  EXPECT_EQ(t.GetFieldNum(" kraj "), 1);
+  EXPECT_EQ(t.GetFieldNum("KRAJX"), -1);
+  EXPECT_EQ(t.GetFieldDataByName("nope"), "");
+  t.GoTo(0);
+  EXPECT_EQ(t.GetFieldData(99), "");
+  EXPECT_EQ(t.RawField(-1, 0), "");
+  EXPECT_EQ(t.RawField(0, 99), "");
+}
+
+TEST(DbaseAccess, GoToAndGoToRecordFollowTheView) {
+  THDEfile t(Data("cz_obce.dbf"));
+  ASSERT_TRUE(t.SortBy("NAZEV"));  // Brno first
+  t.First();
+  EXPECT_EQ(t.CurRecord, 1);
+  EXPECT_EQ(Trimmed(t.ActualRecordField[0]), "Brno");
+  t.GoTo(16);
+  EXPECT_EQ(t.Eof, 1);
+  EXPECT_EQ(t.Cursor, 0);  // unchanged past the end
+  t.GoToRecord(0);         // Praha
+  EXPECT_EQ(t.Eof, 0);
+  EXPECT_EQ(t.CurRecord, 0);
+  EXPECT_EQ(t.Order[t.Cursor].Record, 0);
+  t.GoToRecord(16);
+  EXPECT_EQ(t.Eof, 1);
+  t.GoToRecord(-3);  // no entry holds it: nothing changes
+  EXPECT_EQ(t.CurRecord, 0);
+}
+
+TEST(DbaseAccess, FindAndFindNextWalkEveryMatch) {
+  auto t = THDEfile::FromBytes(
+      MakeDbf({{"STREET", 'C', 12}},
+              {{"Oak street"}, {"Elm"}, {"Oak"}, {"oak"}, {"Main street"}, {"OAK STREET"}}),
+      "streets.dbf");
+  struct Case {
+    const char* value;
+    bool partial;
+    std::vector<int> records;
+  };
+  const std::vector<Case> cases = {
+      {" oak ", false, {2, 3}},
+      {"STR", true, {0, 4, 5}},
+      {"", true, {0, 1, 2, 3, 4, 5}},
+      {"birch", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::vector<int> found;
+    // The search loop of the find window: find, then move on and find the next.
+    for (bool hit = t->Find("street", c.value, c.partial); hit; hit = t->FindNext()) {
+      found.push_back(t->CurRecord);
+      t->Next();
+    }
+    EXPECT_EQ(found, c.records);
+    EXPECT_EQ(t->FoundField, c.records.empty() ? -1 : 0);
+  }
+  EXPECT_FALSE(t->Find("nofield", "Oak", false));
+  EXPECT_EQ(t->FoundField, -1);
+  EXPECT_FALSE(t->FindNext());
+}
+
+TEST(DbaseAccess, CodePagesConvertCharacterFieldsOnly) {
+  THDEfile t(Data("cz_obce.dbf"));
+  t.SetCodePages(1, 4);  // Windows-1250 to code page 852
+  EXPECT_EQ(t.CodeFrom, 1);
+  EXPECT_EQ(t.CodeTo, 4);
+  t.GoTo(3);
+  EXPECT_EQ(Trimmed(t.GetFieldData(0)), "Plze\xe5");
+  EXPECT_EQ(t.RawField(3, 0).substr(0, 5), "Plze\xf2");  // stored text untouched
+  const std::vector<std::pair<int, int>> rejected = {{11, 2}, {2, 11}, {3, 3}, {-1, 4}};
+  for (const auto& [from, to] : rejected) {
+    t.SetCodePages(from, to);
+    EXPECT_EQ(t.CodeFrom, 6);
+    EXPECT_EQ(t.CodeTo, 6);
+  }
+}
+
+TEST_F(DbaseFileTest, LargeTableSplitsIntoLayerParts) {
+  const int total = 40000;
+  std::vector<std::vector<std::string>> rows(total);
+  for (int i = 0; i < total; ++i) rows[i] = {std::to_string(i)};
+  const std::string path = Write("big.dbf", MakeDbf({{"ID", 'N', 6}}, rows));
+
+  THDEfile part1(path, 0, 32759);
+  ASSERT_TRUE(part1.IsValid());
+  EXPECT_EQ(part1.GetRecordCount(), 32759);
+  EXPECT_EQ(part1.GetHeaderRecordCount(), total);
+  EXPECT_EQ(part1.NextPhysicalRecord, 32759);
+  EXPECT_EQ(Trimmed(part1.RawField(32758, 0)), "32758");
+
+  THDEfile part2(path, part1.NextPhysicalRecord, 32759);
+  EXPECT_EQ(part2.GetRecordCount(), total - 32759);
+  EXPECT_EQ(part2.NextPhysicalRecord, total);
+  EXPECT_EQ(Trimmed(part2.RawField(0, 0)), "32759");
+  EXPECT_EQ(Trimmed(part2.RawField(total - 32760, 0)), "39999");
+
+  THDEfile whole(path);  // default part size
+  EXPECT_EQ(whole.GetRecordCount(), kMaxTableRecords);
+  THDEfile past(path, total + 5, 100);
+  EXPECT_TRUE(past.IsValid());
+  EXPECT_EQ(past.GetRecordCount(), 0);
+}
+
+}  // namespace
+}  // namespace tervio
