@@ -1,4 +1,5 @@
 // Hit testing of geo objects under the mouse, and redrawing of the object last hit.
+#include <algorithm>
 #include <cmath>
 
 #include "core/model/draw_params.h"
@@ -64,12 +65,14 @@ bool TGObject::HitTest(int32_t index, Canvas& canvas, const DrawParams& dp, int3
   }
   if (GeoType != kGeoPolyline && GeoType != kGeoPolygon) return false;
 
-  const double x = dp.MapX(mx), y = dp.MapY(my);
-  // A line is hit a few pixels beside it, so its bounds are widened by that much (this also
-  // lets a purely horizontal or vertical line be hit from beside its flat bounds).
-  const double margin = GeoType == kGeoPolyline ? kLineTolerance / dp.Scale : 0.0;
-  if (!(x >= r.MinX - margin && x <= r.MaxX + margin && y >= r.MinY - margin &&
-        y <= r.MaxY + margin))
+  // Quick rejection by the bounds, in pixels as drawn (rounded like the vertices). A line is
+  // hit a few pixels beside it, so its box is widened by that much; this also lets a purely
+  // horizontal or vertical line be hit from beside its flat bounds.
+  const double margin = GeoType == kGeoPolyline ? kLineTolerance : 0.0;
+  const double left = dp.ScreenXd(r.MinX), right = dp.ScreenXd(r.MaxX);
+  const double top = dp.ScreenYd(r.MaxY), bottom = dp.ScreenYd(r.MinY);
+  if (!(mx >= std::min(left, right) - margin && mx <= std::max(left, right) + margin &&
+        my >= std::min(top, bottom) - margin && my <= std::max(top, bottom) + margin))
     return false;
 
   NumParts = r.PartCount;
@@ -97,8 +100,8 @@ bool TGObject::HitTest(int32_t index, Canvas& canvas, const DrawParams& dp, int3
   if (!hit) return false;
   LastIndex = index;
   if (mode == 1) {
-    r.LabelX = x;
-    r.LabelY = y;
+    r.LabelX = dp.MapX(mx);
+    r.LabelY = dp.MapY(my);
   } else if (mode == 2) {
     r.LabelX = r.LabelY = 0;
   }

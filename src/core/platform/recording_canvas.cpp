@@ -161,6 +161,17 @@ Color RecordingCanvas::Pixel(int32_t x, int32_t y) const {
   return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
+RecordingCanvas::Box RecordingCanvas::Clamped(std::span<const ScreenPoint> points) const {
+  Box b{width_, height_, -1, -1};
+  for (const ScreenPoint& p : points) {
+    b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
+    b.top = std::min(b.top, p.y), b.bottom = std::max(b.bottom, p.y);
+  }
+  b.left = std::max(b.left, 0), b.top = std::max(b.top, 0);
+  b.right = std::min(b.right, width_ - 1), b.bottom = std::min(b.bottom, height_ - 1);
+  return b;
+}
+
 RecordedCall& RecordingCanvas::Record(CanvasOp op) {
   RecordedCall& c = calls_.emplace_back();
   c.Op = op;
@@ -283,15 +294,9 @@ void RecordingCanvas::Polygon(std::span<const ScreenPoint> points,
   c.Rule = rule;
   if (BrushFills() && !points.empty()) {
     const Region region{points, ringSizes, rule};
-    int32_t minX = width_, minY = height_, maxX = -1, maxY = -1;
-    for (const ScreenPoint& p : points) {
-      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
-    minX = std::max(minX, 0), minY = std::max(minY, 0);
-    maxX = std::min(maxX, width_ - 1), maxY = std::min(maxY, height_ - 1);
-    for (int32_t y = minY; y <= maxY; ++y) {
-      for (int32_t x = minX; x <= maxX; ++x) {
+    const Box box = Clamped(points);
+    for (int32_t y = box.top; y <= box.bottom; ++y) {
+      for (int32_t x = box.left; x <= box.right; ++x) {
         if (BrushHits(x, y) && region.Contains(x, y)) Touch(x, y, brush_.Colour);
       }
     }
@@ -399,9 +404,10 @@ void RecordingCanvas::InvertRegion(const Region& region) {
   c.Points.assign(region.Points.begin(), region.Points.end());
   c.RingSizes.assign(region.RingSizes.begin(), region.RingSizes.end());
   c.Rule = region.Rule;
-  if (HasSurface()) {
-    for (int32_t y = 0; y < height_; ++y) {
-      for (int32_t x = 0; x < width_; ++x) {
+  if (HasSurface() && !region.Points.empty()) {
+    const Box box = Clamped(region.Points);
+    for (int32_t y = box.top; y <= box.bottom; ++y) {
+      for (int32_t x = box.left; x <= box.right; ++x) {
         if (region.Contains(x, y)) Touch(x, y, 0);
       }
     }

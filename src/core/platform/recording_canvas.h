@@ -71,6 +71,10 @@ class RecordingCanvas : public Canvas {
   const std::vector<Color>& Pixels() const { return pixels_; }
 
  private:
+  struct Box {
+    int32_t left, top, right, bottom;  // inclusive, clamped to the surface
+  };
+  Box Clamped(std::span<const ScreenPoint> points) const;
   RecordedCall& Record(CanvasOp op);
   bool HasSurface() const { return width_ > 0 && height_ > 0; }
   // Pixels of the operation under way: each is combined with the surface once, at Flush.
