@@ -1,6 +1,7 @@
 // Small layers and a plain transform shared by the drawing and hit tests.
 #pragma once
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,17 @@ inline void AddParts(TGObject& geo, const std::vector<Ring>& parts) {
     for (auto [x, y] : r) geo.AddPoint(x, y);
   }
   geo.FinishObject();
+}
+
+// Fits the bounds into the lower-left corner of a width x height window.
+inline DrawParams FitParams(const Bounds& b, int32_t width, int32_t height) {
+  DrawParams dp;
+  dp.ViewW = width;
+  dp.ViewH = height;
+  dp.Scale = std::min(width / (b.MaxX - b.MinX), height / (b.MaxY - b.MinY));
+  dp.OrgX = b.MinX;
+  dp.OrgY = b.MinY;
+  return dp;
 }
 
 inline void AddPoint(TGObject& geo, double x, double y) {

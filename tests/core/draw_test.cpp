@@ -303,13 +303,7 @@ TEST(DrawRealLayer, EveryCountyOfNorthCarolina) {
   TShapeGeo layer(std::string(TERVIO_TEST_DATA) + "/nc.shp", "", "", Style(kRed, kBlue, 0));
   ASSERT_EQ(layer.Status, TShapeGeo::kStatusOk);
   TGObject& geo = *layer.Geo;
-  const Bounds b = geo.LayerBounds();
-  DrawParams dp;
-  dp.ViewW = 800;
-  dp.ViewH = 300;
-  dp.Scale = std::min(800 / (b.MaxX - b.MinX), 300 / (b.MaxY - b.MinY));
-  dp.OrgX = b.MinX;
-  dp.OrgY = b.MinY;
+  const DrawParams dp = FitParams(geo.LayerBounds(), 800, 300);
   RecordingCanvas canvas;
   for (int32_t i = 0; i < geo.GetObjectCount(); ++i) geo.DrawObject(i, canvas, dp, false);
   ASSERT_EQ(static_cast<int32_t>(canvas.Calls().size()), geo.GetObjectCount());

@@ -223,13 +223,7 @@ TEST(HitRealLayer, CountiesOfNorthCarolinaAreHitWhereTheyAreDrawn) {
   TShapeGeo layer(std::string(TERVIO_TEST_DATA) + "/nc.shp", "", "", Style(kNoColor, 0, 0));
   ASSERT_EQ(layer.Status, TShapeGeo::kStatusOk);
   TGObject& geo = *layer.Geo;
-  const Bounds b = geo.LayerBounds();
-  DrawParams dp;
-  dp.ViewW = 400;
-  dp.ViewH = 160;
-  dp.Scale = std::min(400 / (b.MaxX - b.MinX), 160 / (b.MaxY - b.MinY));
-  dp.OrgX = b.MinX;
-  dp.OrgY = b.MinY;
+  const DrawParams dp = FitParams(geo.LayerBounds(), 400, 160);
   RecordingCanvas canvas(400, 160, kNoColor);
   for (int32_t i = 0; i < geo.GetObjectCount(); ++i) {
     geo.SetColors(i, kNoColor, i);  // fill colour = object index
