@@ -3,7 +3,6 @@
 
 namespace tervio::tool {
 
-int CmdConvert(const Args&) { return UsageError("convert is not available yet"); }
 int CmdRender(const Args&) { return UsageError("render is not available yet"); }
 int CmdMakeDemo(const Args&) { return UsageError("make-demo is not available yet"); }
 

@@ -1,0 +1,113 @@
+// tervio-tool convert: writes a layer file (.shp or .tvo) as a native layer file or a shape
+// file, with its table beside it.
+#include <cstdio>
+#include <filesystem>
+
+#include "core/formats/byte_reader.h"
+#include "core/formats/native_file.h"
+#include "core/formats/shape_writer.h"
+#include "core/model/shape_geo.h"
+#include "tool.h"
+
+namespace tervio::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Output name of layer part k (1-based): OUT itself, then OUT's name with _2, _3, ...
+std::string PartFileName(const std::string& out, size_t k) {
+  if (k == 1) return out;
+  fs::path p(out);
+  const std::string ext = p.extension().string();
+  return p.replace_extension().string() + "_" + std::to_string(k) + ext;
+}
+
+// Copies a small companion file (code page, projection) of the source table or layer, so the
+// written files are read the same way as the original.
+void CopyCompanion(const std::string& from, const std::string& to, const char* ext) {
+  const std::string src = FindSiblingFile(from, ext);
+  if (src.empty()) return;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  const std::string dst = fs::path(to).replace_extension(ext).string();
+  if (!ReadWholeFile(src, bytes, &error) ||
+      !WriteFileAtomically(dst, bytes.data(), bytes.size(), &error)) {
+    std::fprintf(stderr, "tervio-tool: warning: %s not copied to %s (%s)\n", src.c_str(),
+                 dst.c_str(), error.c_str());
+  }
+}
+
+bool WriteLayer(TShapeGeo& layer, const std::string& out, bool native, bool visibleOnly) {
+  std::string error, warning;
+  int32_t written = 0;
+  if (native) {
+    NativeWriteReport report;
+    const std::string table = fs::path(out).replace_extension(".dbf").string();
+    if (!WriteNativeFile(layer, visibleOnly, out, table, false, report)) error = report.Error;
+    written = report.Written;
+    warning = report.Warning;
+  } else {
+    ShapeWriteReport report;
+    if (!WriteShapeFile(layer, out, visibleOnly, report)) error = report.Error;
+    written = report.Written;
+    if (report.NullShapes > 0) {
+      warning =
+          "objects without geometry written as null shapes: " + std::to_string(report.NullShapes);
+    }
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "tervio-tool: %s: %s\n", out.c_str(), error.c_str());
+    return false;
+  }
+  if (!warning.empty())
+    std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", out.c_str(), warning.c_str());
+  std::printf("%s: %d objects\n", out.c_str(), written);
+  return true;
+}
+
+}  // namespace
+
+int CmdConvert(const Args& args) {
+  bool visibleOnly = false;
+  std::vector<std::string> files;
+  for (const auto& a : args) {
+    if (a == "--visible-only") {
+      visibleOnly = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return UsageError("unknown option " + a);
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) return UsageError("convert needs IN and OUT");
+  const std::string& in = files[0];
+  const std::string& out = files[1];
+  const std::string outExt = LowerExtension(out);
+  if (outExt != ".tvo" && outExt != ".shp") return UsageError("OUT must end in .tvo or .shp");
+
+  auto parts = OpenLayerParts(in, "", LayerStyle{});
+  // Every part must load before anything is written: a half-converted file helps no one.
+  for (const auto& layer : parts) {
+    if (layer->Status != TShapeGeo::kStatusOk) {
+      std::fprintf(stderr, "tervio-tool: %s: %s%s\n", in.c_str(),
+                   layer->Status == TShapeGeo::kStatusBadGeometry ? "invalid layer file"
+                                                                  : "invalid attribute table",
+                   layer->Warning.empty() ? "" : (" (" + layer->Warning + ")").c_str());
+      return 1;
+    }
+    if (!layer->Warning.empty()) {
+      std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", in.c_str(), layer->Warning.c_str());
+    }
+  }
+  const std::string sourceTable = FindSiblingFile(in, ".dbf");
+  for (size_t k = 1; k <= parts.size(); ++k) {
+    const std::string target = PartFileName(out, k);
+    if (!WriteLayer(*parts[k - 1], target, outExt == ".tvo", visibleOnly)) return 1;
+    if (!sourceTable.empty()) CopyCompanion(sourceTable, target, ".cpg");
+    if (outExt == ".shp") CopyCompanion(in, target, ".prj");
+  }
+  return 0;
+}
+
+}  // namespace tervio::tool

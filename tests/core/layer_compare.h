@@ -1,0 +1,83 @@
+// Helpers shared by the layer file tests: comparing layers object by object and record by
+// record, and a scratch folder per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <string>
+
+#include "core/model/shape_geo.h"
+
+namespace tervio::testing {
+
+// A fresh folder under the temporary directory, removed at the end of the test.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // Names of the files in the folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Same geometry: parts, vertices and bounds, exactly.
+inline void ExpectSameObject(const TObjectRec& a, const TObjectRec& b, int32_t index) {
+  SCOPED_TRACE("object " + std::to_string(index));
+  EXPECT_EQ(a.ObjType, b.ObjType);
+  EXPECT_EQ(a.PartCount, b.PartCount);
+  EXPECT_EQ(a.PointCount, b.PointCount);
+  EXPECT_EQ(a.PartStart, b.PartStart);
+  EXPECT_EQ(a.PartLength, b.PartLength);
+  EXPECT_EQ(a.XArr, b.XArr);
+  EXPECT_EQ(a.YArr, b.YArr);
+  EXPECT_EQ(a.MinX, b.MinX);
+  EXPECT_EQ(a.MinY, b.MinY);
+  EXPECT_EQ(a.MaxX, b.MaxX);
+  EXPECT_EQ(a.MaxY, b.MaxY);
+}
+
+// Same fields and the same stored values of record ra of table a and record rb of table b.
+inline void ExpectSameRecord(const THDEfile& a, int32_t ra, const THDEfile& b, int32_t rb) {
+  ASSERT_EQ(a.GetFieldCount(), b.GetFieldCount());
+  for (int32_t f = 0; f < a.GetFieldCount(); ++f) {
+    if (a.RawField(ra, f) != b.RawField(rb, f)) {
+      ADD_FAILURE() << "record " << ra << "/" << rb << " field " << a.GetFieldName(f) << ": \""
+                    << a.RawField(ra, f) << "\" != \"" << b.RawField(rb, f) << "\"";
+      return;
+    }
+  }
+}
+
+inline void ExpectSameFields(const THDEfile& a, const THDEfile& b) {
+  ASSERT_EQ(a.GetFieldCount(), b.GetFieldCount());
+  for (int32_t f = 0; f < a.GetFieldCount(); ++f) {
+    EXPECT_EQ(a.GetFieldName(f), b.GetFieldName(f));
+    EXPECT_EQ(a.GetFieldType(f), b.GetFieldType(f));
+    EXPECT_EQ(a.GetFieldLength(f), b.GetFieldLength(f));
+    EXPECT_EQ(a.GetFieldDecimals(f), b.GetFieldDecimals(f));
+  }
+}
+
+// The real files every writer must carry over unchanged.
+inline const char* const kRealFiles[] = {"nc",      "columbus",        "baltim",
+                                         "cz_obce", "us_states_lines", "us_counties"};
+
+}  // namespace tervio::testing

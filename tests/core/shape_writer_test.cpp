@@ -1,0 +1,154 @@
+// Writing shape files: real files come out byte for byte as their originals, null shapes,
+// visible-only saving, digitized polygons, generated tables and failed saves.
+#include <gtest/gtest.h>
+
+#include "core/formats/byte_reader.h"
+#include "core/formats/shape_writer.h"
+#include "layer_compare.h"
+
+using namespace tervio;
+using tervio::testing::ScratchDir;
+
+namespace {
+
+const std::string kData = TERVIO_TEST_DATA;
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::vector<uint8_t> b;
+  EXPECT_TRUE(ReadWholeFile(path, b)) << path;
+  return b;
+}
+
+std::unique_ptr<TShapeGeo> ReadBack(const std::string& shp) {
+  auto parts = OpenLayerParts(shp, "", LayerStyle{});
+  EXPECT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0]->Status, 0) << parts[0]->Warning;
+  return std::move(parts[0]);
+}
+
+std::unique_ptr<TShapeGeo> FromText(int32_t geoType, const std::vector<std::string>& texts) {
+  auto layer = std::make_unique<TShapeGeo>("text", LayerStyle{});
+  for (const auto& t : texts) EXPECT_TRUE(layer->AddObjectFromText(t, geoType));
+  return layer;
+}
+
+}  // namespace
+
+// The real files were written by GDAL and shapelib: ours must be the same bytes, and read
+// back they give the same objects and attribute values.
+TEST(ShapeWriter, RealFilesComeOutAsTheOriginals) {
+  ScratchDir dir("tervio_shape_real");
+  for (const char* name : tervio::testing::kRealFiles) {
+    SCOPED_TRACE(name);
+    const std::string original = kData + "/" + name;
+    auto src = ReadBack(original + ".shp");
+    const std::string out = dir.File(std::string(name) + ".shp");
+    ShapeWriteReport report;
+    ASSERT_TRUE(WriteShapeFile(*src, out, false, report)) << report.Error;
+    EXPECT_EQ(report.Written, src->GetObjectCount());
+    EXPECT_EQ(FileBytes(out), FileBytes(original + ".shp"));
+    EXPECT_EQ(FileBytes(dir.File(std::string(name) + ".shx")), FileBytes(original + ".shx"));
+
+    auto back = ReadBack(out);
+    ASSERT_EQ(back->GetObjectCount(), src->GetObjectCount());
+    tervio::testing::ExpectSameFields(*src->Dbf, *back->Dbf);
+    for (int32_t i = 0; i < src->GetObjectCount(); ++i) {
+      tervio::testing::ExpectSameObject(src->Geo->Rec(i), back->Geo->Rec(i), i);
+      tervio::testing::ExpectSameRecord(*src->Dbf, i, *back->Dbf, i);
+    }
+  }
+}
+
+TEST(ShapeWriter, VisibleOnlyAndNullShapesKeepTheTableInStep) {
+  auto layer = FromText(kGeoPolyline, {"0|0|1|1|", "2|2|3|3|", "4|4|5|6|", "7|7|8|8|"});
+  TObjectRec& r = layer->Geo->Rec(2);  // as a null shape of a shape file leaves it
+  r.XArr.clear();
+  r.YArr.clear();
+  r.PartStart.clear();
+  r.PartLength.clear();
+  layer->SetVisible(1, false);
+  ScratchDir dir("tervio_shape_visible");
+  ShapeWriteReport report;
+  ASSERT_TRUE(WriteShapeFile(*layer, dir.File("v.shp"), true, report)) << report.Error;
+  EXPECT_EQ(report.Written, 3);
+  EXPECT_EQ(report.NullShapes, 1);
+  auto back = ReadBack(dir.File("v.shp"));
+  ASSERT_EQ(back->GetObjectCount(), 3);
+  EXPECT_FALSE(back->Geo->Rec(0).IsEmptyGeometry());
+  EXPECT_TRUE(back->Geo->Rec(1).IsEmptyGeometry());
+  EXPECT_DOUBLE_EQ(back->GetBounds(2).MinX, 7);
+  // The file bounds leave the null shape out.
+  const std::vector<uint8_t> shp = FileBytes(dir.File("v.shp"));
+  ByteReader in(shp.data(), shp.size());
+  EXPECT_DOUBLE_EQ(in.LEDoubleAt(36), 0);
+  EXPECT_DOUBLE_EQ(in.LEDoubleAt(60), 8);
+  ASSERT_EQ(back->Dbf->GetRecordCount(), 3);
+  EXPECT_EQ(TrimText(back->Dbf->RawField(0, 0)), "Object 1");
+  EXPECT_EQ(TrimText(back->Dbf->RawField(1, 0)), "Object 3");
+  EXPECT_EQ(TrimText(back->Dbf->RawField(2, 0)), "Object 4");
+}
+
+TEST(ShapeWriter, DigitizedPolygonsAreClosedAndRunClockwise) {
+  // Counter-clockwise and open, as a user may digitize it.
+  auto layer = FromText(kGeoPolygon, {"0|0|4|0|4|3|", "10|10|10|12|12|12|10|10|"});
+  ScratchDir dir("tervio_shape_rings");
+  ShapeWriteReport report;
+  ASSERT_TRUE(WriteShapeFile(*layer, dir.File("p.shp"), false, report)) << report.Error;
+  auto back = ReadBack(dir.File("p.shp"));
+  const TObjectRec& a = back->Geo->Rec(0);
+  EXPECT_EQ(a.XArr, (std::vector<double>{0, 4, 4, 0}));
+  EXPECT_EQ(a.YArr, (std::vector<double>{0, 3, 0, 0}));
+  // Already closed and clockwise: unchanged.
+  EXPECT_EQ(back->Geo->Rec(1).XArr, layer->Geo->Rec(1).XArr);
+  EXPECT_EQ(back->Geo->Rec(1).YArr, layer->Geo->Rec(1).YArr);
+
+  // Lines stay as they are.
+  auto lines = FromText(kGeoPolyline, {"0|0|4|0|4|3|"});
+  ASSERT_TRUE(WriteShapeFile(*lines, dir.File("l.shp"), false, report));
+  EXPECT_EQ(ReadBack(dir.File("l.shp"))->Geo->Rec(0).XArr, (std::vector<double>{0, 4, 4}));
+}
+
+TEST(ShapeWriter, PointsAndAGeneratedTableForALayerWithout) {
+  auto layer = FromText(kGeoPoint, {"1,5|2,5|", "3|4|"});
+  layer->Dbf.reset();
+  layer->HasDbf = 0;
+  ScratchDir dir("tervio_shape_points");
+  ShapeWriteReport report;
+  ASSERT_TRUE(WriteShapeFile(*layer, dir.File("PTS.SHP"), false, report)) << report.Error;
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"PTS.DBF", "PTS.SHP", "PTS.SHX"}));
+  auto back = ReadBack(dir.File("PTS.SHP"));
+  ASSERT_EQ(back->GetObjectCount(), 2);
+  EXPECT_DOUBLE_EQ(back->Geo->GetX(0, 0, 0), 1.5);
+  EXPECT_DOUBLE_EQ(back->Geo->GetY(1, 0, 0), 4);
+  THDEfile table(dir.File("PTS.DBF"));
+  ASSERT_EQ(table.GetRecordCount(), 2);
+  EXPECT_EQ(table.GetFieldName(0), "Label");
+  EXPECT_EQ(TrimText(table.RawField(1, 0)), "Object 2");
+}
+
+TEST(ShapeWriter, NothingWrittenOnFailure) {
+  ScratchDir dir("tervio_shape_fail");
+  ShapeWriteReport report;
+  auto hidden = FromText(kGeoPoint, {"1|2|"});
+  hidden->Geo->HideAll();
+  EXPECT_FALSE(WriteShapeFile(*hidden, dir.File("h.shp"), true, report));
+  EXPECT_EQ(report.Error, "no visible object to write");
+  TShapeGeo empty("empty", LayerStyle{});
+  EXPECT_FALSE(WriteShapeFile(empty, dir.File("e.shp"), false, report));
+  auto odd = FromText(kGeoPolyline, {"0|0|1|1|"});
+  odd->Geo->SetGeoType(54);
+  odd->GeoType = 54;
+  EXPECT_FALSE(WriteShapeFile(*odd, dir.File("o.shp"), false, report));
+  EXPECT_NE(report.Error.find("geometry type 54"), std::string::npos);
+  EXPECT_TRUE(dir.Names().empty());
+
+  // A table that cannot be written leaves the old shape file pair untouched.
+  auto good = FromText(kGeoPoint, {"1|2|"});
+  ASSERT_TRUE(WriteShapeFile(*good, dir.File("g.shp"), false, report));
+  const auto before = FileBytes(dir.File("g.shp"));
+  std::filesystem::create_directory(dir.File("g.dbf.tmp"));  // blocks the table's temp file
+  auto other = FromText(kGeoPoint, {"5|6|", "7|8|"});
+  EXPECT_FALSE(WriteShapeFile(*other, dir.File("g.shp"), false, report));
+  EXPECT_EQ(FileBytes(dir.File("g.shp")), before);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"g.dbf", "g.dbf.tmp", "g.shp", "g.shx"}));
+}
