@@ -249,3 +249,22 @@ TEST(ShapeReader, LargeFileSplitsIntoContinuationLayersWithTheirRecords) {
   EXPECT_EQ(TrimText(parts[1]->Dbf->GetFieldData(1)), "39999");
   EXPECT_DOUBLE_EQ(parts[1]->LayerBounds().MaxX, 39999);
 }
+
+TEST(ShapeReader, LabelsComeFromTheFieldOfEachObjectsRecord) {
+  // The table is sorted by the label field, yet every object gets its own record's value.
+  auto parts = OpenLayerParts(kData + "/cz_obce.shp", "NAZEV", LayerStyle{});
+  TShapeGeo& layer = *parts[0];
+  ASSERT_EQ(layer.LabelField, "NAZEV");
+  layer.Dbf->GoTo(0);
+  EXPECT_EQ(TrimText(layer.Dbf->GetFieldData(0)), "Brno");  // view sorted by name
+  layer.LabelsFromField("nazev ");
+  double x, y;
+  std::string text;
+  layer.Geo->GetLabelInfo(0, x, y, text);
+  EXPECT_EQ(text, "Praha");
+  layer.Geo->GetLabelInfo(1, x, y, text);
+  EXPECT_EQ(text, "Brno");
+  layer.ClearLabels();
+  layer.Geo->GetLabelInfo(0, x, y, text);
+  EXPECT_EQ(text, "");
+}
