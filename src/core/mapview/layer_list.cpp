@@ -149,9 +149,7 @@ void LayerList::Adopt(std::unique_ptr<TShapeGeo> layer, const LayerOpenRequest& 
   for (std::string& line : layer->Lines)
     if (size_t caret = line.find('^'); caret != std::string::npos) line.resize(caret);
   layer->LayerName = layer->Lines.front().substr(0, kMaxLayerName);
-  Layers.push_back(std::move(layer));
-  LabelFonts.push_back(DialogFont);
-  Notify(MapNoticeKind::LayerAdded, LayerCount() - 1);
+  AppendLayer(std::move(layer));
 }
 
 bool LayerList::LoadRequest(const LayerOpenRequest& request, bool addContinuations) {
@@ -199,10 +197,7 @@ int32_t LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fi
   LabelEdit = 0;
   Notify(MapNoticeKind::LabelModeReset);
 
-  for (auto& layer : Layers) {
-    ExtendByLayer(*layer);
-    ApplyWantedStyle(*layer);
-  }
+  for (auto& layer : Layers) ApplyWantedStyle(*layer);
   DefaultStyleWanted = 0;
   if (fit == 1) FullMap(0);
   Notify(MapNoticeKind::LayersLoaded);
@@ -212,14 +207,19 @@ int32_t LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fi
 int32_t LayerList::AddLayer(const LayerOpenRequest& request) {
   const size_t first = Layers.size();
   if (!LoadRequest(request, true)) return 0;
-  for (size_t i = first; i < Layers.size(); ++i) {
-    ExtendByLayer(*Layers[i]);
-    ApplyWantedStyle(*Layers[i]);
-  }
+  for (size_t i = first; i < Layers.size(); ++i) ApplyWantedStyle(*Layers[i]);
   FullMap(0);
   Notify(MapNoticeKind::LegendShown);
   Notify(MapNoticeKind::LayersLoaded);
   return 1;
+}
+
+int32_t LayerList::AppendLayer(std::unique_ptr<TShapeGeo> layer) {
+  ExtendByLayer(*layer);
+  Layers.push_back(std::move(layer));
+  LabelFonts.push_back(DialogFont);
+  Notify(MapNoticeKind::LayerAdded, LayerCount() - 1);
+  return LayerCount() - 1;
 }
 
 void LayerList::DeleteLayer(int32_t i) {

@@ -118,6 +118,10 @@ class LayerList {
   // Appends a layer on top of the drawing order; refits and repaints. Returns 1, or 0 when
   // it fails to load (the map then shows the error text).
   int32_t AddLayer(const LayerOpenRequest& request);
+  // Appends a layer built in memory (objects from text, digitizing, import) on top of the
+  // drawing order with the dialog's label font, and widens the map extent by it. Neither
+  // refits nor repaints. Returns its index.
+  int32_t AppendLayer(std::unique_ptr<TShapeGeo> layer);
   // Removes layer i; with only one layer loaded this closes the map.
   void DeleteLayer(int32_t i);
   // Exchanges layers i and j with their label fonts. Unless force is set, nothing happens
@@ -180,7 +184,7 @@ class LayerList {
   // Loads the layer of a request (as the continuation of `previous` when that one's file
   // was split). On failure the map becomes busy with the error text and nullptr is returned.
   std::unique_ptr<TShapeGeo> LoadLayer(const LayerOpenRequest& request, const TShapeGeo* previous);
-  // Appends a loaded layer with its names, label font and dependent-list notices.
+  // Appends a loaded layer with its names (see AppendLayer).
   void Adopt(std::unique_ptr<TShapeGeo> layer, const LayerOpenRequest& request);
   // Loads the request (continuing the last layer's file when that was split) and, when
   // asked, every further part of its file; false when one fails.
