@@ -1,0 +1,48 @@
+# convert: usage errors, .shp <-> .tvo, companion files, refused inputs and split layers.
+CV="$(mktemp -d)"
+expect_out() {  # expect_out NAME PATTERN: the last command's stdout holds PATTERN
+  if grep -q -- "$2" /tmp/tervio_tool_out.$$; then pass=$((pass+1)); else
+    echo "FAIL $1"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); fi
+}
+expect_file() {  # expect_file NAME PATH [absent]
+  if { [[ -e "$2" ]] && [[ -z "${3:-}" ]]; } || { [[ ! -e "$2" ]] && [[ -n "${3:-}" ]]; }; then
+    pass=$((pass+1)); else echo "FAIL $1: $2"; fail=$((fail+1)); fi
+}
+check "convert needs two files" 2 "$TOOL" convert "$DATA/nc.shp"
+check "convert unknown option" 2 "$TOOL" convert --all "$DATA/nc.shp" "$CV/nc.tvo"
+check "convert to an unknown type" 2 "$TOOL" convert "$DATA/nc.shp" "$CV/nc.txt"
+check "convert shp to tvo" 0 "$TOOL" convert "$DATA/nc.shp" "$CV/nc.tvo"
+expect_file "tvo table beside it" "$CV/nc.dbf"
+check "info of the written tvo" 0 "$TOOL" info --json "$CV/nc.tvo"
+expect_out "tvo keeps the objects" '"geoType":55,"objects":100,"parts":108,"vertices":2529'
+expect_out "tvo keeps the table" '"records":100'
+check "convert tvo to shp" 0 "$TOOL" convert --visible-only "$CV/nc.tvo" "$CV/nc2.shp"
+expect_file "shape index" "$CV/nc2.shx"
+check "info of the written shp" 0 "$TOOL" info --json "$CV/nc2.shp"
+expect_out "shp keeps the objects" '"geoType":55,"objects":100,"parts":108,"vertices":2529'
+check "convert keeps the code page file" 0 "$TOOL" convert "$DATA/cz_obce.shp" "$CV/cz.shp"
+expect_file "code page copied" "$CV/cz.cpg"
+check "null shapes cannot go into tvo" 0 "$TOOL" convert "$DATA/us_counties.shp" "$CV/usc.tvo"
+if grep -q "without geometry" /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
+  echo "FAIL null shape warning"; fail=$((fail+1)); fi
+expect_out "counties without the null shape" "3230 objects"
+check "z file refused" 1 "$TOOL" convert "$DATA/storms_xyz.shp" "$CV/storms.shp"
+expect_file "nothing written for a refused file" "$CV/storms.shp" absent
+check "missing input" 1 "$TOOL" convert "$CV/none.shp" "$CV/none.tvo"
+# A shape file of 32,765 points becomes two layers: OUT and OUT_2.
+/usr/bin/python3 - "$CV/many.shp" <<'PY'
+import struct, sys
+n = 32765
+recs = b"".join(struct.pack(">2i", k + 1, 10) + struct.pack("<i2d", 1, k, -k) for k in range(n))
+head = struct.pack(">7i", 9994, 0, 0, 0, 0, 0, (100 + len(recs)) // 2)
+head += struct.pack("<2i4d4d", 1000, 1, 0, -(n - 1), n - 1, 0, 0, 0, 0, 0)
+open(sys.argv[1], "wb").write(head + recs)
+PY
+check "split file converted" 0 "$TOOL" convert "$CV/many.shp" "$CV/many.tvo"
+check "first part" 0 "$TOOL" info --json "$CV/many.tvo"
+expect_out "first part objects" '"objects":32759,'
+check "second part" 0 "$TOOL" info --json "$CV/many_2.tvo"
+expect_out "second part objects" '"objects":6,'
+expect_file "second part table" "$CV/many_2.dbf"
+if ls "$CV" | grep -q '\.tmp$'; then echo "FAIL temporary files left"; fail=$((fail+1)); else pass=$((pass+1)); fi
+rm -rf "$CV"
