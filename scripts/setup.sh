@@ -9,7 +9,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth x11-apps imagemagick
-  shapelib gdal-bin python3-pyshp
+  shapelib gdal-bin python3-pyshp emf2svg libwmf-bin
 )
 
 missing=()

@@ -1,0 +1,23 @@
+// Text given to a Canvas is UTF-8 when the whole string is valid UTF-8, otherwise
+// Windows-1250 bytes (the 8-bit texts of the data files). These helpers turn it into the
+// encodings that drawing back ends need.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tervio {
+
+// The Unicode code points of a canvas text.
+std::u32string DecodeCanvasText(std::string_view text);
+
+// UTF-16 of code points (code points above U+FFFF become surrogate pairs).
+std::u16string ToUtf16(std::u32string_view text);
+
+// UTF-8 of code points.
+std::string ToUtf8(std::u32string_view text);
+
+// Windows-1250 bytes of code points; code points without a Windows-1250 byte become '?'.
+std::string ToWindows1250(std::u32string_view text);
+
+}  // namespace tervio
