@@ -77,6 +77,16 @@ TEST(DrawSymbol, HalfSizeRoundsTiesToEvenAndThickDoublesThePen) {
   EXPECT_EQ(canvas.Calls()[1].PenState.Width, 2);
 }
 
+TEST(RoundToPixel, TiesGoToEvenAndWildValuesAreClamped) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, int32_t> cases[] = {
+      {2.5, 2},           {3.5, 4},     {-2.5, -2},          {-3.5, -4},
+      {0.49999, 0},       {1e300, 1e9}, {-inf, -1000000000}, {nan, 0},
+      {123456.5, 123456}, {-0.5, 0}};
+  for (auto [v, expected] : cases) EXPECT_EQ(RoundToPixel(v), expected) << v;
+}
+
 TEST(StyleIndexes, MapToBrushAndPenStyles) {
   const BrushStyle brushes[] = {BrushStyle::Solid,      BrushStyle::Null,     BrushStyle::BDiagonal,
                                 BrushStyle::FDiagonal,  BrushStyle::Cross,    BrushStyle::DiagCross,

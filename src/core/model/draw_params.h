@@ -11,14 +11,22 @@ namespace tervio {
 // Screen coordinates of a drawable object stay within this many pixels of the origin.
 constexpr double kDrawLimit = 3500.0;
 
-// Rounds to nearest (ties to even) and clamps into a range that any surface can take, so a
-// wild coordinate never overflows; NaN gives 0.
+// Rounds to nearest, ties to even, like std::nearbyint in the default mode but without a
+// library call: adding and taking away 1.5 * 2^52 leaves the rounding to the floating-point
+// unit. Exact below 2^51 in magnitude; larger values, infinities and NaN stay far out of any
+// pixel range.
+inline double RoundHalfEven(double v) {
+  constexpr double kMagic = 6755399441055744.0;
+  return (v + kMagic) - kMagic;
+}
+
+// Rounds as above and clamps into a range that any surface can take, so a wild coordinate
+// never overflows; NaN gives 0.
 inline int32_t RoundToPixel(double v) {
   constexpr double kClamp = 1.0e9;
-  const double r = std::nearbyint(v);
-  if (r >= -kClamp && r <= kClamp) return static_cast<int32_t>(r);
-  if (r > kClamp) return static_cast<int32_t>(kClamp);
-  if (r < -kClamp) return static_cast<int32_t>(-kClamp);
+  if (v >= -kClamp && v <= kClamp) return static_cast<int32_t>(RoundHalfEven(v));
+  if (v > kClamp) return static_cast<int32_t>(kClamp);
+  if (v < -kClamp) return static_cast<int32_t>(-kClamp);
   return 0;
 }
 
@@ -32,9 +40,9 @@ struct DrawParams {
   double RefScale = 1.0;      // label reference scale
 
   // Unclamped screen position as a double (for range tests).
-  double ScreenXd(double x) const { return std::nearbyint((x - OrgX) * Scale) + OffX; }
+  double ScreenXd(double x) const { return RoundHalfEven((x - OrgX) * Scale) + OffX; }
   double ScreenYd(double y) const {
-    return static_cast<double>(ViewH - OffY) - std::nearbyint((y - OrgY) * Scale);
+    return static_cast<double>(ViewH - OffY) - RoundHalfEven((y - OrgY) * Scale);
   }
   int32_t ScreenX(double x) const { return RoundToPixel((x - OrgX) * Scale) + OffX; }
   int32_t ScreenY(double y) const { return (ViewH - OffY) - RoundToPixel((y - OrgY) * Scale); }

@@ -30,6 +30,11 @@ ScreenBox BoxOf(const TObjectRec& r, const DrawParams& dp) {
   return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
+// Every corner maps within the drawing limit (false for empty or NaN bounds).
+bool InDrawRange(const ScreenBox& b) {
+  return InDrawRange(b.Left) && InDrawRange(b.Right) && InDrawRange(b.Top) && InDrawRange(b.Bottom);
+}
+
 // False when the box lies wholly outside the window widened by margin pixels (a window of
 // unknown width culls nothing).
 bool TouchesWindow(const ScreenBox& b, const DrawParams& dp, double margin) {
@@ -46,10 +51,7 @@ bool IsBlank(const std::string& s) {
 }  // namespace
 
 bool TGObject::FullyOnScreen(int32_t index, const DrawParams& dp) const {
-  if (!ValidIndex(index)) return false;
-  const TObjectRec& r = Rec(index);
-  return InDrawRange(dp.ScreenXd(r.MinX)) && InDrawRange(dp.ScreenXd(r.MaxX)) &&
-         InDrawRange(dp.ScreenYd(r.MinY)) && InDrawRange(dp.ScreenYd(r.MaxY));
+  return ValidIndex(index) && InDrawRange(BoxOf(Rec(index), dp));
 }
 
 int32_t TGObject::TransformPart(int32_t index, int32_t part, const DrawParams& dp, int32_t first) {
@@ -227,7 +229,8 @@ void TGObject::DrawObject(int32_t index, Canvas& canvas, const DrawParams& dp, b
   if (GeoType != kGeoPolyline && GeoType != kGeoPolygon) return;
 
   // Reject by bounds before any vertex is transformed.
-  if (!FullyOnScreen(index, dp) || !TouchesWindow(BoxOf(r, dp), dp, 4)) return;
+  const ScreenBox box = BoxOf(r, dp);
+  if (!InDrawRange(box) || !TouchesWindow(box, dp, 4)) return;
   canvas.SetPenWidth(r.Thick == 1 ? 2 : 1);
   canvas.SetBrushColor(r.FillColor);
   NumParts = r.PartCount;
