@@ -1,0 +1,34 @@
+// tervio: the map viewer. The command line names one file (all arguments joined with
+// blanks): a layer (.shp, .tvo) or a project (.hgf, .hge).
+#include <QApplication>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "core/shell/settings.h"
+#include "qt/qt_platform.h"
+#include "ui/action_window.h"
+#include "ui/app.h"
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  // Numbers in files and in the read-out always use "." whatever the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setApplicationName("Tervio");
+
+  tervio::QtDialogs dialogs;
+  tervio::QtClipboard clipboard;
+  tervio::QtShell shell;
+  tervio::QtClock clock;
+  std::string exe = tervio::TgF::CurrentExecutablePath();
+  if (exe.empty()) exe = argv[0];
+  tervio::App app(tervio::TgF::ProgramDirFor(exe), {&dialogs, &clipboard, &shell, &clock});
+  app.Create();
+  dialogs.SetParent(app.Action.get());
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app.Show(args);
+  const int rc = QApplication::exec();
+  app.Shutdown();
+  return rc;
+}

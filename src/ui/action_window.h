@@ -1,0 +1,78 @@
+// The main window: a small control panel with the File and Options menus, the zoom and
+// label buttons, one button per tool window and the Exit button. It keeps no map state of
+// its own; every command works on the map window and its layer list.
+#pragma once
+
+#include <QMainWindow>
+
+#include <string>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QGroupBox;
+
+namespace tervio {
+
+class App;
+
+class TAction : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TAction(App& app);
+  ~TAction() override;
+
+  // --- File commands ---
+  void OpenMMClick();    // open layer, replacing all
+  void AddMMClick();     // add layer (or place a JPEG picture)
+  void DeleteMMClick();  // delete the current layer
+  void Savesig1Click();  // save the current layer as a native layer file
+  void CopyMMClick();    // copy the map to the clipboard
+  void ExportMMClick();  // write the map to a picture file
+  // --- Options ---
+  void LanguageClick(int language);
+  void DefaultLanguageClick();
+  void HelpClick(int key);  // help keys 1..3
+  // --- Buttons ---
+  void BLabelClick();
+  void BLabelXClick();
+  void CBMapClick();
+  void Button1Click();  // Exit
+
+  // Recomputes which menu entries are enabled (also done on every activation).
+  void UpdateMenuState();
+  // Caption language; also puts the check mark on the current language.
+  void ApplyCaptions();
+  // Label button caption and colour for the map window's label mode.
+  void ShowLabelMode();
+  // Colours a window button: red while its window is shown, grey while hidden.
+  static void ColorWindowButton(QPushButton* button, bool shown);
+
+  // The save-layer dialog's proposed name for a layer file: lower-cased, ".shp" -> ".tvo".
+  static std::string ProposedLayerName(const std::string& layerFile);
+
+  // Menu entries (object names are the control names of the caption table).
+  QMenu *FileMenu, *OptionsMenu, *LanguageMenu;
+  QAction *AddMM, *DeleteMM, *OpenMM, *Savesig1, *Openhpf, *Savehpf, *CopyMM, *ExportMM,
+      *ImportAsciiMM, *ExportAsciiMM, *EnglishMM, *CzechMM, *DefaultMM, *HelpF1MM, *HelpCtrlF1MM,
+      *HelpShiftF1MM, *PropertiesMM, *AboutMM;
+  QToolButton *ZoomIn, *ZoomOut, *Reset;
+  QPushButton *BLabel, *BLabelX;
+  QGroupBox* GBWindows;
+  QPushButton *CBMap, *CBData, *CBFind, *CBSelOb, *CBLay, *CBleg, *CBProj, *CBLProj, *ChBMonitor,
+      *Button1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Opens a layer file into the map: replacing all layers or added on top.
+  void OpenLayerFile(const std::string& path, bool add);
+  App& app_;
+  bool shownOnce_ = false;
+};
+
+}  // namespace tervio
