@@ -206,6 +206,12 @@ void EncodeObject(ByteWriter& w, const TGObject& geo, const TObjectRec& r,
 std::vector<uint8_t> EncodeNativeGeometry(const TGObject& geo, const double headerBounds[4],
                                           const std::vector<int32_t>& objects) {
   std::vector<uint8_t> bytes;
+  size_t size = kNativeHeaderSize;
+  for (int32_t i : objects) {
+    const TObjectRec& r = geo.Rec(i);
+    size += geo.GeoType == kGeoPoint ? 24 : 12 + 4 * r.PartStart.size() + 16 * r.XArr.size();
+  }
+  bytes.reserve(size);  // neighbour lists may add a little more
   ByteWriter w(bytes);
   w.LE32(kNativeVersion);
   w.LE32(geo.GeoType);
