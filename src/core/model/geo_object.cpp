@@ -1,6 +1,7 @@
 #include "core/model/geo_object.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -374,18 +375,22 @@ bool ParseTextNumber(const std::string& text, double& value) {
   std::string t = Trim(text);
   if (t.empty()) return false;
   std::replace(t.begin(), t.end(), ',', '.');
-  // strtod honours the C locale, which the program never changes: "." is the separator.
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0') return false;
+  // from_chars ignores the locale: "." stays the separator under a Czech desktop too.
+  const char* first = t.data();
+  const char* last = t.data() + t.size();
+  if (*first == '+') ++first;
+  double v = 0;
+  const auto [ptr, ec] = std::from_chars(first, last, v);
+  if (ec != std::errc() || ptr != last) return false;
   value = v;
   return true;
 }
 
 std::string FormatNumber(double value) {
+  // "%.15g" without the locale's decimal separator.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  return std::string(buf, r.ptr);
 }
 
 namespace {
