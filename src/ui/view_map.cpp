@@ -388,28 +388,47 @@ void TViewMap::InvertBoxes(const std::array<int32_t, 4>& a, const std::array<int
   Surface->repaint();
 }
 
-void TViewMap::InfoClick(int32_t x, int32_t y) {
-  const ViewTransform& v = map_.View;
-  if (!v.HasScale()) return;
-  app_.Clip().SetText(FormatNumber(v.ToWorldX(x)) + "|" + FormatNumber(v.ToWorldY(y)) + "|\r\n");
+bool TViewMap::FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss, int32_t& hitLayer,
+                       int32_t& hitObject) {
   auto canvas = SurfaceCanvas(Surface->Picture());
   const DrawParams dp = DrawParamsOf(map_);
-  const uint8_t mode = map_.LabelEdit ? 1 : 0;
-  int32_t hitLayer = -1, hitObject = -1;
-  for (int32_t i = map_.LayerCount() - 1; i >= 0 && hitLayer < 0; --i) {
+  for (int32_t i = map_.LayerCount() - 1; i >= 0; --i) {
     TShapeGeo& layer = map_.Layer(i);
     if (!layer.Shown || !layer.Geo) continue;
     for (int32_t j = layer.GetObjectCount() - 1; j >= 0; --j) {
       if (!layer.IsVisible(j)) continue;
       if (layer.Geo->HitTest(j, *canvas, dp, x, y, mode)) {
         hitLayer = i, hitObject = j;
-        break;
+        return true;
       }
-      HideGeoLabel();
+      if (hideLabelOnMiss) HideGeoLabel();
     }
   }
+  return false;
+}
+
+void TViewMap::Flash(TShapeGeo& layer) {
+  {
+    auto canvas = SurfaceCanvas(Surface->Picture());
+    layer.Geo->RedrawHit(*canvas, true);
+  }
+  Surface->repaint();
+  WaitMs(app_.Ticks(), 100);
+  {
+    auto canvas = SurfaceCanvas(Surface->Picture());
+    layer.Geo->RedrawHit(*canvas, true);
+  }
+  Surface->repaint();
+}
+
+void TViewMap::InfoClick(int32_t x, int32_t y) {
+  const ViewTransform& v = map_.View;
+  if (!v.HasScale()) return;
+  app_.Clip().SetText(FormatNumber(v.ToWorldX(x)) + "|" + FormatNumber(v.ToWorldY(y)) + "|\r\n");
+  int32_t hitLayer = -1, hitObject = -1;
+  const bool hit = FindHit(x, y, map_.LabelEdit ? 1 : 0, true, hitLayer, hitObject);
   Surface->update();
-  if (hitLayer < 0) {
+  if (!hit) {
     BoxDrawn = 0;
     return;
   }
@@ -421,11 +440,7 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
       layer.LabelField = layer.Dbf->GetFieldName(0);
     if (!map_.LabelEdit) {
       HideGeoLabel();
-      layer.Geo->RedrawHit(*canvas, true);
-      Surface->repaint();
-      WaitMs(app_.Ticks(), 100);
-      layer.Geo->RedrawHit(*canvas, true);
-      Surface->repaint();
+      Flash(layer);
     }
     layer.Dbf->GoToRecord(hitObject);
     map_.InfoText = layer.Dbf->GetFieldDataByName(layer.LabelField);
@@ -462,26 +477,18 @@ void TViewMap::ShowInfoLabel(int32_t x, int32_t y) {
 
 void TViewMap::LabelClick(int32_t x, int32_t y, bool shiftAlone) {
   if (!map_.LabelEdit) return;
-  auto canvas = SurfaceCanvas(Surface->Picture());
-  const DrawParams dp = DrawParamsOf(map_);
-  const uint8_t mode = shiftAlone ? 0 : 2;
-  for (int32_t i = map_.LayerCount() - 1; i >= 0; --i) {
-    TShapeGeo& layer = map_.Layer(i);
-    if (!layer.Shown || !layer.Geo) continue;
-    for (int32_t j = layer.GetObjectCount() - 1; j >= 0; --j) {
-      if (!layer.IsVisible(j) || !layer.Geo->HitTest(j, *canvas, dp, x, y, mode)) continue;
-      if (shiftAlone) {
-        const std::string old = FromQ(ShowText(layer.Geo->Store.GetLabel(j)));
-        const auto edited =
-            app_.Dialog().Input(app_.Message("TViewMap", "EditLabelTitle"), "Edit:", old);
-        if (edited && *edited != old) layer.Geo->Store.SetLabel(j, *edited);
-      } else {
-        layer.Geo->Store.SetLabel(j, "");
-      }
-      map_.FullMap(1);
-      return;
-    }
+  int32_t i = -1, j = -1;
+  if (!FindHit(x, y, shiftAlone ? 0 : 2, false, i, j)) return;
+  TLayer& store = map_.Layer(i).Geo->Store;
+  if (shiftAlone) {
+    const std::string old = FromQ(ShowText(store.GetLabel(j)));
+    const auto edited =
+        app_.Dialog().Input(app_.Message("TViewMap", "EditLabelTitle"), "Edit:", old);
+    if (edited && *edited != old) store.SetLabel(j, *edited);
+  } else {
+    store.SetLabel(j, "");
   }
+  map_.FullMap(1);
 }
 
 // --- Keys ---

@@ -136,6 +136,12 @@ class TViewMap : public QWidget {
   void ShowReadOut(int32_t x, int32_t y);
   // Inverts the symmetric difference of two boxes on the picture and shows it.
   void InvertBoxes(const std::array<int32_t, 4>& a, const std::array<int32_t, 4>& b);
+  // The topmost visible object of a shown layer under (x, y), searched from the last layer
+  // and object down, hit-tested in `mode`.
+  bool FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss, int32_t& hitLayer,
+               int32_t& hitObject);
+  // Inverts the object last hit, waits 100 ms and restores it.
+  void Flash(TShapeGeo& layer);
   void InfoClick(int32_t x, int32_t y);
   void LabelClick(int32_t x, int32_t y, bool shiftAlone);
   void ShowInfoLabel(int32_t x, int32_t y);

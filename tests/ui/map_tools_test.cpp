@@ -1,0 +1,268 @@
+// The map window's mouse tools, label modes, key commands and the extent dialog.
+#include <QApplication>
+#include <QLabel>
+
+#include "core/model/draw_params.h"
+#include "core/platform/recording_canvas.h"
+#include "ui/map_render.h"
+#include "viewer_fixture.h"
+
+namespace tervio::testing {
+namespace {
+
+class MapTools : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    Start();
+    OpenLayer(TestData("nc.shp"));
+  }
+
+  // A pixel inside object j of layer 0 that hits no other object.
+  QPoint InsidePixel(int32_t j) {
+    TShapeGeo& layer = Layers().Layer(0);
+    const DrawParams dp = DrawParamsOf(Layers());
+    const Bounds b = layer.GetBounds(j);
+    const PixelRect box = Layers().View.ScreenBox(b.MinX, b.MinY, b.MaxX, b.MaxY);
+    RecordingCanvas canvas;
+    const int cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
+    // Search outwards from the centre of the box, so the point is well inside.
+    for (int r = 0; r < 60; ++r)
+      for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+          if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+          const int x = cx + dx, y = cy + dy;
+          int hits = 0, hitObject = -1;
+          for (int32_t k = 0; k < layer.GetObjectCount(); ++k)
+            if (layer.Geo->HitTest(k, canvas, dp, x, y, 0)) ++hits, hitObject = k;
+          if (hits == 1 && hitObject == j) return {x, y};
+        }
+    ADD_FAILURE() << "no pixel inside object " << j;
+    return {};
+  }
+
+  std::string Label(int32_t j) { return Layers().Layer(0).Geo->Store.GetLabel(j); }
+};
+
+TEST_F(MapTools, ZoomBoxNeedsTenPixelsOnBothAxesAndPutsItsRectangleOnTheClipboard) {
+  const ViewTransform before = Layers().View;
+  // x moved by 5 only: the rectangle is on the clipboard while dragging, but the release
+  // does not zoom (it counts as a click).
+  ShiftState left;
+  left.Left = true;
+  Map().FormMouseDown(MouseButton::Left, left, 100, 100);
+  Map().FormMouseMove(left, 105, 300);
+  const std::string expected =
+      FormatNumber(before.ToWorldX(100)) + "|" + FormatNumber(before.ToWorldY(100)) + "|" +
+      FormatNumber(before.ToWorldX(105)) + "|" + FormatNumber(before.ToWorldY(300)) + "\r\n";
+  EXPECT_EQ(clipboard.Text, expected);
+  Map().FormMouseUp(MouseButton::Left, left, 105, 300);
+  EXPECT_EQ(Layers().View.Scale, before.Scale);
+  EXPECT_EQ(Layers().View.OffX, before.OffX);
+
+  // 9 x 9 pixels: still nothing.
+  Drag(200, 200, 209, 209);
+  EXPECT_EQ(Layers().View.Scale, before.Scale);
+
+  // A real box: the map zooms so the box fills the window, and the box is disarmed.
+  Drag(200, 150, 400, 300);
+  EXPECT_GT(Layers().View.Scale, before.Scale * 2);
+  EXPECT_EQ(Map().ZoomArmed, 0);
+  const double midX = before.ToWorldX(300), midY = before.ToWorldY(225);
+  EXPECT_NEAR(Layers().View.ToWorldX(Map().MapWidth() / 2.0), midX, 1.0 / Layers().View.Scale);
+  EXPECT_NEAR(Layers().View.ToWorldY(Map().MapHeight() / 2.0), midY, 1.0 / Layers().View.Scale);
+}
+
+TEST_F(MapTools, DraggingInvertsTheBoxOnThePictureAndDrawingItAgainRestoresIt) {
+  const QImage original = Map().Surface->Picture().copy();
+  ShiftState left;
+  left.Left = true;
+  Map().FormMouseDown(MouseButton::Left, left, 50, 50);
+  Map().FormMouseMove(left, 150, 120);
+  const QImage& during = Map().Surface->Picture();
+  EXPECT_EQ(during.pixel(100, 80), ~original.pixel(100, 80) | 0xFF000000u);
+  EXPECT_EQ(during.pixel(200, 200), original.pixel(200, 200));
+  // Shrinking the box restores what left it.
+  Map().FormMouseMove(left, 90, 70);
+  EXPECT_EQ(Map().Surface->Picture().pixel(120, 100), original.pixel(120, 100));
+  EXPECT_EQ(Map().Surface->Picture().pixel(80, 60), ~original.pixel(80, 60) | 0xFF000000u);
+}
+
+TEST_F(MapTools, InformationOnEverySecondLeftRelease) {
+  const QPoint p = InsidePixel(10);
+  LeftClick(p.x(), p.y());  // toggle 0 -> 1: information
+  EXPECT_TRUE(Map().GeoLabel->isVisible());
+  EXPECT_EQ(Layers().InfoText, "Layer:0/10");
+  EXPECT_EQ(Layers().CurrentLayer, 0);
+  const DrawParams dp = DrawParamsOf(Layers());
+  EXPECT_EQ(clipboard.Text,
+            FormatNumber(dp.MapX(p.x())) + "|" + FormatNumber(dp.MapY(p.y())) + "|\r\n");
+  // The label shows the first field of the county's record.
+  TShapeGeo& layer = Layers().Layer(0);
+  layer.Dbf->GoToRecord(10);
+  EXPECT_EQ(Map().GeoLabel->text().toStdString(), layer.Dbf->GetFieldData(0));
+  // The flash inverted the object and restored it.
+  EXPECT_EQ(clock.TickMs(), 100);
+
+  clipboard.Text.clear();
+  LeftClick(p.x(), p.y());  // toggle 1 -> 0: nothing
+  EXPECT_FALSE(Map().GeoLabel->isVisible());
+  EXPECT_TRUE(clipboard.Text.empty());
+  // A right press flips the toggle too, so the next left click gives information again.
+  RightClick(p.x(), p.y(), false);
+  LeftClick(p.x(), p.y());
+  EXPECT_TRUE(clipboard.Text.empty());
+  LeftClick(p.x(), p.y());
+  EXPECT_TRUE(Map().GeoLabel->isVisible());
+}
+
+TEST_F(MapTools, LabelButtonStepsThroughTheThreeModes) {
+  EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
+  Map().SBLblClick();
+  EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Draw);
+  EXPECT_EQ(Layers().LabelEdit, 1);
+  EXPECT_EQ(Layers().ShowLabels, 1);
+  EXPECT_EQ(Main().BLabel->text().toStdString(), "Label draw");
+  EXPECT_TRUE(Main().BLabel->styleSheet().contains("#ff0000"));
+  Main().BLabelClick();  // the main window's button shares the mode
+  EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Hide);
+  EXPECT_EQ(Layers().LabelEdit, 0);
+  EXPECT_EQ(Layers().ShowLabels, 0);
+  EXPECT_TRUE(Main().BLabel->styleSheet().contains("#0000ff"));
+  Map().SBLblClick();
+  EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
+  EXPECT_EQ(Layers().LabelEdit, 0);
+  EXPECT_EQ(Layers().ShowLabels, 1);
+  EXPECT_TRUE(Main().BLabel->styleSheet().contains("#000000"));
+}
+
+TEST_F(MapTools, LabelDrawWritesTheFieldValueAndRightClicksEditOrClear) {
+  const QPoint p = InsidePixel(20);
+  TShapeGeo& layer = Layers().Layer(0);
+  layer.Dbf->GoToRecord(20);
+  const std::string name = Trim(layer.Dbf->GetFieldData(0));
+
+  // "Label hide": a right click does nothing.
+  Map().SetLabelMode(LabelMode::Hide);
+  layer.Geo->Store.SetLabel(20, "A");
+  RightClick(p.x(), p.y(), false);
+  EXPECT_EQ(Label(20), "A");
+
+  Map().SetLabelMode(LabelMode::Draw);
+  layer.Geo->Store.SetLabel(20, "");
+  Map().InfoToggle = 0;  // the next left click gives information
+  LeftClick(p.x(), p.y());
+  EXPECT_EQ(Label(20), name);
+  EXPECT_FALSE(Map().GeoLabel->isVisible());
+
+  // Shift+right click: the input box shows the label; unchanged keeps it.
+  layer.Geo->Store.SetLabel(20, "A");
+  dialogs.Inputs.push_back(std::string("A"));
+  RightClick(p.x(), p.y(), true);
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.back().Kind, "input");
+  EXPECT_EQ(dialogs.Log.back().Title, "Edit geoObject label:");
+  EXPECT_EQ(dialogs.Log.back().Value, "A");
+  EXPECT_EQ(Label(20), "A");
+  dialogs.Inputs.push_back(std::string("Nová obec"));
+  RightClick(p.x(), p.y(), true);
+  EXPECT_EQ(Label(20), "Nová obec");
+  dialogs.Inputs.push_back(std::nullopt);  // cancelled
+  RightClick(p.x(), p.y(), true);
+  EXPECT_EQ(Label(20), "Nová obec");
+  // Right click without Shift clears the label.
+  RightClick(p.x(), p.y(), false);
+  EXPECT_EQ(Label(20), "");
+
+  // Clear all labels returns to "Label info".
+  layer.Geo->Store.SetLabel(3, "B");
+  Main().BLabelXClick();
+  EXPECT_EQ(Label(3), "");
+  EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
+}
+
+TEST_F(MapTools, ExtentDialogWithTheSameValuesChangesNothing) {
+  TShapeGeo& layer = Layers().Layer(0);
+  const std::vector<double> xs = layer.Geo->Rec(5).XArr, ys = layer.Geo->Rec(5).YArr;
+  TFBounds& dialog = *app->Bounds;
+  dialog.Fill();
+  const ViewTransform& v = Layers().View;
+  EXPECT_EQ(dialog.EXmin->text().toStdString(), FormatNumber(v.MapMinX));
+  EXPECT_EQ(dialog.EYmin->text().toStdString(), FormatNumber(v.MapMaxY));
+  EXPECT_EQ(dialog.EXmax->text().toStdString(), FormatNumber(v.MapMaxX));
+  EXPECT_EQ(dialog.EYMax->text().toStdString(), FormatNumber(v.MapMinY));
+  dialog.BOkClick();
+  EXPECT_EQ(layer.Geo->Rec(5).XArr, xs);
+  EXPECT_EQ(layer.Geo->Rec(5).YArr, ys);
+}
+
+TEST_F(MapTools, PastedZoomBoxFillsTheEditsAndRescalesTheLayers) {
+  Drag(100, 80, 300, 200);  // puts left, top, right, bottom on the clipboard
+  const std::string text = clipboard.Text;
+  TFBounds& dialog = *app->Bounds;
+  dialog.Fill();
+  dialog.SpeedButton1Click();
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (int k = 0; k < 4; ++k) {
+    const size_t end = text.find_first_of("|\r", start);
+    fields.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  EXPECT_EQ(dialog.EXmin->text().toStdString(), fields[0]);
+  EXPECT_EQ(dialog.EYmin->text().toStdString(), fields[1]);
+  EXPECT_EQ(dialog.EXmax->text().toStdString(), fields[2]);
+  EXPECT_EQ(dialog.EYMax->text().toStdString(), fields[3]);
+
+  // A bad number is replaced by the current value when the edit is left.
+  dialog.EXmin->setText("abc");
+  dialog.EditExit(0);
+  EXPECT_EQ(dialog.EXmin->text().toStdString(), FormatNumber(Layers().View.MapMinX));
+  dialog.EXmin->setText("0,5");
+  dialog.EditExit(0);
+  EXPECT_EQ(dialog.EXmin->text().toStdString(), "0.5");
+
+  // Entering a new extent maps the whole map onto it.
+  dialog.EXmin->setText("0");
+  dialog.EYmin->setText("1000");
+  dialog.EXmax->setText("2000");
+  dialog.EYMax->setText("0");
+  dialog.BOkClick();
+  EXPECT_NEAR(Layers().View.MapMinX, 0, 1e-6);
+  EXPECT_NEAR(Layers().View.MapMaxX, 2000, 1e-6);
+  EXPECT_NEAR(Layers().View.MapMinY, 0, 1e-6);
+  EXPECT_NEAR(Layers().View.MapMaxY, 1000, 1e-6);
+
+  // A zero-width extent is refused without a change.
+  dialog.Fill();
+  dialog.EXmax->setText(dialog.EXmin->text());
+  dialog.BOkClick();
+  EXPECT_NEAR(Layers().View.MapMaxX, 2000, 1e-6);
+}
+
+TEST_F(MapTools, SpaceTakesTheClipboardAsDigitizedPointsAndDeleteEmptiesThem) {
+  clipboard.Text = "0|0|-79.5|35.5|\r\n0|1|-78|36|";
+  EXPECT_TRUE(Map().FormKeyDown(Qt::Key_Space));
+  ASSERT_EQ(Map().Digitized.Lines.size(), 2u);
+  EXPECT_EQ(Map().Digitized.Lines[1], "0|1|-78|36|");
+  EXPECT_EQ(clipboard.Text, "0|0|-79.5|35.5|\r\n0|1|-78|36|\r\n");
+  EXPECT_TRUE(Map().FormKeyDown(Qt::Key_Delete));
+  EXPECT_TRUE(Map().Digitized.Lines.empty());
+}
+
+TEST_F(MapTools, ReadOutInTheTitleFollowsTheMouse) {
+  ShiftState none;
+  Map().FormMouseMove(none, 200, 100);
+  const QString title = Map().windowTitle();
+  EXPECT_TRUE(title.startsWith("TervioLT GeoMap")) << title.toStdString();
+  EXPECT_TRUE(
+      title.contains("X:" + QString::fromStdString(FormatNumber(Layers().View.ToWorldX(200)))))
+      << title.toStdString();
+}
+
+}  // namespace
+}  // namespace tervio::testing
+
+int main(int argc, char** argv) {
+  return tervio::testing::RunWindowTests(argc, argv);
+}
