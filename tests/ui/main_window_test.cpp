@@ -1,0 +1,263 @@
+// The main window: start-up and the command line, menu state, languages, settings written
+// at exit, the file commands, help keys and the window buttons.
+#include <QAction>
+#include <QApplication>
+
+#include "core/shell/file_util.h"
+#include "viewer_fixture.h"
+
+namespace tervio::testing {
+namespace {
+
+using MainWindow = ViewerTest;
+
+TEST_F(MainWindow, MenuStateFollowsTheNumberOfLayers) {
+  Start();
+  struct Case {
+    int layers;
+    bool open, add, del, save, copy, exportMap;
+  };
+  const Case cases[] = {{0, true, true, false, false, false, false},
+                        {1, true, true, false, true, true, true},
+                        {2, true, true, true, true, true, true}};
+  for (const Case& c : cases) {
+    while (Layers().LayerCount() < c.layers) OpenLayer(TestData("nc.shp"));
+    Main().UpdateMenuState();
+    SCOPED_TRACE(c.layers);
+    EXPECT_EQ(Main().OpenMM->isEnabled(), c.open);
+    EXPECT_EQ(Main().AddMM->isEnabled(), c.add);
+    EXPECT_EQ(Main().DeleteMM->isEnabled(), c.del);
+    EXPECT_EQ(Main().Savesig1->isEnabled(), c.save);
+    EXPECT_EQ(Main().CopyMM->isEnabled(), c.copy);
+    EXPECT_EQ(Main().ExportMM->isEnabled(), c.exportMap);
+    // Entries whose commands come later are never offered.
+    EXPECT_FALSE(Main().Openhpf->isEnabled());
+    EXPECT_FALSE(Main().ImportAsciiMM->isEnabled());
+  }
+  // Help entries only with a help program; "Default" not with noConfig.
+  EXPECT_FALSE(Main().HelpF1MM->isEnabled());
+  app->Settings.HelpProgram[0] = "/bin/true";
+  app->Settings.NoConfig = true;
+  Main().UpdateMenuState();
+  EXPECT_TRUE(Main().HelpF1MM->isEnabled());
+  EXPECT_FALSE(Main().DefaultMM->isEnabled());
+}
+
+TEST_F(MainWindow, DeleteAsksOnlyWithTwoLayers) {
+  Start();
+  OpenLayer(TestData("nc.shp"));
+  Main().DeleteMMClick();
+  EXPECT_TRUE(dialogs.Log.empty());
+  EXPECT_EQ(Layers().LayerCount(), 1);
+
+  OpenLayer(TestData("baltim.shp"));
+  dialogs.Confirms.push_back(false);
+  Main().DeleteMMClick();
+  ASSERT_EQ(dialogs.Log.size(), 1u);
+  EXPECT_EQ(dialogs.Log[0].Title, "Delete");
+  EXPECT_EQ(dialogs.Log[0].Text, "Delete current layer:nc.shp ?");
+  EXPECT_EQ(Layers().LayerCount(), 2);
+  dialogs.Confirms.push_back(true);
+  Main().DeleteMMClick();
+  EXPECT_EQ(Layers().LayerCount(), 1);
+  EXPECT_EQ(Layers().Layer(0).LayerName, "baltim.shp");
+}
+
+TEST_F(MainWindow, CommandLinePathWithABlankIsJoinedAgain) {
+  const std::string path = CopyLayer("nc", home / "my maps", "north carolina");
+  // The shell split the unquoted path at its blanks.
+  Start({(home / "my").string(), "maps/north", "carolina.shp"});
+  ASSERT_EQ(Layers().LayerCount(), 1);
+  EXPECT_EQ(Layers().Layer(0).FileName, path);
+  EXPECT_TRUE(Map().isVisible());
+  EXPECT_TRUE(Main().CBMap->styleSheet().contains("#ff0000"));
+  Map().hide();
+  EXPECT_TRUE(Main().CBMap->styleSheet().contains("#808080"));
+}
+
+TEST_F(MainWindow, CommandLineIgnoresMissingFilesAndOtherExtensions) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/nowhere/x.shp"}, {TestData("nc.dbf")}, {}}) {
+    Start(args);
+    EXPECT_EQ(Layers().LayerCount(), 0);
+    EXPECT_TRUE(dialogs.Log.empty());
+  }
+}
+
+TEST_F(MainWindow, LanguageSwitchAndDefault) {
+  Start();
+  const CaptionTable& table = app->Settings.Captions;
+  EXPECT_EQ(Main().CBMap->text().toStdString(), table.Piece(30, 0, 0));
+  Main().LanguageClick(1);
+  EXPECT_EQ(Main().CBMap->text().toStdString(), table.Piece(30, 0, 1));
+  EXPECT_EQ(Main().Button1->text().toStdString(), table.Piece(42, 0, 1));
+  EXPECT_EQ(Main().FileMenu->title().toStdString(), table.Piece(0, 0, 1));
+  EXPECT_EQ(Main().BLabel->text().toStdString(), "Popis info");
+  EXPECT_TRUE(Main().CzechMM->isChecked());
+  EXPECT_FALSE(Main().EnglishMM->isChecked());
+  EXPECT_TRUE(Map().windowTitle().contains(QString::fromStdString(table.Piece(30, 0, 1))));
+
+  // A changed Czech text, then "Default": English again, and the built-in Czech comes back.
+  app->Settings.Captions.SetText(42, 1, "Pryč");
+  Main().LanguageClick(1);
+  EXPECT_EQ(Main().Button1->text().toStdString(), "Pryč");
+  Main().DefaultLanguageClick();
+  EXPECT_EQ(app->Settings.LanguageIndex, 0);
+  EXPECT_EQ(Main().Button1->text().toStdString(), "Exit");
+  EXPECT_TRUE(Main().EnglishMM->isChecked());
+  Main().LanguageClick(1);
+  EXPECT_EQ(Main().Button1->text().toStdString(), std::string(CaptionTable::BuiltInText(42, 1)));
+}
+
+TEST_F(MainWindow, SettingsWithoutCaptionKeysKeepTheDesignedCaptions) {
+  Start({}, "[Paths]\r\nupdate=0\r\n");
+  Main().LanguageClick(1);
+  EXPECT_EQ(Main().Button1->text().toStdString(), "Exit");
+  EXPECT_EQ(Main().CBMap->text().toStdString(), "GeoMap");
+}
+
+TEST_F(MainWindow, SettingsAreLeftUntouchedWithUpdateOff) {
+  const std::string ini = "[Language]\r\nactual=0\r\n[Paths]\r\nupdate=0\r\nVector=\r\n";
+  Start({}, ini);
+  Main().LanguageClick(1);
+  app->Shutdown();
+  EXPECT_EQ(ReadFileText(home / "Tervio.ini"), ini);
+  // An empty vector path means the data layout's layer directory.
+  EXPECT_EQ(app->Settings.VectorDir, app->Settings.DataVectorDir);
+}
+
+TEST_F(MainWindow, SettingsRoundTripKeepsTheLanguage) {
+  Start();
+  EXPECT_EQ(app->Settings.VectorDir, app->Settings.ProgramDir);
+  Main().LanguageClick(1);
+  Main().close();  // Exit writes the settings
+  EXPECT_TRUE(fs::exists(home / "Tervio.ini"));
+  app.reset();
+  Start();
+  EXPECT_EQ(app->Settings.LanguageIndex, 1);
+  EXPECT_EQ(Main().BLabel->text().toStdString(), "Popis info");
+}
+
+TEST_F(MainWindow, ProjectListSkipsEntriesWithoutPath) {
+  Start({},
+        "[Projects]\r\ncount=3\r\nprj_1=One\r\npth_1=a.hgf\r\nprj_2=Two\r\nprj_3=Three\r\npth_3=c."
+        "hgf\r\n");
+  ASSERT_EQ(app->Settings.ProjectNames.size(), 2u);
+  EXPECT_EQ(app->Settings.ProjectNames[1], "Three");
+  EXPECT_FALSE(app->ShowProjectListAtStart);  // shown once, at the first activation
+}
+
+TEST_F(MainWindow, SaveLayerProposesALowerCaseNativeNameAndWritesIt) {
+  EXPECT_EQ(TAction::ProposedLayerName("/data/Roads.SHP"), "roads.tvo");
+  EXPECT_EQ(TAction::ProposedLayerName("/data/Roads.tvo"), "roads.tvo");
+  EXPECT_EQ(TAction::ProposedLayerName("/data/Roads.dat"), "roads.dat");
+
+  Start();
+  OpenLayer(TestData("nc.shp"));
+  const std::string target = (home / "nc saved.tvo").string();
+  dialogs.Files.push_back(target);
+  Main().Savesig1Click();
+  ASSERT_EQ(dialogs.Log.size(), 1u);
+  EXPECT_EQ(dialogs.Log[0].Kind, "save");
+  EXPECT_EQ(dialogs.Log[0].Title, "Save ... (*.tervio)");
+  EXPECT_EQ(dialogs.Log[0].Value, "nc.tvo");
+  EXPECT_TRUE(dialogs.Log[0].Request.ConfirmOverwrite);
+  ASSERT_TRUE(fs::exists(target));
+  EXPECT_TRUE(fs::exists(home / "nc saved.dbf"));
+
+  // Started again with the saved layer on the command line.
+  app.reset();
+  Start({target});
+  ASSERT_EQ(Layers().LayerCount(), 1);
+  EXPECT_EQ(Layers().Layer(0).GetObjectCount(), 100);
+  EXPECT_EQ(Layers().Layer(0).Status, TShapeGeo::kStatusOk);
+}
+
+TEST_F(MainWindow, OpenReplacesAndAddStacksLayers) {
+  Start();
+  dialogs.Files.push_back(TestData("nc.shp"));
+  Main().OpenMMClick();
+  EXPECT_EQ(dialogs.Log.back().Title, "Open shape file");
+  EXPECT_EQ(app->Settings.VectorDir, DirectoryOf(TestData("nc.shp")));
+  dialogs.Files.push_back(TestData("baltim.shp"));
+  Main().AddMMClick();
+  EXPECT_EQ(dialogs.Log.back().Title, "Add shape file");
+  EXPECT_EQ(Layers().LayerCount(), 2);
+  dialogs.Files.push_back(TestData("baltim.shp"));
+  Main().OpenMMClick();
+  EXPECT_EQ(Layers().LayerCount(), 1);
+  dialogs.Files.push_back(std::nullopt);  // cancelled
+  Main().AddMMClick();
+  EXPECT_EQ(Layers().LayerCount(), 1);
+}
+
+TEST_F(MainWindow, ExportWritesEachFormatAndCopyPutsThreeOnTheClipboard) {
+  Start();
+  OpenLayer(TestData("nc.shp"));
+  const std::pair<const char*, std::string> formats[] = {
+      {"map.png", "\x89PNG"},
+      {"map.svg", "<?xml"},
+      {"map.pdf", "%PDF"},
+      {"map.EMF", std::string("\x01\x00\x00\x00", 4)},
+      {"map.wmf", std::string("\xD7\xCD\xC6\x9A", 4)}};
+  for (const auto& [name, magic] : formats) {
+    dialogs.Files.push_back((home / name).string());
+    Main().ExportMMClick();
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadFileText(home / name).substr(0, magic.size()), magic);
+  }
+  dialogs.Files.push_back((home / "map.gif").string());
+  Main().ExportMMClick();
+  EXPECT_EQ(dialogs.Log.back().Kind, "message");
+  EXPECT_FALSE(fs::exists(home / "map.gif"));
+
+  Main().CopyMMClick();
+  EXPECT_EQ(clipboard.Emf.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(clipboard.Png.substr(0, 4), "\x89PNG");
+  EXPECT_NE(clipboard.Svg.find("<svg"), std::string::npos);
+}
+
+TEST_F(MainWindow, HelpKeysStartTheirProgramsWithoutAShell) {
+  Start();
+  TgF& s = app->Settings;
+  s.HelpProgram[0] = "okular";
+  s.HelpParameter[0] = "%\\guide.pdf";
+  Main().HelpClick(1);
+  ASSERT_EQ(shell.Runs.size(), 1u);
+  EXPECT_EQ(shell.Runs[0].Program, "okular");
+  ASSERT_EQ(shell.Runs[0].Arguments.size(), 1u);
+  EXPECT_EQ(shell.Runs[0].Arguments[0], s.ProgramDir + "/guide.pdf");
+
+  // A file address of a missing file: the message, nothing started.
+  s.HelpProgram[1] = "file:///C:/help/missing.exe";
+  Main().HelpClick(2);
+  EXPECT_EQ(shell.Runs.size(), 1u);
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.back().Text, " File not found.\nError:file:///C:/help/missing.exe");
+
+  // A parameter with shell syntax is handed over as it is, as one argument.
+  s.HelpProgram[2] = "viewer";
+  s.HelpParameter[2] = "a b; rm -rf x";
+  Main().HelpClick(3);
+  ASSERT_EQ(shell.Runs.size(), 2u);
+  EXPECT_EQ(shell.Runs[1].Arguments, std::vector<std::string>{"a b; rm -rf x"});
+}
+
+TEST_F(MainWindow, FailedLayerShowsItsErrorOnTheEmptyMap) {
+  Start();
+  fs::create_directories(home / "bad");
+  std::ofstream(home / "bad" / "broken.shp", std::ios::binary) << "not a shape file";
+  EXPECT_EQ(Map().OpenLayerByName((home / "bad" / "broken.shp").string()), 0);
+  EXPECT_EQ(Layers().Busy, 1);
+  EXPECT_EQ(Layers().EmptyText, "Error:" + (home / "bad" / "broken.shp").string());
+  // Mouse actions are ignored while the map shows the error.
+  LeftClick(100, 100);
+  EXPECT_EQ(Map().InfoToggle, 0);
+}
+
+}  // namespace
+}  // namespace tervio::testing
+
+int main(int argc, char** argv) {
+  return tervio::testing::RunWindowTests(argc, argv);
+}
