@@ -1,9 +1,25 @@
 #!/usr/bin/env bash
-# Builds Tervio and starts the viewer on the bundled demo data.
+# Builds Tervio, writes the demo town (Lipová Lhota) and starts the viewer on it.
+# Without a display ($DISPLAY empty) the demo map is drawn into a PNG instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target tervio-tool
-# Until the viewer window exists, describe the sample data.
-./build/tervio-tool info tests/data/nc.shp tests/data/baltim.shp tests/data/us_states_lines.shp
+cmake --build build -j "$(nproc)" --target tervio tervio-tool
+
+demo="$PWD/build/demo"
+./build/tervio-tool make-demo "$demo" >/dev/null
+vector="$demo/Data/Vector"
+echo "Demo town written to $demo"
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  out="$PWD/build/demo-map.png"
+  ./build/tervio-tool render --size 1200x900 --labels ULICE --seed 7 -o "$out" \
+    "$vector/parcely.shp" "$vector/ulice.shp" "$vector/hydranty.shp"
+  echo "No display: the demo map was drawn to $out"
+  exit 0
+fi
+
+# The viewer keeps its settings (Tervio.ini) beside the demo data.
+echo "Starting the viewer; add ulice.shp and hydranty.shp with File > Add."
+TERVIO_HOME="$demo" exec ./build/tervio "$vector/parcely.shp"

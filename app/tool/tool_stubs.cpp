@@ -3,7 +3,5 @@
 
 namespace tervio::tool {
 
-int CmdRender(const Args&) { return UsageError("render is not available yet"); }
-int CmdMakeDemo(const Args&) { return UsageError("make-demo is not available yet"); }
 
 }  // namespace tervio::tool
