@@ -597,34 +597,49 @@ MetaCanvas RealScene() {
   return c;
 }
 
+// Saves the real scene into the folder as `input`, runs the reader (its arguments with
+// "{in}" and "{out}" standing for the two files) and returns what it wrote; a failing run is
+// a test failure.
+template <class MetaCanvas>
+std::string ReadBack(const OutputDir& dir, const std::string& input, const std::string& output,
+                     std::vector<std::string> args) {
+  const std::string in = (dir.Path / input).string(), out = (dir.Path / output).string();
+  const std::string log = (dir.Path / (output + ".log")).string();
+  std::string error;
+  EXPECT_TRUE(RealScene<MetaCanvas>().SaveToFile(in, &error)) << error;
+  for (std::string& a : args) a = a == "{in}" ? in : a == "{out}" ? out : a;
+  EXPECT_EQ(RunProgram(args, log), 0) << args[0] << ": " << ReadText(log);
+  return ReadText(out);
+}
+
 TEST(MetafileReaders, Emf2SvgOpensOurEmf) {
   if (!OnPath("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv is not installed";
-  const OutputDir out;
-  const auto& dir = out.Path;
-  std::string error;
-  ASSERT_TRUE(RealScene<EmfCanvas>().SaveToFile((dir / "scene.emf").string(), &error)) << error;
-  const int rc = RunProgram(
-      {"emf2svg-conv", "-i", (dir / "scene.emf").string(), "-o", (dir / "scene_emf.svg").string()},
-      (dir / "emf2svg.log").string());
-  EXPECT_EQ(rc, 0) << ReadText(dir / "emf2svg.log");
-  const std::string svg = ReadText(dir / "scene_emf.svg");
+  const std::string svg = ReadBack<EmfCanvas>(OutputDir(), "scene.emf", "scene_emf.svg",
+                                              {"emf2svg-conv", "-i", "{in}", "-o", "{out}"});
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("Brno"), std::string::npos);
 }
 
 TEST(MetafileReaders, Wmf2SvgOpensOurWmf) {
   if (!OnPath("wmf2svg")) GTEST_SKIP() << "wmf2svg is not installed";
-  const OutputDir out;
-  const auto& dir = out.Path;
-  std::string error;
-  ASSERT_TRUE(RealScene<WmfCanvas>().SaveToFile((dir / "scene.wmf").string(), &error)) << error;
-  const int rc =
-      RunProgram({"wmf2svg", "-o", (dir / "scene_wmf.svg").string(), (dir / "scene.wmf").string()},
-                 (dir / "wmf2svg.log").string());
-  EXPECT_EQ(rc, 0) << ReadText(dir / "wmf2svg.log");
-  const std::string svg = ReadText(dir / "scene_wmf.svg");
+  const std::string svg = ReadBack<WmfCanvas>(OutputDir(), "scene.wmf", "scene_wmf.svg",
+                                              {"wmf2svg", "-o", "{out}", "{in}"});
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("Brno"), std::string::npos);
+}
+
+TEST(MetafileReaders, Wmf2GdDrawsOurWmfAtItsPlaceableSize) {
+  if (!OnPath("wmf2gd")) GTEST_SKIP() << "wmf2gd is not installed";
+  const std::string png = ReadBack<WmfCanvas>(OutputDir(), "scene.wmf", "scene_wmf.png",
+                                              {"wmf2gd", "-o", "{out}", "{in}"});
+  // 400 x 300 units at 96 per inch, drawn by this reader at 72 dots per inch.
+  ASSERT_GE(png.size(), 24u);
+  const auto big32 = [&](size_t at) {
+    return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
+           uint8_t(png[at + 3]);
+  };
+  EXPECT_EQ(big32(16), 300);
+  EXPECT_EQ(big32(20), 225);
 }
 
 }  // namespace

@@ -1,0 +1,314 @@
+// The QPainter canvas: the combining pen modes and region inversion restore a picture
+// exactly when drawn twice, touch every pixel once, fill patterns have the classic
+// directions, region inversion covers exactly the pixels the region test reports, and
+// devices without raster operations draw plainly. Then the map export in every format and
+// the clipboard forms.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
+#include <QtEndian>
+
+#include <memory>
+#include <vector>
+
+#include "qt/map_export.h"
+#include "qt/qpainter_canvas.h"
+
+namespace tervio {
+namespace {
+
+QImage Picture(int w = 120, int h = 90) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  return img;
+}
+
+// A busy background so exclusive-or meets many different colours.
+void PaintBackground(QImage& img) {
+  QPainterCanvas c(img);
+  for (int i = 0; i < 12; ++i) {
+    c.SetBrush({static_cast<Color>(0x10305A * (i + 1) & 0xFFFFFF), BrushStyleOfIndex(i)});
+    c.SetPen(
+        {static_cast<Color>(0x0A5010 * i & 0xFFFFFF), 1 + i % 3, PenStyle::Solid, PenMode::Copy});
+    c.Rectangle(i * 9, i * 6, i * 9 + 40, i * 6 + 30);
+  }
+  Font f;
+  f.Size = 9;
+  c.SetFont(f);
+  c.TextOut(5, 60, "Ostrava");
+}
+
+// Every combining operation once, with outlines over fills and wide, dashed and hatched
+// styles, which double-combine pixels if fill and outline were combined separately.
+void Highlight(Canvas& c, PenMode mode) {
+  const ScreenPoint poly[] = {{10, 10}, {70, 15}, {60, 70}, {30, 50}, {5, 60}};
+  const ScreenPoint line[] = {{0, 80}, {40, 40}, {80, 85}, {110, 5}, {40, 40}};
+  c.SetPen({0x00FFFF, 3, PenStyle::Solid, mode});
+  c.SetBrush({0xFF00FF, BrushStyle::DiagCross});
+  c.PolygonRing(poly);
+  c.SetPen({0xFFFFFF, 1, PenStyle::DashDot, mode});
+  c.Polyline(line);
+  c.SetPen({0x123456, 2, PenStyle::Solid, mode});
+  c.SetBrush({0x654321, BrushStyle::Solid});
+  c.Ellipse(50, 30, 100, 80);
+  c.Rectangle(80, 10, 115, 40);
+  c.SetPen({0xFFFFFF, 1, PenStyle::Solid, mode});
+  c.Line(0, 0, 119, 89);
+  const ScreenPoint hole[] = {{20, 20}, {100, 20}, {100, 80}, {20, 80},
+                              {40, 30}, {80, 30},  {80, 60}};
+  const int32_t rings[] = {4, 3};
+  c.InvertRegion(Region{hole, rings, FillRule::Alternate});
+}
+
+TEST(QPainterCanvas, CombiningModesTwiceRestoreThePictureExactly) {
+  for (PenMode mode : {PenMode::Xor, PenMode::Not}) {
+    QImage img = Picture();
+    PaintBackground(img);
+    const QImage before = img.copy();
+    {
+      QPainterCanvas c(img);
+      ASSERT_TRUE(c.HasRasterOps());
+      Highlight(c, mode);
+    }
+    EXPECT_NE(img, before);
+    {
+      QPainterCanvas c(img);
+      Highlight(c, mode);
+    }
+    EXPECT_EQ(img, before) << "mode " << static_cast<int>(mode);
+  }
+}
+
+TEST(QPainterCanvas, OutlineAndFillCombineEachPixelOnce) {
+  // White xor white would restore white where outline and fill overlap twice.
+  QImage img = Picture(40, 40);
+  {
+    QPainterCanvas c(img);
+    c.SetPen({0xFFFFFF, 3, PenStyle::Solid, PenMode::Xor});
+    c.SetBrush({0xFFFFFF, BrushStyle::Solid});
+    c.Rectangle(5, 5, 35, 35);
+  }
+  for (int y = 8; y < 32; ++y) {
+    for (int x = 8; x < 32; ++x) ASSERT_EQ(img.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+  }
+  EXPECT_EQ(img.pixel(5, 5), qRgb(0, 0, 0));  // outline
+  EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST(QPainterCanvas, XorUsesThePenAndBrushColours) {
+  QImage img = Picture(30, 30);
+  {
+    QPainterCanvas c(img);
+    c.SetPen({0, 1, PenStyle::Null, PenMode::Xor});
+    c.SetBrush({0x0000FF, BrushStyle::Solid});  // red
+    c.Rectangle(0, 0, 30, 30);
+  }
+  EXPECT_EQ(img.pixel(15, 15), qRgb(0, 255, 255));  // white xor red
+}
+
+// Fill patterns: eight-pixel hatches in the brush colour on a see-through background.
+TEST(QPainterCanvas, FillPatternsHaveTheirDirections) {
+  struct Case {
+    BrushStyle Style;
+    int Dx, Dy;  // a step that stays on the same hatch line (crosses: none checked)
+    int Lit;     // coloured pixels per 8 x 8 cell
+  } cases[] = {
+      {BrushStyle::Horizontal, 1, 0, 8}, {BrushStyle::Vertical, 0, 1, 8},
+      {BrushStyle::BDiagonal, 1, -1, 8}, {BrushStyle::FDiagonal, 1, 1, 8},
+      {BrushStyle::Cross, 0, 0, 15},     {BrushStyle::DiagCross, 0, 0, 16},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.Style));
+    QImage img = Picture(64, 64);
+    {
+      QPainterCanvas c(img);
+      c.SetPen({0, 1, PenStyle::Null, PenMode::Copy});
+      c.SetBrush({0x0000FF, k.Style});
+      c.Rectangle(0, 0, 64, 64);
+    }
+    int lit = 0;
+    for (int y = 16; y < 24; ++y) {
+      for (int x = 16; x < 24; ++x) {
+        const QRgb p = img.pixel(x, y);
+        ASSERT_TRUE(p == qRgb(255, 0, 0) || p == qRgb(255, 255, 255));
+        if (p != qRgb(255, 0, 0)) continue;
+        ++lit;
+        EXPECT_EQ(img.pixel(x + k.Dx, y + k.Dy), qRgb(255, 0, 0));
+      }
+    }
+    EXPECT_EQ(lit, k.Lit);
+  }
+}
+
+TEST(QPainterCanvas, RegionInversionCoversExactlyThePixelsInTheRegion) {
+  const ScreenPoint star[] = {{50, 2},
+                              {62, 38},
+                              {98, 38},
+                              {68, 60},
+                              {80, 96},
+                              {50, 74},
+                              {20, 96},
+                              {32, 60},
+                              {2, 38},
+                              {38, 38},
+                              // a second ring overlapping the first, and a pentagram
+                              {10, 10},
+                              {45, 12},
+                              {40, 45},
+                              {50, 90},
+                              {95, 20},
+                              {5, 50},
+                              {95, 50},
+                              {5, 20},
+                              {50, 90}};
+  const int32_t rings[] = {10, 3, 6};
+  for (FillRule rule : {FillRule::Alternate, FillRule::Winding}) {
+    const Region region{star, rings, rule};
+    QImage img = Picture(100, 100);
+    {
+      QPainterCanvas c(img);
+      c.InvertRegion(region);
+    }
+    int mismatches = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        const bool inverted = img.pixel(x, y) == qRgb(0, 0, 0);
+        if (inverted != region.Contains(x, y)) ++mismatches;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "rule " << static_cast<int>(rule);
+  }
+}
+
+TEST(QPainterCanvas, DevicesWithoutRasterOpsDrawPlainly) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(QSize(100, 100));
+  {
+    QPainterCanvas c(&svg);
+    EXPECT_FALSE(c.HasRasterOps());
+    c.SetPen({0x0000FF, 1, PenStyle::Solid, PenMode::Xor});
+    c.Line(0, 0, 50, 50);
+    c.SetFont(Font{});
+    c.TextOut(10, 10, "Plze\xF2");  // Windows-1250 bytes
+  }
+  const QString text = QString::fromUtf8(bytes);
+  EXPECT_TRUE(text.contains("#ff0000")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Plzeň")));
+}
+
+TEST(QPainterCanvas, ImageIsStretchedIntoTheRectangle) {
+  RgbImage src{2, 1, {255, 0, 0, 0, 0, 255}};  // red, blue
+  QImage img = Picture(40, 20);
+  {
+    QPainterCanvas c(img);
+    c.DrawImage(src, 10, 5, 30, 15);
+    c.DrawImage(RgbImage{4, 4, {1, 2, 3}}, 0, 0, 40, 20);  // too few pixels: ignored
+  }
+  EXPECT_EQ(img.pixel(12, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(img.pixel(28, 10), qRgb(0, 0, 255));
+  EXPECT_EQ(img.pixel(9, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(30, 10), qRgb(255, 255, 255));
+}
+
+// --- Map export ---
+
+void SmallMap(Canvas& c) {
+  c.SetBrush({0xFFFFFF, BrushStyle::Solid});
+  c.FillRect(0, 0, 80, 60);
+  c.SetPen({0x000000, 1, PenStyle::Solid, PenMode::Copy});
+  c.SetBrush({0x0000FF, BrushStyle::Solid});
+  c.Rectangle(10, 10, 40, 30);
+  Font f;
+  f.Colour = 0x008000;
+  c.SetFont(f);
+  c.SetBrush({0, BrushStyle::Null});
+  c.TextOut(5, 40, "\xC5\xBD\xC4\x8F\xC3\xA1r");  // UTF-8 "Žďár"
+}
+
+struct TempDir {
+  QString Path = QDir::temp().filePath(QStringLiteral("tervio_export_%1").arg(getpid()));
+  TempDir() { QDir().mkpath(Path); }
+  ~TempDir() { QDir(Path).removeRecursively(); }
+  std::string File(const char* name) const { return (Path + "/" + name).toStdString(); }
+};
+
+QByteArray ReadAll(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(MapExport, EveryFormatByItsExtension) {
+  TempDir dir;
+  std::string error;
+  for (const char* name : {"m.png", "m.svg", "m.pdf", "m.EMF", "m.wmf"}) {
+    EXPECT_TRUE(ExportMap(dir.File(name), 80, 60, SmallMap, &error)) << name << ": " << error;
+  }
+  QImage png(QString::fromStdString(dir.File("m.png")));
+  ASSERT_EQ(png.size(), QSize(80, 60));
+  EXPECT_EQ(png.pixel(20, 20), qRgb(255, 0, 0));
+  EXPECT_EQ(png.pixel(60, 20), qRgb(255, 255, 255));
+
+  QSvgRenderer svg(ReadAll(dir.File("m.svg")));
+  ASSERT_TRUE(svg.isValid());
+  EXPECT_EQ(svg.viewBox(), QRect(0, 0, 80, 60));
+  EXPECT_TRUE(QString::fromUtf8(ReadAll(dir.File("m.svg"))).contains(QString::fromUtf8("Žďár")));
+
+  EXPECT_TRUE(ReadAll(dir.File("m.pdf")).startsWith("%PDF"));
+
+  const QByteArray emf = ReadAll(dir.File("m.EMF"));
+  ASSERT_GT(emf.size(), 108);
+  EXPECT_EQ(emf.mid(40, 4), QByteArray(" EMF"));
+  // With real font metrics the text record carries its glyph advances.
+  const auto u32 = [&](qsizetype at) {
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(emf.constData()) + at);
+  };
+  qsizetype text = -1;
+  for (qsizetype at = 0; at + 8 <= emf.size() && u32(at + 4) >= 8; at += u32(at + 4)) {
+    if (u32(at) == 84) text = at;  // the text record
+  }
+  ASSERT_GT(text, 0);
+  EXPECT_NE(u32(text + 72), 0u);
+  EXPECT_TRUE(ReadAll(dir.File("m.wmf")).startsWith(QByteArray("\xD7\xCD\xC6\x9A", 4)));
+}
+
+TEST(MapExport, UnknownTypeAndUnwritablePlaceFail) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(ExportMap(dir.File("m.bmp"), 80, 60, SmallMap, &error));
+  EXPECT_NE(error.find("Unknown picture type"), std::string::npos);
+  EXPECT_FALSE(ExportMap(dir.File("missing/m.png"), 80, 60, SmallMap, &error));
+  EXPECT_NE(error.find("Cannot write file"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("m.bmp"))));
+}
+
+TEST(MapExport, ClipboardOffersMetafileImageAndSvg) {
+  const MapClipboardFormats f = RenderMapForClipboard(80, 60, SmallMap);
+  EXPECT_EQ(f.Emf.mid(40, 4), QByteArray(" EMF"));
+  EXPECT_EQ(f.Image.size(), QSize(80, 60));
+  EXPECT_TRUE(f.Svg.contains("<svg"));
+  std::unique_ptr<QMimeData> data(MapMimeData(f));
+  EXPECT_TRUE(data->hasFormat("image/x-emf"));
+  EXPECT_TRUE(data->hasFormat("image/svg+xml"));
+  EXPECT_TRUE(data->hasImage());
+}
+
+}  // namespace
+}  // namespace tervio
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
