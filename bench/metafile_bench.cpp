@@ -1,0 +1,50 @@
+// Writing the map as a metafile: the real US counties (3231 polygons) fitted into 1920 x 1080
+// and painted through the enhanced and the old-style metafile canvas, file bytes included.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/formats/emf_writer.h"
+#include "core/formats/wmf_writer.h"
+#include "core/model/draw_params.h"
+#include "core/model/shape_geo.h"
+
+namespace {
+
+using namespace tervio;
+
+template <class MetaCanvas>
+void PaintCounties(benchmark::State& state) {
+  const std::string dir = std::string(TERVIO_SOURCE_DIR) + "/../shared/data";
+  TShapeGeo layer(dir + "/us_counties.shp", dir + "/us_counties.dbf", "", LayerStyle{});
+  if (!layer.Geo) {
+    state.SkipWithError("us_counties.shp not found");
+    return;
+  }
+  const Bounds b = layer.LayerBounds();
+  DrawParams dp;
+  dp.ViewW = 1920;
+  dp.ViewH = 1080;
+  dp.Scale = std::min(1920 / (b.MaxX - b.MinX), 1080 / (b.MaxY - b.MinY));
+  dp.OrgX = b.MinX;
+  dp.OrgY = b.MinY;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    MetaCanvas canvas(1920, 1080);
+    for (int32_t i = 0; i < layer.GetObjectCount(); ++i) {
+      layer.Geo->DrawObject(i, canvas, dp, false);
+    }
+    bytes = canvas.FileBytes().size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["objects"] = layer.GetObjectCount();
+  state.counters["file bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(PaintCounties<EmfCanvas>)->Name("EmfCanvas/us_counties")->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintCounties<WmfCanvas>)->Name("WmfCanvas/us_counties")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
