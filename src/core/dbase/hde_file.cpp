@@ -197,27 +197,38 @@ int32_t THDEfile::GetHeaderRecordCount() const {
   return headerRecords_;
 }
 
+bool THDEfile::ValidField(int32_t f) const {
+  return f >= 0 && f < FieldCount && f < static_cast<int32_t>(Fields.size());
+}
+
 std::string THDEfile::GetFieldName(int32_t f) const {
-  if (f < 0 || f >= FieldCount) return "Wrong field number !";
+  if (!ValidField(f)) return "Wrong field number !";
   return Fields[f].Name();
 }
 
 char THDEfile::GetFieldType(int32_t f) const {
-  return f >= 0 && f < FieldCount ? Fields[f].Type() : '#';
+  return ValidField(f) ? Fields[f].Type() : '#';
 }
 
 int32_t THDEfile::GetFieldLength(int32_t f) const {
-  return f >= 0 && f < FieldCount ? Fields[f].Length() : 0;
+  return ValidField(f) ? Fields[f].Length() : 0;
 }
 
 int32_t THDEfile::GetFieldDecimals(int32_t f) const {
-  return f >= 0 && f < FieldCount ? Fields[f].Decimals() : 0;
+  return ValidField(f) ? Fields[f].Decimals() : 0;
 }
 
 int32_t THDEfile::GetFieldNum(const std::string& name) {
-  const std::string wanted = hde::UpperAscii(hde::Trim(name));
-  for (int32_t f = 0; f < FieldCount; ++f)
-    if (hde::UpperAscii(hde::Trim(Fields[f].Name())) == wanted) return f;
+  // Compared in place: wide tables look names up once per column.
+  const std::string_view wanted = hde::Trim(name);
+  const int32_t n = std::min<int32_t>(FieldCount, static_cast<int32_t>(Fields.size()));
+  for (int32_t f = 0; f < n; ++f) {
+    const auto& b = Fields[f].Bytes;
+    size_t len = 0;
+    while (len < 11 && b[len] != 0) ++len;
+    const std::string_view field = hde::Trim({reinterpret_cast<const char*>(b.data()), len});
+    if (hde::EqualNoCase(field, wanted)) return f;
+  }
   return -1;
 }
 
@@ -263,7 +274,7 @@ std::string THDEfile::DisplayText(const std::string& raw, int32_t f) const {
 }
 
 std::string THDEfile::GetFieldData(int32_t f) {
-  if (f < 0 || f >= FieldCount || f >= static_cast<int32_t>(ActualRecordField.size())) return {};
+  if (!ValidField(f) || f >= static_cast<int32_t>(ActualRecordField.size())) return {};
   return DisplayText(ActualRecordField[f], f);
 }
 

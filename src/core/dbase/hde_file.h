@@ -31,10 +31,10 @@ struct TViewEntry {
 
 // One grid cell table produced by FillGrid for the attribute table window.
 struct GridContent {
-  std::vector<std::string> Titles;      // column titles
-  std::vector<int32_t> Widths;          // column widths in pixels
+  std::vector<std::string> Titles;             // column titles
+  std::vector<int32_t> Widths;                 // column widths in pixels
   std::vector<std::vector<std::string>> Rows;  // cells, row by row
-  std::vector<uint8_t> RightAligned;    // per column: 1 = right-aligned
+  std::vector<uint8_t> RightAligned;           // per column: 1 = right-aligned
 };
 
 class THDEfile {
@@ -139,6 +139,7 @@ class THDEfile {
   void Reset(const std::string& fileName);
   void Load(std::string_view bytes, int32_t firstRecord, int32_t maxRecords);
   void Invalidate(const std::string& message);
+  bool ValidField(int32_t f) const;
   void CreateGenerated(const std::string& text);
   void BuildGridList();
   void AppendRecord(std::vector<std::string> values);
@@ -150,9 +151,9 @@ class THDEfile {
   void SortView(const std::vector<double>& numKeys, const std::vector<std::string>* textKeys);
 
   std::unique_ptr<std::ofstream> hgg;
-  int32_t headerRecords_ = 0;    // announced record count, clamped to the file's bytes
-  bool findPartial_ = false;     // match mode of the last successful Find
-  std::string writeTarget_;      // file being written; the data goes to writeTarget_ + ".tmp"
+  int32_t headerRecords_ = 0;  // announced record count, clamped to the file's bytes
+  bool findPartial_ = false;   // match mode of the last successful Find
+  std::string writeTarget_;    // file being written; the data goes to writeTarget_ + ".tmp"
   int32_t writeRecordLength_ = 0;
 };
 

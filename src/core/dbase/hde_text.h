@@ -14,6 +14,8 @@ std::string_view Trim(std::string_view text);
 // ASCII letters only; other bytes stay as they are.
 std::string UpperAscii(std::string_view text);
 std::string LowerAscii(std::string_view text);
+// Equal but for the case of ASCII letters.
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 // Values of a "|"-separated text (each value followed by "|"; a last value without
 // the separator counts too).
