@@ -301,10 +301,11 @@ TextSize MetafileCanvas::TextExtent(std::string_view text) {
 void MetafileCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (text.empty() || font_.Colour == kNoColor) return;
   const std::u32string codes = DecodeCanvasText(text);
-  // Advance of each code point: differences of the widths of growing prefixes.
+  // Advance of each code point: differences of the widths of growing prefixes (only real
+  // metrics are worth recording).
   std::vector<int32_t> advances(codes.size(), 0);
   int32_t before = 0;
-  for (size_t i = 0; i < codes.size(); ++i) {
+  for (size_t i = 0; measurer_ && i < codes.size(); ++i) {
     if (i >= kMeasuredPrefixLimit) {
       advances[i] = advances[i - 1];
       continue;

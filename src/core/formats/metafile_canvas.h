@@ -92,7 +92,8 @@ class MetafileCanvas : public Canvas {
                             std::span<const int32_t> ringSizes) = 0;
   virtual void WriteShape(Shape shape, int32_t left, int32_t top, int32_t right,
                           int32_t bottom) = 0;
-  // Text from its top-left corner; advances hold the x step after each code point.
+  // Text from its top-left corner; advances hold the x step after each code point when a
+  // text measurer was supplied (zeros otherwise).
   virtual void WriteText(int32_t x, int32_t y, std::u32string_view text,
                          std::span<const int32_t> advances, const TextSize& size) = 0;
   // A packed bitmap (info header and rows) shown 1:1 in the destination rectangle.
