@@ -1,0 +1,166 @@
+// tervio-tool render: opens layer files as the viewer's command line does (random default
+// style, parts of large shape files as further layers), fits the whole map into the picture
+// and writes it as PNG, SVG, PDF, enhanced metafile or old-style metafile. Runs without a
+// display.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/mapview/layer_list.h"
+#include "core/mapview/map_painter.h"
+#include "core/platform/clock.h"
+#include "core/shell/file_util.h"
+#include "render_output.h"
+#include "tool.h"
+
+namespace tervio::tool {
+
+namespace {
+
+// Largest picture side: a 10000 x 10000 picture already takes 400 MB as a raster.
+constexpr int32_t kMaxSide = 10000;
+
+template <typename T>
+bool ParseWhole(std::string_view text, T& value) {
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+// "WxH" (or "WXH") with both sides 1 .. kMaxSide.
+bool ParseSize(const std::string& text, int32_t& w, int32_t& h) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  const std::string_view s(text);
+  return ParseWhole(s.substr(0, x), w) && ParseWhole(s.substr(x + 1), h) && w >= 1 && h >= 1 &&
+         w <= kMaxSide && h <= kMaxSide;
+}
+
+struct RenderOptions {
+  int32_t Width = 1024, Height = 768;
+  std::string LabelField;
+  std::optional<uint32_t> Seed;
+  std::string Out;
+  std::vector<std::string> Files;
+};
+
+// Parses the arguments; a message for the usage error otherwise.
+std::optional<std::string> ParseOptions(const Args& args, RenderOptions& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--size" || a == "--labels" || a == "--seed" || a == "-o") {
+      if (i + 1 >= args.size()) return a + " needs a value";
+      const std::string& v = args[++i];
+      if (a == "--size") {
+        if (!ParseSize(v, o.Width, o.Height))
+          return "bad size \"" + v + "\" (WxH, each 1.." + std::to_string(kMaxSide) + ")";
+      } else if (a == "--labels") {
+        if (Trim(v).empty()) return "--labels needs a field name";
+        o.LabelField = v;
+      } else if (a == "--seed") {
+        uint32_t seed = 0;
+        if (!ParseWhole(std::string_view(v), seed)) return "bad seed \"" + v + "\"";
+        o.Seed = seed;
+      } else {
+        o.Out = v;
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return "unknown option " + a;
+    } else {
+      o.Files.push_back(a);
+    }
+  }
+  if (o.Out.empty()) return std::string("render needs -o OUT");
+  if (o.Files.empty()) return std::string("render needs at least one layer file");
+  if (!IsPictureName(o.Out))
+    return "unknown picture type \"" + o.Out + "\" (" + PictureNames() + ")";
+  return std::nullopt;
+}
+
+// Opens the files one by one as the command line opens a layer: the first starts a new map,
+// the others are added on top; each gets a random default style and its table's first field
+// as label field. False (with a message) when a file is missing or fails to load.
+bool OpenLayers(LayerList& map, const std::vector<std::string>& files) {
+  for (const std::string& path : files) {
+    if (!FileExists(path)) {
+      std::fprintf(stderr, "tervio-tool: %s: no such file\n", path.c_str());
+      return false;
+    }
+    const size_t first = map.Layers.size();
+    LayerOpenRequest request;
+    request.DisplayName = FileNameOf(path);
+    request.FilePath = path;
+    request.TablePath = FindSiblingFile(path, "dbf");
+    request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
+    map.DefaultStyleWanted = 1;
+    map.Busy = 0;
+    const int32_t ok = map.LayerCount() == 0 ? map.NewMap({&request, 1}, 1) : map.AddLayer(request);
+    if (!ok) {
+      // The map's error text ("Error:" and a path) names the layer file or its table.
+      const std::string failed = map.EmptyText.substr(std::min<size_t>(6, map.EmptyText.size()));
+      if (failed == path)
+        std::fprintf(stderr, "tervio-tool: %s: invalid layer file\n", path.c_str());
+      else
+        std::fprintf(stderr, "tervio-tool: %s: invalid attribute table %s\n", path.c_str(),
+                     failed.c_str());
+      return false;
+    }
+    for (size_t i = first; i < map.Layers.size(); ++i) {
+      if (!map.Layers[i]->Warning.empty())
+        std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", path.c_str(),
+                     map.Layers[i]->Warning.c_str());
+    }
+  }
+  return true;
+}
+
+// Labels every object of every layer from `field` and switches the label pass on. False when
+// no layer has that field.
+bool LabelAll(LayerList& map, const std::string& field) {
+  bool any = false;
+  for (auto& layer : map.Layers) {
+    if (layer->HasDbf && layer->Dbf && layer->Dbf->GetFieldNum(field) >= 0) {
+      layer->LabelsFromField(field);
+      any = true;
+    }
+  }
+  if (!any) {
+    std::fprintf(stderr, "tervio-tool: no layer has a field \"%s\"\n", field.c_str());
+    return false;
+  }
+  map.ShowLabels = 1;
+  return true;
+}
+
+}  // namespace
+
+int CmdRender(const Args& args) {
+  RenderOptions o;
+  if (auto error = ParseOptions(args, o)) return UsageError(*error);
+  const auto drawing = StartDrawing();
+
+  LayerList map;
+  if (o.Seed) map.Random.Seed(*o.Seed);
+  map.SetWindowSize(o.Width, o.Height);
+  // The picture stands for the screen, so labels at full map have their font's size.
+  map.ScreenW = o.Width;
+  map.ScreenH = o.Height;
+  if (!OpenLayers(map, o.Files)) return 1;
+  if (!o.LabelField.empty() && !LabelAll(map, o.LabelField)) return 1;
+  map.FullMap(0);
+
+  ManualClock clock;
+  MapPainter painter(map, clock);
+  std::string error;
+  if (!WritePicture(
+          o.Out, o.Width, o.Height, [&](Canvas& c) { painter.PaintMap(c); }, error)) {
+    std::replace(error.begin(), error.end(), '\n', ' ');
+    std::fprintf(stderr, "tervio-tool: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tervio::tool

@@ -1,0 +1,128 @@
+// One full map paint at 1920 x 1080 onto a 32-bit QImage, through the map's own paint cycle
+// and the QPainter canvas, as the map window and `tervio-tool render` draw: the
+// 100,000-polygon file and the 4-million-vertex polyline file (written by
+// ../shared/data/make_big.py and bench/make_lines.py into $TERVIO_BIG_DIR, default
+// /tmp/tervio-big) and the real US counties. Opening each file into the layer list is
+// measured apart, so load and paint can be told apart. Skips a case whose file is absent.
+// Run with QT_QPA_PLATFORM=offscreen where there is no display.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/mapview/layer_list.h"
+#include "core/mapview/map_painter.h"
+#include "core/model/shape_geo.h"
+#include "core/platform/clock.h"
+#include "qt/qpainter_canvas.h"
+
+namespace {
+
+using namespace tervio;
+
+constexpr int32_t kWidth = 1920, kHeight = 1080;
+
+std::string BigDir() {
+  const char* d = std::getenv("TERVIO_BIG_DIR");
+  return d && *d ? d : "/tmp/tervio-big";
+}
+
+std::string CountiesFile() {
+  return std::string(TERVIO_SOURCE_DIR) + "/tests/data/us_counties.shp";
+}
+
+// Opens the file as the command line does (random default style from a fixed seed, every
+// part of a large file), fitted to 1920 x 1080. Null when the file is missing or fails.
+std::unique_ptr<LayerList> OpenMap(const std::string& path) {
+  if (!std::filesystem::exists(path)) return nullptr;
+  auto map = std::make_unique<LayerList>();
+  map->Random.Seed(1);
+  map->SetWindowSize(kWidth, kHeight);
+  map->ScreenW = kWidth;
+  map->ScreenH = kHeight;
+  LayerOpenRequest request;
+  request.DisplayName = path;
+  request.FilePath = path;
+  request.TablePath = FindSiblingFile(path, "dbf");
+  request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
+  map->DefaultStyleWanted = 1;
+  map->Busy = 0;
+  if (!map->NewMap({&request, 1}, 1)) return nullptr;
+  return map;
+}
+
+void Load(benchmark::State& state, const std::string& path) {
+  int64_t objects = 0;
+  for (auto _ : state) {
+    auto map = OpenMap(path);
+    if (!map) {
+      state.SkipWithError(("cannot open " + path).c_str());
+      return;
+    }
+    objects = 0;
+    for (const auto& layer : map->Layers) objects += layer->GetObjectCount();
+    benchmark::DoNotOptimize(map);
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+}
+
+void Paint(benchmark::State& state, const std::string& path) {
+  const auto map = OpenMap(path);
+  if (!map) {
+    state.SkipWithError(("cannot open " + path).c_str());
+    return;
+  }
+  ManualClock clock;
+  MapPainter painter(*map, clock);
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainterCanvas canvas(picture);
+    painter.PaintMap(canvas);
+    canvas.End();
+    benchmark::DoNotOptimize(picture.constBits());
+  }
+  state.counters["layers"] = map->LayerCount();
+}
+
+void BM_LoadBigParcels(benchmark::State& s) {
+  Load(s, BigDir() + "/big_parcels.shp");
+}
+void BM_LoadUsCounties(benchmark::State& s) {
+  Load(s, CountiesFile());
+}
+void BM_LoadBigLines(benchmark::State& s) {
+  Load(s, BigDir() + "/big_lines.shp");
+}
+void BM_PaintBigParcels(benchmark::State& s) {
+  Paint(s, BigDir() + "/big_parcels.shp");
+}
+void BM_PaintUsCounties(benchmark::State& s) {
+  Paint(s, CountiesFile());
+}
+void BM_PaintBigLines(benchmark::State& s) {
+  Paint(s, BigDir() + "/big_lines.shp");
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadBigParcels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUsCounties)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBigLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintBigParcels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintUsCounties)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintBigLines)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,56 @@
+# render: every picture type, picture size, repeatable styles, labels, usage and file errors.
+RD="$(mktemp -d)"
+render_expect() {  # render_expect NAME CONDITION...: counts the condition's result
+  local name="$1"; shift
+  if "$@"; then pass=$((pass+1)); else echo "FAIL $name"; fail=$((fail+1)); fi
+}
+# The first bytes of a file as hex.
+magic() { od -An -tx1 -N"$2" "$1" | tr -d ' \n'; }
+# Width and height of a PNG from its header.
+png_size() { echo "$((16#$(od -An -tx1 -j16 -N4 "$1" | tr -d ' \n')))x$((16#$(od -An -tx1 -j20 -N4 "$1" | tr -d ' \n')))"; }
+
+for ext in png svg pdf emf wmf; do
+  check "render $ext" 0 "$TOOL" render --seed 5 --size 320x240 -o "$RD/nc.$ext" "$DATA/nc.shp"
+  render_expect "render $ext written" test -s "$RD/nc.$ext"
+done
+render_expect "png signature" test "$(magic "$RD/nc.png" 8)" = 89504e470d0a1a0a
+render_expect "png size" test "$(png_size "$RD/nc.png")" = 320x240
+render_expect "svg document" grep -q '<svg' "$RD/nc.svg"
+render_expect "pdf document" test "$(head -c 5 "$RD/nc.pdf")" = "%PDF-"
+render_expect "emf header record" test "$(magic "$RD/nc.emf" 4)" = 01000000
+render_expect "wmf placeable header" test "$(magic "$RD/nc.wmf" 4)" = d7cdc69a
+check "render capital extension" 0 "$TOOL" render --size 64x48 -o "$RD/nc.PNG" "$DATA/nc.shp"
+render_expect "capital extension written" test -s "$RD/nc.PNG"
+
+check "render default size" 0 "$TOOL" render -o "$RD/default.png" "$DATA/baltim.shp"
+render_expect "default size 1024x768" test "$(png_size "$RD/default.png")" = 1024x768
+
+# The same seed gives the same colours; labels change the picture.
+check "render seeded again" 0 "$TOOL" render --seed 5 --size 320x240 -o "$RD/again.png" "$DATA/nc.shp"
+render_expect "seed repeats the picture" cmp -s "$RD/nc.png" "$RD/again.png"
+check "render several layers with labels" 0 "$TOOL" render --seed 9 --size 400x300 \
+  --labels NAZEV -o "$RD/cz_labels.png" "$DATA/cz_obce.shp" "$DATA/cz_obce.shp"
+check "render without labels" 0 "$TOOL" render --seed 9 --size 400x300 \
+  -o "$RD/cz_plain.png" "$DATA/cz_obce.shp" "$DATA/cz_obce.shp"
+differ() { ! cmp -s "$1" "$2"; }
+render_expect "labels are drawn" differ "$RD/cz_labels.png" "$RD/cz_plain.png"
+check "render labels from an unknown field" 1 "$TOOL" render --labels NOPE -o "$RD/x.png" \
+  "$DATA/cz_obce.shp"
+
+for size in 0x10 10x0 10 x10 10x 10x10x10 -5x10 10001x10 abcxdef " 10x10"; do
+  check "render bad size '$size'" 2 "$TOOL" render --size "$size" -o "$RD/bad.png" "$DATA/nc.shp"
+done
+check "render bad seed" 2 "$TOOL" render --seed -1 -o "$RD/bad.png" "$DATA/nc.shp"
+check "render without output" 2 "$TOOL" render "$DATA/nc.shp"
+check "render without layers" 2 "$TOOL" render -o "$RD/bad.png"
+check "render unknown picture type" 2 "$TOOL" render -o "$RD/bad.gif" "$DATA/nc.shp"
+check "render unknown option" 2 "$TOOL" render --dpi 300 -o "$RD/bad.png" "$DATA/nc.shp"
+render_expect "nothing written on usage errors" test ! -e "$RD/bad.png"
+
+check "render missing file" 1 "$TOOL" render -o "$RD/missing.png" "$DATA/nc.shp" /nonexistent/none.shp
+render_expect "missing file named" grep -q 'none.shp' /tmp/tervio_tool_err.$$
+render_expect "nothing written for a missing file" test ! -e "$RD/missing.png"
+check "render refused layer" 1 "$TOOL" render -o "$RD/storms.png" "$DATA/storms_xyz.shp"
+render_expect "refused layer named" grep -q 'storms_xyz' /tmp/tervio_tool_err.$$
+check "render into a missing folder" 1 "$TOOL" render -o "$RD/no/such/dir/x.png" "$DATA/nc.shp"
+rm -rf "$RD"
