@@ -27,8 +27,9 @@ bool Region::Contains(int32_t x, int32_t y) const {
       if ((ay > py) == (by > py)) continue;
       const int64_t ax = 2 * static_cast<int64_t>(a.x), bx = 2 * static_cast<int64_t>(b.x);
       // Is the crossing of the edge with the horizontal line y = py right of px?
-      const int64_t lhs = (px - ax) * (by - ay);
-      const int64_t rhs = (py - ay) * (bx - ax);
+      // 128-bit products: coordinates near the clamp limit would overflow 64 bits.
+      const __int128 lhs = static_cast<__int128>(px - ax) * (by - ay);
+      const __int128 rhs = static_cast<__int128>(py - ay) * (bx - ax);
       const bool right = by > ay ? lhs < rhs : lhs > rhs;
       if (!right) continue;
       ++crossings;
