@@ -75,6 +75,8 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
   setFont(small);
 
   // --- Menu ---
+  // Narrow items, so both menus fit the narrow window in either language.
+  menuBar()->setStyleSheet("QMenuBar::item { padding: 2px 3px; }");
   FileMenu = menuBar()->addMenu("File");
   FileMenu->setObjectName("FileMenu");
   AddMM = MenuEntry(FileMenu, "AddMM", "&Add     *.shp", QKeySequence("Ctrl+A"));
@@ -146,8 +148,8 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
   labelRow->setSpacing(1);
   BLabel = WindowButton(central, "BLabel", "Label info ", "Label info/draw");
   BLabelX = WindowButton(central, "BLabelX", "clear", "Clear all Label");
-  BLabel->setFixedSize(66, 23);
-  BLabelX->setFixedSize(38, 23);
+  BLabel->setFixedSize(62, 23);
+  BLabelX->setFixedSize(43, 23);
   labelRow->addWidget(BLabel);
   labelRow->addWidget(BLabelX);
   column->addLayout(labelRow);
@@ -166,7 +168,7 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
   CBProj = WindowButton(GBWindows, "CBProj", "Current Project", "Add,update,clear geoProjects");
   CBLProj = WindowButton(GBWindows, "CBLProj", "Projects List", "List of geoProjects");
   ChBMonitor = WindowButton(GBWindows, "ChBMonitor", "Monitor Event", "Monitor Event");
-  BLabelX->setStyleSheet("QPushButton { padding: 1px; }");
+  BLabelX->setStyleSheet("QPushButton { padding: 0px; }");
   for (QPushButton* b :
        {CBMap, CBData, CBFind, CBSelOb, CBLay, CBleg, CBProj, CBLProj, ChBMonitor}) {
     windows->addWidget(b);
@@ -198,8 +200,8 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
 TAction::~TAction() = default;
 
 void TAction::ColorWindowButton(QPushButton* button, bool shown) {
-  button->setStyleSheet(shown ? "QPushButton { color: #ff0000; padding: 1px; }"
-                              : "QPushButton { color: #808080; padding: 1px; }");
+  button->setStyleSheet(shown ? "QPushButton { color: #ff0000; padding: 0px; }"
+                              : "QPushButton { color: #808080; padding: 0px; }");
 }
 
 // --- State ---
@@ -246,7 +248,7 @@ void TAction::ShowLabelMode() {
   std::string caption = app_.Message("TAction", names[k]);
   if (caption.empty()) caption = builtIn[k];
   BLabel->setText(ToQ(caption));
-  BLabel->setStyleSheet(QString("QPushButton { color: %1; padding: 1px; }").arg(colors[k]));
+  BLabel->setStyleSheet(QString("QPushButton { color: %1; padding: 0px; }").arg(colors[k]));
 }
 
 // --- Events ---

@@ -42,9 +42,11 @@ void App::FirstActivation(const std::vector<std::string>& arguments) {
   activated_ = true;
   ApplyCaptions();
   ShowProjectListAtStart = false;
-  if (ViewMap->OpenFromCommandLine("", true, arguments) == 1 && !ViewMap->isVisible()) {
+  // A layer named on the command line is shown at once in the map window.
+  if (ClassifyStartFile(CommandLineFile(arguments)) == StartFileKind::Layer &&
+      !ViewMap->isVisible())
     Action->CBMapClick();
-  }
+  ViewMap->OpenFromCommandLine("", true, arguments);
 }
 
 void App::ApplyCaptions() {

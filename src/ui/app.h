@@ -3,6 +3,7 @@
 // build a fresh App, answer its dialogs with a script and look at its windows.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ class App {
   bool ShowProjectListAtStart = false;
   // The command-line arguments (without the program name), opened at the first showing.
   std::vector<std::string> StartArguments;
+  // Called once, after the map window first painted a map with layers (start-up timing).
+  std::function<void()> OnFirstMapPaint;
   // Set once Shutdown ran, so the settings are written only once.
   bool ShutDown = false;
 

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/model/draw_params.h"
 #include "core/platform/canvas_text.h"
@@ -86,6 +87,7 @@ void MapSurface::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (picture_.size() != size()) owner_.RepaintMap();
   p.drawImage(0, 0, picture_);
+  owner_.SurfacePainted();
 }
 
 void MapSurface::resizeEvent(QResizeEvent*) {
@@ -227,7 +229,9 @@ TViewMap::TViewMap(App& app)
   UpdateButtons();
 
   observer_ = map_.Subscribe([this](const MapNotice& n) { OnNotice(n); });
-  resize(760, 560);
+  // Beside the main window, which sits in the top-left corner.
+  move(122, 1);
+  resize(900, 660);
   setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -299,6 +303,14 @@ void TViewMap::RepaintMap() {
   map_.SetWindowSize(size.width(), size.height());
   PaintMapOnImage(*this, picture);
   Surface->update();
+}
+
+void TViewMap::SurfacePainted() {
+  if (!map_.Busy && map_.LayerCount() > 0 && app_.OnFirstMapPaint) {
+    auto notify = std::move(app_.OnFirstMapPaint);
+    app_.OnFirstMapPaint = nullptr;
+    notify();
+  }
 }
 
 // --- Mouse ---
@@ -652,6 +664,8 @@ int32_t TViewMap::OpenLayerByName(const std::string& path) {
   request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
   map_.DefaultStyleWanted = 1;
   map_.Busy = 0;
+  // The map is fitted to the surface: lay the window out first if it has not been yet.
+  if (layout()) layout()->activate();
   map_.SetWindowSize(MapWidth(), MapHeight());
   const int32_t ok =
       map_.LayerCount() == 0 ? map_.NewMap({&request, 1}, 1) : map_.AddLayer(request);

@@ -132,6 +132,8 @@ class TViewMap : public QWidget {
   friend class MapSurface;
   void OnNotice(const MapNotice& notice);
   void SurfaceResized();
+  // The picture was put on the screen.
+  void SurfacePainted();
   void HideGeoLabel();
   void ShowReadOut(int32_t x, int32_t y);
   // Inverts the symmetric difference of two boxes on the picture and shows it.

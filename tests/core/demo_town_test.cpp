@@ -1,5 +1,4 @@
-// The demo town: every file opens with our readers, texts are Windows-1250, and a second
-// run leaves the user's settings file alone.
+// The demo town: every file opens with our readers and texts are Windows-1250.
 #include "core/shell/demo_town.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +51,6 @@ TEST(DemoTown, WritesLayersAndTablesThatOpen) {
   THDEfile owners((dir / "Data/Table/vlastnici.dbf").string());
   EXPECT_GT(owners.GetRecordCount(), 10);
 
-  // A second run keeps a settings file the user changed.
-  std::ofstream(dir / "Tervio.ini", std::ios::binary) << "[Language]\r\nactual=1\r\n";
-  ASSERT_TRUE(MakeDemoTown(dir.string(), report));
-  std::ifstream in(dir / "Tervio.ini", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[Language]\r\nactual=1\r\n");
   fs::remove_all(dir);
 }
 

@@ -67,6 +67,7 @@ TEST_F(MapTools, ZoomBoxNeedsTenPixelsOnBothAxesAndPutsItsRectangleOnTheClipboar
   // A real box: the map zooms so the box fills the window, and the box is disarmed.
   Drag(200, 150, 400, 300);
   EXPECT_GT(Layers().View.Scale, before.Scale * 2);
+  EXPECT_LT(Layers().View.Scale, before.Scale * 6);
   EXPECT_EQ(Map().ZoomArmed, 0);
   const double midX = before.ToWorldX(300), midY = before.ToWorldY(225);
   EXPECT_NEAR(Layers().View.ToWorldX(Map().MapWidth() / 2.0), midX, 1.0 / Layers().View.Scale);

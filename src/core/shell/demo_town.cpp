@@ -345,18 +345,6 @@ bool MakeDemoTown(const std::string& dir, DemoReport& report) {
     }
     report.Files.push_back(path.string());
   }
-  // Settings that point the file dialogs at the data directories; a settings file that is
-  // already there is the user's and stays as it is.
-  const fs::path ini = root / "Tervio.ini";
-  if (!fs::exists(ini, ec)) {
-    const std::string text = "[Paths]\r\nupdate=1\r\nProject=\r\nVector=\r\ndBase=\r\n";
-    StagedFile file(ini.string());
-    if (!file.Write(text.data(), text.size()) || !file.Commit()) {
-      report.Error = "cannot write " + ini.string() + ": " + file.Error();
-      return false;
-    }
-    report.Files.push_back(ini.string());
-  }
   return true;
 }
 
