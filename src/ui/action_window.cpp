@@ -379,7 +379,9 @@ void TAction::Savesig1Click() {
 void TAction::CopyMMClick() {
   if (app_.Map.LayerCount() == 0) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const MapClipboardData data = RenderMapForClipboard(*app_.ViewMap);
+  TViewMap& view = *app_.ViewMap;
+  const MapClipboardData data = RenderClipboardMap(
+      view.MapWidth(), view.MapHeight(), [&view](Canvas& canvas) { view.PaintMap(canvas); });
   app_.Clip().SetMap(data.Emf, data.Png, data.Svg);
   QApplication::restoreOverrideCursor();
 }
@@ -398,7 +400,10 @@ void TAction::ExportMMClick() {
   if (!file) return;
   std::string error;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = ExportMapFile(*app_.ViewMap, *file, &error);
+  TViewMap& view = *app_.ViewMap;
+  const bool ok = ExportMapFile(
+      *file, view.MapWidth(), view.MapHeight(), [&view](Canvas& canvas) { view.PaintMap(canvas); },
+      &error);
   QApplication::restoreOverrideCursor();
   if (!ok) app_.Dialog().Message(MessageKind::Error, "Error", error);
 }

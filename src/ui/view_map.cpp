@@ -13,15 +13,14 @@
 #include <cstdio>
 
 #include "core/model/draw_params.h"
-#include "core/platform/canvas_text.h"
 #include "core/shell/file_util.h"
+#include "qt/qpainter_canvas.h"
 #include "qt/qt_platform.h"
 #include "ui/action_window.h"
 #include "ui/app.h"
 #include "ui/bounds_dialog.h"
 #include "ui/caption_apply.h"
 #include "ui/icons.h"
-#include "ui/map_render.h"
 
 namespace tervio {
 
@@ -46,8 +45,7 @@ MouseButton ButtonOf(Qt::MouseButton b) {
 
 // Text of the model (UTF-8, or Windows-1250 bytes from a table) for a widget.
 QString ShowText(const std::string& bytes) {
-  const std::u32string cps = DecodeCanvasText(bytes);
-  return QString::fromUcs4(cps.data(), qsizetype(cps.size()));
+  return QPainterCanvas::ToQString(bytes);
 }
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QIcon& icon) {
@@ -301,7 +299,8 @@ void TViewMap::RepaintMap() {
   QImage& picture = Surface->Picture();
   if (picture.size() != size) picture = QImage(size, QImage::Format_RGB32);
   map_.SetWindowSize(size.width(), size.height());
-  PaintMapOnImage(*this, picture);
+  QPainterCanvas canvas(picture);
+  PaintMap(canvas);
   Surface->update();
 }
 
@@ -402,14 +401,14 @@ void TViewMap::InvertBoxes(const std::array<int32_t, 4>& a, const std::array<int
 
 bool TViewMap::FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss, int32_t& hitLayer,
                        int32_t& hitObject) {
-  auto canvas = SurfaceCanvas(Surface->Picture());
-  const DrawParams dp = DrawParamsOf(map_);
+  QPainterCanvas canvas(Surface->Picture());
+  const DrawParams dp = map_.View.ToDrawParams();
   for (int32_t i = map_.LayerCount() - 1; i >= 0; --i) {
     TShapeGeo& layer = map_.Layer(i);
     if (!layer.Shown || !layer.Geo) continue;
     for (int32_t j = layer.GetObjectCount() - 1; j >= 0; --j) {
       if (!layer.IsVisible(j)) continue;
-      if (layer.Geo->HitTest(j, *canvas, dp, x, y, mode)) {
+      if (layer.Geo->HitTest(j, canvas, dp, x, y, mode)) {
         hitLayer = i, hitObject = j;
         return true;
       }
@@ -421,14 +420,14 @@ bool TViewMap::FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss,
 
 void TViewMap::Flash(TShapeGeo& layer) {
   {
-    auto canvas = SurfaceCanvas(Surface->Picture());
-    layer.Geo->RedrawHit(*canvas, true);
+    QPainterCanvas canvas(Surface->Picture());
+    layer.Geo->RedrawHit(canvas, true);
   }
   Surface->repaint();
   WaitMs(app_.Ticks(), 100);
   {
-    auto canvas = SurfaceCanvas(Surface->Picture());
-    layer.Geo->RedrawHit(*canvas, true);
+    QPainterCanvas canvas(Surface->Picture());
+    layer.Geo->RedrawHit(canvas, true);
   }
   Surface->repaint();
 }

@@ -4,7 +4,6 @@
 
 #include "core/model/draw_params.h"
 #include "core/platform/recording_canvas.h"
-#include "ui/map_render.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {
@@ -21,7 +20,7 @@ class MapTools : public ViewerTest {
   // A pixel inside object j of layer 0 that hits no other object.
   QPoint InsidePixel(int32_t j) {
     TShapeGeo& layer = Layers().Layer(0);
-    const DrawParams dp = DrawParamsOf(Layers());
+    const DrawParams dp = Layers().View.ToDrawParams();
     const Bounds b = layer.GetBounds(j);
     const PixelRect box = Layers().View.ScreenBox(b.MinX, b.MinY, b.MaxX, b.MaxY);
     RecordingCanvas canvas;
@@ -95,7 +94,7 @@ TEST_F(MapTools, InformationOnEverySecondLeftRelease) {
   EXPECT_TRUE(Map().GeoLabel->isVisible());
   EXPECT_EQ(Layers().InfoText, "Layer:0/10");
   EXPECT_EQ(Layers().CurrentLayer, 0);
-  const DrawParams dp = DrawParamsOf(Layers());
+  const DrawParams dp = Layers().View.ToDrawParams();
   EXPECT_EQ(clipboard.Text,
             FormatNumber(dp.MapX(p.x())) + "|" + FormatNumber(dp.MapY(p.y())) + "|\r\n");
   // The label shows the first field of the county's record.
