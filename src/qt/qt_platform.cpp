@@ -28,7 +28,11 @@ QString QtFilterOf(const std::string& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
-    out << parts[i] + " (" + patterns + ")";
+    // A caption that already shows a pattern ("Tervio (*.TVO)") keeps only its words.
+    QString caption = parts[i];
+    if (const qsizetype open = caption.indexOf("(*"); open >= 0)
+      caption = caption.left(open).trimmed();
+    out << caption + " (" + patterns + ")";
   }
   return out.join(";;");
 }
