@@ -112,6 +112,19 @@ void BM_Write32000(benchmark::State& state) {
   std::filesystem::remove(out);
 }
 
+// Joining the 32,000-record table to itself on the number field: each iteration opens a fresh
+// layer table, merges the second table and undoes the join.
+void BM_Join32000(benchmark::State& state) {
+  tervio::THDEfile other(BigTable());
+  for (auto _ : state) {
+    state.PauseTiming();
+    tervio::THDEfile t(BigTable());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(t.MergeJoin(other, "NUM", "NUM"));
+    t.Unjoin();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenTable32000)->Unit(benchmark::kMillisecond);
@@ -121,4 +134,5 @@ BENCHMARK(BM_SortNumber32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortDate32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGrid32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Join32000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
