@@ -148,8 +148,13 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
   labelRow->setSpacing(1);
   BLabel = WindowButton(central, "BLabel", "Label info ", "Label info/draw");
   BLabelX = WindowButton(central, "BLabelX", "clear", "Clear all Label");
-  BLabel->setFixedSize(62, 23);
-  BLabelX->setFixedSize(43, 23);
+  BLabel->setFixedSize(63, 23);
+  BLabelX->setFixedSize(42, 23);
+  // The longest captions ("Label draw", "Popis napiš", "Smazat") fit this narrow row.
+  QFont labelFont = small;
+  labelFont.setPointSizeF(7.5);
+  BLabel->setFont(labelFont);
+  BLabelX->setFont(labelFont);
   labelRow->addWidget(BLabel);
   labelRow->addWidget(BLabelX);
   column->addLayout(labelRow);
