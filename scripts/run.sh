@@ -14,7 +14,7 @@ echo "Demo town written to $demo"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   out="$PWD/build/demo-map.png"
-  ./build/tervio-tool render --size 1200x900 --labels ULICE --seed 7 -o "$out" \
+  ./build/tervio-tool render --size 1200x900 --labels NAZEV --seed 4 -o "$out" \
     "$vector/parcely.shp" "$vector/ulice.shp" "$vector/hydranty.shp"
   echo "No display: the demo map was drawn to $out"
   exit 0

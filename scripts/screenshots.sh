@@ -58,8 +58,8 @@ shot() {
 
 demo=("$vector/parcely.shp" "$vector/ulice.shp" "$vector/hydranty.shp")
 # An info click on a parcel: the floating label and the read-out in the title.
-shot demo-en en "mousemove 520 300 click 1 mousemove 522 301" "${demo[@]}"
-shot demo-cs cs "mousemove 700 460 click 1 mousemove 701 461" "${demo[@]}"
+shot demo-en en "mousemove 520 300 click 1 sleep 0.5 mousemove 522 301" "${demo[@]}"
+shot demo-cs cs "mousemove 700 460 click 1 sleep 0.5 mousemove 701 461" "${demo[@]}"
 # Zoom boxes: onto the contiguous states, and over the middle of North Carolina.
 shot us-counties-en en "mousemove 338 318 mousedown 1 sleep 0.3 mousemove 400 350 sleep 0.3 mousemove 468 378 sleep 0.3 mouseup 1 sleep 0.3 mousemove 600 380" "$data/us_counties.shp" "$data/us_states_lines.shp"
 shot nc-cs cs "mousemove 560 250 mousedown 1 sleep 0.3 mousemove 700 330 sleep 0.3 mousemove 850 420 sleep 0.3 mouseup 1 sleep 0.3 mousemove 600 300" \
