@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
   if (exe.empty()) exe = argv[0];
   tervio::App app(tervio::TgF::ProgramDirFor(exe), {&dialogs, &clipboard, &shell, &clock});
   app.Create();
+  // TERVIO_STYLE_SEED=N: repeatable random default styles (for screenshots and demos).
+  bool seeded = false;
+  const uint32_t seed = qEnvironmentVariable("TERVIO_STYLE_SEED").toUInt(&seeded);
+  if (seeded) app.Map.Random.Seed(seed);
   // TERVIO_STARTUP_TIMING=1: report the time from start to the first painted map, then quit
   // (for measuring start-up; the settings are not written).
   if (qEnvironmentVariable("TERVIO_STARTUP_TIMING") == "1") {

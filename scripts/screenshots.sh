@@ -27,7 +27,8 @@ shot() {
   # No settings file: the built-in captions of both languages (the viewer is stopped
   # without writing one).
   rm -f "$work/demo/Tervio.ini"
-  DISPLAY=$disp TERVIO_HOME="$work/demo" QT_QPA_PLATFORM=xcb "$build/tervio" "$file" \
+  DISPLAY=$disp TERVIO_HOME="$work/demo" TERVIO_STYLE_SEED=${SEED:-2} QT_QPA_PLATFORM=xcb \
+    "$build/tervio" "$file" \
     >"$work/app.log" 2>&1 &
   local app=$!
   sleep 2
