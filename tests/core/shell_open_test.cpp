@@ -30,7 +30,8 @@ TEST(ShellOpen, ChoosesHowToOpenByWhatTheTextNames) {
       {"file://" + doc, "", kShellOk, doc, {}},
       {"https://example.org/help", "", kShellOk, "https://example.org/help", {}},
       {doc, "", kShellOk, doc, {}},
-      {"okular", "a b.pdf", kShellOk, "okular", {"a b.pdf"}},
+      {"okular", "-p 3 \"a b.pdf\"", kShellOk, "okular", {"-p", "3", "a b.pdf"}},
+      {"okular", "%x \\dir\\guide.pdf", kShellOk, "okular", {"%x", "/dir/guide.pdf"}},
       {"okular", "", kShellOk, "okular", {}},
   };
   for (const Case& c : cases) {
@@ -46,6 +47,15 @@ TEST(ShellOpen, ChoosesHowToOpenByWhatTheTextNames) {
     }
   }
   fs::remove_all(dir);
+}
+
+TEST(ShellOpen, ParametersSplitLikeACommandLineWithoutAShell) {
+  EXPECT_EQ(SplitParameters(""), std::vector<std::string>{});
+  EXPECT_EQ(SplitParameters("  a   b "), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(SplitParameters("\"my file.pdf\" -x"), (std::vector<std::string>{"my file.pdf", "-x"}));
+  EXPECT_EQ(SplitParameters("\"\""), std::vector<std::string>{""});
+  EXPECT_EQ(SplitParameters("a;rm -rf $HOME|x"),
+            (std::vector<std::string>{"a;rm", "-rf", "$HOME|x"}));
 }
 
 TEST(ShellOpen, HelpKeysExpandThePercentAndReportFailures) {

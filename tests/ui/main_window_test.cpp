@@ -235,12 +235,12 @@ TEST_F(MainWindow, HelpKeysStartTheirProgramsWithoutAShell) {
   ASSERT_FALSE(dialogs.Log.empty());
   EXPECT_EQ(dialogs.Log.back().Text, " File not found.\nError:file:///C:/help/missing.exe");
 
-  // A parameter with shell syntax is handed over as it is, as one argument.
+  // Shell syntax in a parameter means nothing: the words are handed over as they are.
   s.HelpProgram[2] = "viewer";
-  s.HelpParameter[2] = "a b; rm -rf x";
+  s.HelpParameter[2] = "\"a b\"; rm -rf x";
   Main().HelpClick(3);
   ASSERT_EQ(shell.Runs.size(), 2u);
-  EXPECT_EQ(shell.Runs[1].Arguments, std::vector<std::string>{"a b; rm -rf x"});
+  EXPECT_EQ(shell.Runs[1].Arguments, (std::vector<std::string>{"a b;", "rm", "-rf", "x"}));
 }
 
 TEST_F(MainWindow, FailedLayerShowsItsErrorOnTheEmptyMap) {

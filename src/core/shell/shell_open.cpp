@@ -43,9 +43,32 @@ int32_t ShellOpen(Shell& shell, const std::string& file, const std::string& para
   if (IsWebAddress(target)) return shell.OpenDocument(target);
   const std::string native = NativePath(target);
   if (FileExists(native) && !IsProgram(native)) return shell.OpenDocument(native);
-  std::vector<std::string> args;
-  if (!parameters.empty()) args.push_back(NativePath(parameters));
+  std::vector<std::string> args = SplitParameters(parameters);
+  // Paths in parameters may be written the Windows way.
+  for (std::string& a : args)
+    if (a.find('\\') != std::string::npos) a = NativePath(a);
   return shell.Start(native, args, parameters.empty() ? std::string() : directory);
+}
+
+std::vector<std::string> SplitParameters(const std::string& parameters) {
+  std::vector<std::string> args;
+  std::string current;
+  bool quoted = false, inArgument = false;
+  for (const char c : parameters) {
+    if (c == '"') {
+      quoted = !quoted;
+      inArgument = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (inArgument) args.push_back(current);
+      current.clear();
+      inArgument = false;
+    } else {
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (inArgument) args.push_back(current);
+  return args;
 }
 
 std::string ShellErrorText(int32_t code) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/platform/dialogs.h"
 
@@ -19,13 +20,18 @@ enum : int32_t {
   kShellDllNotFound = 32,
 };
 
-// Opens `file` with `parameters` (one argument, passed as given) in `directory`:
+// Opens `file` with `parameters` in `directory`:
 // - a "file:///" address or a path with a drive letter names a local file; when that file
 //   does not exist the result is kShellFileNotFound and nothing is started;
 // - a web address or a file that is not a program opens in the desktop's program for it;
-// - a program is started with the parameter as its single argument.
+// - a program is started with the parameters as its arguments (SplitParameters).
 int32_t ShellOpen(Shell& shell, const std::string& file, const std::string& parameters,
                   const std::string& directory);
+
+// The arguments of a parameter text, split as a program's own command line is: at blanks
+// outside double quotes, the quotes removed ("a \"b c\"" gives a, b c). Nothing in the
+// text is interpreted otherwise: no command interpreter ever sees it.
+std::vector<std::string> SplitParameters(const std::string& parameters);
 
 // The text shown for a failed start (" File not found.", ...); empty for codes without one.
 std::string ShellErrorText(int32_t code);
