@@ -523,16 +523,18 @@ bool TViewMap::FormKeyDown(int key) {
         start = end + 1;
       }
       app_.Clip().SetText(text);
-      map_.FullMap(1);
-      return true;
+      break;
     }
     case Qt::Key_Delete:
       Digitized.Lines.clear();
-      map_.FullMap(1);
-      return true;
+      break;
     default:
       return false;
   }
+  // Digitizing is off: the zoom box is disarmed and the map shows the point list.
+  ZoomArmed = 0;
+  map_.FullMap(1);
+  return true;
 }
 
 // --- Buttons ---

@@ -1,9 +1,12 @@
 // The map window's mouse tools, label modes, key commands and the extent dialog.
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "core/model/draw_params.h"
 #include "core/platform/recording_canvas.h"
+#include "core/shell/demo_town.h"
+#include "qt/qpainter_canvas.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {
@@ -248,6 +251,27 @@ TEST_F(MapTools, SpaceTakesTheClipboardAsDigitizedPointsAndDeleteEmptiesThem) {
   EXPECT_EQ(clipboard.Text, "0|0|-79.5|35.5|\r\n0|1|-78|36|\r\n");
   EXPECT_TRUE(Map().FormKeyDown(Qt::Key_Delete));
   EXPECT_TRUE(Map().Digitized.Lines.empty());
+}
+
+TEST_F(MapTools, InfoLabelShowsWindows1250TextsOfTheDemoTown) {
+  DemoReport report;
+  ASSERT_TRUE(MakeDemoTown((home / "demo").string(), report)) << report.Error;
+  Layers().CloseAll();
+  OpenLayer((home / "demo/Data/Vector/parcely.shp").string());
+  TShapeGeo& layer = Layers().Layer(0);
+  layer.LabelField = "VLASTNIK";
+  const QPoint p = InsidePixel(0);
+  Map().InfoToggle = 0;
+  LeftClick(p.x(), p.y());
+  ASSERT_TRUE(Map().GeoLabel->isVisible());
+  layer.Dbf->GoToRecord(0);
+  const std::string raw = Trim(layer.Dbf->GetFieldDataByName("VLASTNIK"));
+  // The table holds Windows-1250 bytes; the label shows them as the letters they are.
+  EXPECT_NE(raw, Map().GeoLabel->text().trimmed().toStdString());
+  EXPECT_EQ(Map().GeoLabel->text().trimmed().toStdString(),
+            QPainterCanvas::ToQString(raw).toStdString());
+  EXPECT_TRUE(Map().GeoLabel->text().contains(QRegularExpression("[áéíóúůýčďěňřšťž]")))
+      << Map().GeoLabel->text().toStdString();
 }
 
 TEST_F(MapTools, ReadOutInTheTitleFollowsTheMouse) {
