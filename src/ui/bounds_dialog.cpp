@@ -14,6 +14,7 @@
 #include "core/shell/ini_file.h"
 #include "qt/qt_platform.h"
 #include "ui/app.h"
+#include "ui/icons.h"
 
 namespace tervio {
 
@@ -30,6 +31,7 @@ std::string CommaToDot(std::string s) {
 TFBounds::TFBounds(App& app) : QDialog(nullptr), app_(app) {
   setObjectName("TFBounds");
   setWindowTitle("Bounds");
+  setWindowIcon(MapIcon(MapGlyph::Extent));
   auto* grid = new QGridLayout(this);
   const char* labels[] = {"X min:", "Y min:", "X max:", "Y max:"};
   const char* names[] = {"EXmin", "EYmin", "EXmax", "EYMax"};
