@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <cstdio>
@@ -107,6 +108,19 @@ void MapSurface::mouseReleaseEvent(QMouseEvent* e) {
   // The shift state of a release includes the released button, as the press had it.
   owner_.FormMouseUp(ButtonOf(e->button()), ShiftOf(e->buttons() | e->button(), e->modifiers()),
                      p.x(), p.y());
+}
+
+void MapSurface::wheelEvent(QWheelEvent* e) {
+  wheelAngle_ += e->angleDelta().y();
+  while (wheelAngle_ >= 120) {
+    wheelAngle_ -= 120;
+    owner_.SBPlusClick();
+  }
+  while (wheelAngle_ <= -120) {
+    wheelAngle_ += 120;
+    owner_.SBminusClick();
+  }
+  e->accept();
 }
 
 // --- TViewMap ---

@@ -41,9 +41,12 @@ class MapSurface : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The wheel zooms like the zoom buttons: one notch in doubles the scale, one out halves it.
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   TViewMap& owner_;
+  int wheelAngle_ = 0;  // wheel rotation not yet turned into a zoom step (eighths of a degree)
   QImage picture_;
 };
 

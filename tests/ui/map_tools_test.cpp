@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QWheelEvent>
 
 #include "core/model/draw_params.h"
 #include "core/platform/recording_canvas.h"
@@ -74,6 +75,21 @@ TEST_F(MapTools, ZoomBoxNeedsTenPixelsOnBothAxesAndPutsItsRectangleOnTheClipboar
   const double midX = before.ToWorldX(300), midY = before.ToWorldY(225);
   EXPECT_NEAR(Layers().View.ToWorldX(Map().MapWidth() / 2.0), midX, 1.0 / Layers().View.Scale);
   EXPECT_NEAR(Layers().View.ToWorldY(Map().MapHeight() / 2.0), midY, 1.0 / Layers().View.Scale);
+}
+
+TEST_F(MapTools, WheelZoomsInAndOutByNotches) {
+  const double scale = Layers().View.Scale;
+  auto turn = [this](int delta) {
+    QWheelEvent e(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Map().Surface, &e);
+  };
+  turn(120);
+  EXPECT_DOUBLE_EQ(Layers().View.Scale, scale * 2);
+  turn(60);  // half a notch does nothing yet
+  EXPECT_DOUBLE_EQ(Layers().View.Scale, scale * 2);
+  turn(-180);  // the half notch and one notch out
+  EXPECT_DOUBLE_EQ(Layers().View.Scale, scale);
 }
 
 TEST_F(MapTools, DraggingInvertsTheBoxOnThePictureAndDrawingItAgainRestoresIt) {
