@@ -11,7 +11,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/model/draw_params.h"
 #include "core/shell/file_util.h"
@@ -128,6 +127,11 @@ void MapSurface::wheelEvent(QWheelEvent* e) {
 TViewMap::TViewMap(App& app)
     : QWidget(nullptr, Qt::Window), Painter(app.Map, app.Ticks()), app_(app), map_(app.Map) {
   Painter.Digitized = &Digitized;
+  // The label reference scale follows the screen's size.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    map_.ScreenW = screen->size().width();
+    map_.ScreenH = screen->size().height();
+  }
   setObjectName("TViewMap");
   map_.MapCaption = app_.Settings.TitlePrefix + "Map";
   map_.Caption = map_.MapCaption;
