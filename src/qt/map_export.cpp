@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kDpi = 96;
 
-QImage RenderImage(int32_t width, int32_t height, const MapPainter& paint) {
+QImage RenderImage(int32_t width, int32_t height, const MapPaintFn& paint) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainterCanvas canvas(image);
@@ -29,7 +29,7 @@ QImage RenderImage(int32_t width, int32_t height, const MapPainter& paint) {
 }
 
 QByteArray RenderMetafile(MapFileFormat format, int32_t width, int32_t height,
-                          const MapPainter& paint) {
+                          const MapPaintFn& paint) {
   std::unique_ptr<MetafileCanvas> canvas;
   if (format == MapFileFormat::Emf) {
     canvas = std::make_unique<EmfCanvas>(width, height);
@@ -45,7 +45,7 @@ QByteArray RenderMetafile(MapFileFormat format, int32_t width, int32_t height,
 
 // Paints onto a Qt paint device that writes its file when painting ends (SVG, PDF).
 template <class Device>
-void PaintDevice(Device& device, const MapPainter& paint) {
+void PaintDevice(Device& device, const MapPaintFn& paint) {
   QPainterCanvas canvas(&device);
   paint(canvas);
   canvas.End();
@@ -63,7 +63,7 @@ MapFileFormat MapFileFormatOf(const std::string& path) {
   return MapFileFormat::Unknown;
 }
 
-QByteArray RenderMap(MapFileFormat format, int32_t width, int32_t height, const MapPainter& paint) {
+QByteArray RenderMap(MapFileFormat format, int32_t width, int32_t height, const MapPaintFn& paint) {
   if (width < 1 || height < 1) return {};
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -102,7 +102,7 @@ QByteArray RenderMap(MapFileFormat format, int32_t width, int32_t height, const 
   return bytes;
 }
 
-bool ExportMap(const std::string& path, int32_t width, int32_t height, const MapPainter& paint,
+bool ExportMap(const std::string& path, int32_t width, int32_t height, const MapPaintFn& paint,
                std::string* error) {
   const MapFileFormat format = MapFileFormatOf(path);
   if (format == MapFileFormat::Unknown) {
@@ -126,7 +126,7 @@ bool ExportMap(const std::string& path, int32_t width, int32_t height, const Map
   return false;
 }
 
-MapClipboardFormats RenderMapForClipboard(int32_t width, int32_t height, const MapPainter& paint) {
+MapClipboardFormats RenderMapForClipboard(int32_t width, int32_t height, const MapPaintFn& paint) {
   if (width < 1 || height < 1) return {};
   return {RenderMetafile(MapFileFormat::Emf, width, height, paint),
           RenderImage(width, height, paint), RenderMap(MapFileFormat::Svg, width, height, paint)};

@@ -15,7 +15,7 @@ class QMimeData;
 
 namespace tervio {
 
-using MapPainter = std::function<void(Canvas&)>;
+using MapPaintFn = std::function<void(Canvas&)>;
 
 enum class MapFileFormat { Unknown, Png, Svg, Pdf, Emf, Wmf };
 
@@ -24,11 +24,11 @@ MapFileFormat MapFileFormatOf(const std::string& path);
 
 // The file bytes of the picture (empty for Unknown or a size below 1 x 1). Metafiles measure
 // their text with the real fonts, as the screen does.
-QByteArray RenderMap(MapFileFormat format, int32_t width, int32_t height, const MapPainter& paint);
+QByteArray RenderMap(MapFileFormat format, int32_t width, int32_t height, const MapPaintFn& paint);
 
 // Writes the picture in the format of the file's extension through a temporary file beside
 // it. False with a message for an unknown extension or a failed write.
-bool ExportMap(const std::string& path, int32_t width, int32_t height, const MapPainter& paint,
+bool ExportMap(const std::string& path, int32_t width, int32_t height, const MapPaintFn& paint,
                std::string* error = nullptr);
 
 // What the main window puts on the clipboard: the enhanced metafile, the picture and SVG.
@@ -37,7 +37,7 @@ struct MapClipboardFormats {
   QImage Image;
   QByteArray Svg;
 };
-MapClipboardFormats RenderMapForClipboard(int32_t width, int32_t height, const MapPainter& paint);
+MapClipboardFormats RenderMapForClipboard(int32_t width, int32_t height, const MapPaintFn& paint);
 
 // Mime data offering the three forms ("image/x-emf", the image, "image/svg+xml"); the caller
 // owns it until it is handed to the clipboard.
