@@ -3,15 +3,28 @@
 // region inversion combine every touched pixel exactly once with the picture, so drawing
 // the same thing twice restores it bit for bit; devices without raster operations (SVG,
 // PDF, printers) draw those operations plainly in the pen and brush colours.
+//
+// Thin lines on a 32-bit image (a solid pen one pixel wide, no transform, clip or
+// antialiasing) are not stroked by Qt, which is slow at many short lines: they are drawn
+// straight into the pixels, each segment from its start point up to but not including its
+// end point, one pixel per step along its longer axis (the pixel the line passes through
+// there, as Qt's own thin lines choose), clipped to the image exactly: a line partly outside
+// sets the same pixels inside as if the image were larger. Polygon outlines drawn so meet
+// Qt's fill with no gap. Fills, wide and dashed lines stay with Qt.
 #pragma once
 
+#include <QBrush>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "core/platform/canvas.h"
 
@@ -54,18 +67,41 @@ class QPainterCanvas : public Canvas {
   // Text size by the font's real metrics; also serves the metafile canvases.
   static TextSize MeasureText(const Font& font, std::string_view text);
 
+  // The pixels of a 32-bit image that thin lines are drawn into; (OffX, OffY) is the device
+  // position of its top-left pixel.
+  struct Pixels {
+    QRgb* Bits = nullptr;
+    qsizetype Stride = 0;  // pixels from one row to the next
+    int32_t Width = 0, Height = 0;
+    int32_t OffX = 0, OffY = 0;
+  };
+
  private:
+  // Finds what the painter's device offers: raster operations, memory for thin lines.
+  void FindTarget();
   bool Active() const { return painter_ != nullptr && painter_->isActive(); }
   bool PenVisible() const;
   bool BrushVisible() const;
+  // A visible solid pen one pixel wide: drawn into the pixels where they can be reached.
+  bool ThinPen() const;
   // The pen and brush for drawing; `white` replaces the colours (the Not mode's coverage).
   QPen MakePen(bool white) const;
   QBrush MakeBrush(bool white) const;
-  // Runs draw(painter, white) in the current pen mode: straight onto the device in Copy mode
-  // (or without raster operations), else onto a black layer over `reach` that is then
-  // exclusive-ored onto the picture.
-  template <class Draw>
-  void Paint(const QRect& reach, PenMode mode, Draw&& draw);
+  // The same, kept from call to call while the canvas's pen and brush stay the same.
+  const QPen& CurrentPen(bool white);
+  const QBrush& CurrentBrush(bool white);
+  QRgb PenPixel(bool white) const;
+  // Runs draw(painter, white, pixels) in the current pen mode: straight onto the device in
+  // Copy mode (or without raster operations), else onto a black layer over the rectangle
+  // reach() that is then exclusive-ored onto the picture. `pixels` is the target's memory
+  // when thin lines may be drawn into it (32-bit image, no transform, clip or antialiasing),
+  // else null.
+  template <class Reach, class Draw>
+  void Paint(Reach&& reach, PenMode mode, Draw&& draw);
+  // Fills (and, with the painter's pen, outlines) the rings on the painter: one ring as a
+  // polygon, more as a path.
+  void DrawRings(QPainter& p, std::span<const ScreenPoint> points,
+                 std::span<const int32_t> ringSizes, FillRule rule);
   // Rectangle or ellipse in the rectangle left..right-1, top..bottom-1.
   void Box(int32_t left, int32_t top, int32_t right, int32_t bottom, bool ellipse);
   // Exclusive-ors a layer onto the device at `at` (device pixels).
@@ -75,6 +111,24 @@ class QPainterCanvas : public Canvas {
   std::unique_ptr<QPainter> own_;
   QPainter* painter_ = nullptr;
   bool rasterOps_ = false;
+  Pixels devicePixels_;  // the device image's memory (Bits null when not a 32-bit image)
+  // A Qt pen or brush made from the canvas's one, remade when that changes.
+  template <class Key, class Value>
+  struct Cached {
+    Key Made;
+    bool Valid = false;
+    Value Result;
+    template <class Make>
+    const Value& Get(const Key& key, Make&& make) {
+      if (!Valid || !(Made == key)) Made = key, Valid = true, Result = make();
+      return Result;
+    }
+  };
+  Cached<Pen, QPen> pens_[2];  // by `white`
+  Cached<Brush, QBrush> brushes_[2];
+  const QPen noPen_{Qt::NoPen};
+  std::vector<QPoint> ring_;  // reused buffers of polygon drawing
+  QPainterPath path_;
 };
 
 }  // namespace tervio

@@ -17,6 +17,8 @@
 #include <QtEndian>
 
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "qt/map_export.h"
@@ -62,6 +64,12 @@ void Highlight(Canvas& c, PenMode mode) {
   c.Rectangle(80, 10, 115, 40);
   c.SetPen({0xFFFFFF, 1, PenStyle::Solid, mode});
   c.Line(0, 0, 119, 89);
+  // Thin solid outlines are drawn into the pixels, over Qt's fill.
+  const ScreenPoint kite[] = {{90, 45}, {117, 60}, {100, 88}, {70, 70}};
+  c.SetPen({0x00FF00, 1, PenStyle::Solid, mode});
+  c.SetBrush({0x0000FF, BrushStyle::Solid});
+  c.PolygonRing(kite);
+  c.Polyline(line);
   const ScreenPoint hole[] = {{20, 20}, {100, 20}, {100, 80}, {20, 80},
                               {40, 30}, {80, 30},  {80, 60}};
   const int32_t rings[] = {4, 3};
@@ -101,6 +109,22 @@ TEST(QPainterCanvas, OutlineAndFillCombineEachPixelOnce) {
   }
   EXPECT_EQ(img.pixel(5, 5), qRgb(0, 0, 0));  // outline
   EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));
+
+  // A thin outline drawn into the pixels, over the fill: the square 5..34 turns black whole.
+  img = Picture(40, 40);
+  {
+    QPainterCanvas c(img);
+    c.SetPen({0xFFFFFF, 1, PenStyle::Solid, PenMode::Xor});
+    c.SetBrush({0xFFFFFF, BrushStyle::Solid});
+    const ScreenPoint square[] = {{5, 5}, {34, 5}, {34, 34}, {5, 34}};
+    c.PolygonRing(square);
+  }
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool inside = x >= 5 && x <= 34 && y >= 5 && y <= 34;
+      ASSERT_EQ(img.pixel(x, y), inside ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << x << "," << y;
+    }
+  }
 }
 
 TEST(QPainterCanvas, XorUsesThePenAndBrushColours) {
@@ -186,6 +210,224 @@ TEST(QPainterCanvas, RegionInversionCoversExactlyThePixelsInTheRegion) {
     }
     EXPECT_EQ(mismatches, 0) << "rule " << static_cast<int>(rule);
   }
+}
+
+// --- Thin lines drawn straight into the image ---
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+// The pixels of an image, first filled white, that are no longer white.
+PixelSet Lit(const QImage& img, QRect area = {}) {
+  if (area.isNull()) area = img.rect();
+  PixelSet lit;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (img.pixel(x, y) != qRgb(255, 255, 255)) lit.insert({x - area.left(), y - area.top()});
+    }
+  }
+  return lit;
+}
+
+PixelSet DrawLine(int w, int h, int x1, int y1, int x2, int y2) {
+  QImage img = Picture(w, h);
+  {
+    QPainterCanvas c(img);
+    c.SetPen({0, 1, PenStyle::Solid, PenMode::Copy});
+    c.Line(x1, y1, x2, y2);
+  }
+  return Lit(img);
+}
+
+TEST(QPainterCanvas, ThinLinesSetExactlyTheirPixels) {
+  // On a 12 x 8 image. A line sets its start pixel and stops short of its end; each step
+  // along the longer axis sets the pixel the line passes through there; a line is clipped
+  // to the pixels it would set on a larger image.
+  constexpr int kBig = 2000000000;
+  const PixelSet row4 = [] {
+    PixelSet s;
+    for (int x = 0; x < 12; ++x) s.insert({x, 4});
+    return s;
+  }();
+  struct Case {
+    const char* Name;
+    int X1, Y1, X2, Y2;
+    PixelSet Expected;
+  } cases[] = {
+      {"horizontal", 1, 2, 6, 2, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},
+      {"horizontal back", 6, 3, 1, 3, {{6, 3}, {5, 3}, {4, 3}, {3, 3}, {2, 3}}},
+      {"vertical", 4, 1, 4, 5, {{4, 1}, {4, 2}, {4, 3}, {4, 4}}},
+      {"vertical up", 4, 5, 4, 1, {{4, 5}, {4, 4}, {4, 3}, {4, 2}}},
+      {"diagonal", 0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {"shallow down",
+       1,
+       3,
+       10,
+       7,
+       {{1, 3}, {2, 3}, {3, 4}, {4, 4}, {5, 4}, {6, 5}, {7, 5}, {8, 6}, {9, 6}}},
+      {"shallow up", 3, 6, 8, 4, {{3, 6}, {4, 5}, {5, 5}, {6, 4}, {7, 4}}},
+      {"shallow up back", 8, 4, 3, 6, {{8, 4}, {4, 5}, {5, 5}, {6, 4}, {7, 4}}},
+      {"steep", 2, 0, 3, 7, {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}}},
+      {"nearly flat back",
+       9,
+       2,
+       1,
+       3,
+       {{9, 2}, {8, 2}, {7, 2}, {6, 2}, {5, 2}, {4, 2}, {3, 2}, {2, 2}}},
+      {"falling back", 5, 4, 1, 1, {{5, 4}, {4, 3}, {3, 2}, {2, 2}}},
+      {"no length", 5, 5, 5, 5, {{5, 5}}},
+      {"one step", 3, 3, 4, 4, {{3, 3}}},
+      {"one step back", 4, 4, 3, 3, {{4, 4}}},
+      {"one step out", 11, 2, 12, 2, {{11, 2}}},
+      {"one step in", 12, 2, 11, 2, {}},
+      {"clipped left", -5, 1, 4, 1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+      {"clipped right", 8, 2, 20, 2, {{8, 2}, {9, 2}, {10, 2}, {11, 2}}},
+      {"clipped top", 5, -10, 5, 3, {{5, 0}, {5, 1}, {5, 2}}},
+      {"clipped bottom", 6, 5, 6, 30, {{6, 5}, {6, 6}, {6, 7}}},
+      {"outside above", -5, -5, 20, -1, {}},
+      {"outside beside a corner", -3, 2, 2, -3, {}},
+      {"outside right", 12, 0, 40, 7, {}},
+      {"huge horizontal", -kBig, 4, kBig, 4, row4},
+      {"huge steep",
+       3,
+       -1000000000,
+       4,
+       1000000000,
+       {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}}},
+      {"huge diagonal",
+       -1000000000,
+       -1000000000,
+       1000000000,
+       1000000000,
+       {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(DrawLine(12, 8, k.X1, k.Y1, k.X2, k.Y2), k.Expected) << k.Name;
+  }
+}
+
+TEST(QPainterCanvas, ClippedThinLinesSetThePixelsOfTheWholeLine) {
+  // Lines about a 12 x 8 image set there exactly the pixels they set in the same place of
+  // an image large enough to hold them whole.
+  uint32_t seed = 12345;
+  const auto next = [&](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  constexpr int kOff = 40;
+  for (int n = 0; n < 400; ++n) {
+    const int x1 = next(-30, 41), y1 = next(-30, 37), x2 = next(-30, 41), y2 = next(-30, 37);
+    QImage whole = Picture(120, 120);
+    {
+      QPainterCanvas c(whole);
+      c.SetPen({0, 1, PenStyle::Solid, PenMode::Copy});
+      c.Line(x1 + kOff, y1 + kOff, x2 + kOff, y2 + kOff);
+    }
+    ASSERT_EQ(DrawLine(12, 8, x1, y1, x2, y2), Lit(whole, QRect(kOff, kOff, 12, 8)))
+        << x1 << "," << y1 << " - " << x2 << "," << y2;
+  }
+}
+
+TEST(QPainterCanvas, ThinPolylineStopsShortOfItsLastPoint) {
+  QImage img = Picture(12, 8);
+  {
+    QPainterCanvas c(img);
+    c.SetPen({0, 1, PenStyle::Solid, PenMode::Copy});
+    const ScreenPoint pts[] = {{1, 1}, {4, 1}, {4, 3}, {1, 3}};
+    c.Polyline(pts);
+  }
+  EXPECT_EQ(Lit(img), (PixelSet{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}, {3, 3}, {2, 3}}));
+}
+
+// Whether the centre of pixel (x, y) lies strictly inside a convex polygon.
+bool CentreInside(const std::vector<ScreenPoint>& pts, int x, int y) {
+  int sign = 0;
+  for (size_t k = 0; k < pts.size(); ++k) {
+    const ScreenPoint& a = pts[k];
+    const ScreenPoint& b = pts[(k + 1) % pts.size()];
+    // Doubled coordinates keep the centre integral.
+    const int64_t cross = int64_t{2} * (b.x - a.x) * (2 * y + 1 - 2 * a.y) -
+                          int64_t{2} * (b.y - a.y) * (2 * x + 1 - 2 * a.x);
+    const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    if (s == 0 || (sign != 0 && s != sign)) return false;
+    sign = s;
+  }
+  return true;
+}
+
+// Thin outlines over Qt's fill: every pixel whose centre is inside is painted, the outline
+// meets the fill with no unpainted pixel between them, and every vertex is outlined.
+TEST(QPainterCanvas, ThinOutlineAndFillLeaveNoGap) {
+  const std::vector<std::vector<ScreenPoint>> shapes = {
+      {{2, 2}, {37, 9}, {20, 30}},                     // shallow and steep edges
+      {{20, 1}, {38, 20}, {20, 38}, {1, 20}},          // diamond
+      {{3, 30}, {36, 4}, {37, 7}, {5, 33}},            // thin sliver
+      {{10, 10}, {13, 11}, {12, 14}},                  // a few pixels
+      {{5, 5}, {30, 6}, {34, 18}, {28, 35}, {7, 30}},  // pentagon
+      {{19, 2}, {21, 2}, {38, 37}, {1, 37}},           // wide and flat
+  };
+  const QRgb fill = qRgb(255, 0, 0), pen = qRgb(0, 128, 0), white = qRgb(255, 255, 255);
+  for (size_t n = 0; n < shapes.size(); ++n) {
+    SCOPED_TRACE(n);
+    const std::vector<ScreenPoint>& pts = shapes[n];
+    QImage img = Picture(40, 40);
+    {
+      QPainterCanvas c(img);
+      c.SetPen({0x008000, 1, PenStyle::Solid, PenMode::Copy});
+      c.SetBrush({0x0000FF, BrushStyle::Solid});
+      c.PolygonRing(pts);
+    }
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        if (CentreInside(pts, x, y)) ASSERT_NE(img.pixel(x, y), white) << x << "," << y;
+      }
+    }
+    // Convex shapes: the painted pixels of each row and column are one run.
+    for (int line = 0; line < 40; ++line) {
+      for (bool rows : {true, false}) {
+        int first = -1, last = -1, painted = 0;
+        for (int k = 0; k < 40; ++k) {
+          if ((rows ? img.pixel(k, line) : img.pixel(line, k)) == white) continue;
+          if (first < 0) first = k;
+          last = k, ++painted;
+        }
+        if (painted > 0)
+          ASSERT_EQ(painted, last - first + 1) << (rows ? "row " : "column ") << line;
+      }
+    }
+    for (const ScreenPoint& p : pts) EXPECT_EQ(img.pixel(p.x, p.y), pen);
+    // The outline encloses the fill: no fill pixel has an unpainted side neighbour.
+    for (int y = 1; y < 39; ++y) {
+      for (int x = 1; x < 39; ++x) {
+        const QRgb p = img.pixel(x, y);
+        ASSERT_TRUE(p == white || p == pen || p == fill);
+        if (p != fill) continue;
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+          ASSERT_NE(img.pixel(x + d.x(), y + d.y()), white) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(QPainterCanvas, ThinOutlineOfRingsWithAHole) {
+  const ScreenPoint pts[] = {{2, 2},   {37, 2},  {37, 37}, {2, 37},
+                             {12, 12}, {27, 12}, {27, 27}, {12, 27}};
+  const int32_t rings[] = {4, 4};
+  QImage img = Picture(40, 40);
+  {
+    QPainterCanvas c(img);
+    c.SetPen({0x008000, 1, PenStyle::Solid, PenMode::Copy});
+    c.SetBrush({0x0000FF, BrushStyle::Solid});
+    c.Polygon(pts, rings, FillRule::Alternate);
+  }
+  const QRgb fill = qRgb(255, 0, 0), pen = qRgb(0, 128, 0), white = qRgb(255, 255, 255);
+  EXPECT_EQ(img.pixel(5, 5), fill);
+  EXPECT_EQ(img.pixel(20, 20), white);  // the hole
+  for (int k = 12; k <= 27; ++k) {
+    EXPECT_EQ(img.pixel(k, 12), pen);
+    EXPECT_EQ(img.pixel(27, k), pen);
+  }
+  EXPECT_EQ(img.pixel(37, 37), pen);
+  EXPECT_EQ(img.pixel(38, 38), white);
 }
 
 TEST(QPainterCanvas, DevicesWithoutRasterOpsDrawPlainly) {
