@@ -21,3 +21,11 @@ check "dump-dbf unknown sort field" 1 "$TOOL" dump-dbf --sort NOPE "$DATA/cz_obc
 check "dump-dbf of a shape file" 0 "$TOOL" dump-dbf "$DATA/nc.shp"
 if [[ $(wc -l < /tmp/tervio_tool_out.$$) != 101 ]]; then
   echo "FAIL dump-dbf line count"; fail=$((fail+1)); else pass=$((pass+1)); fi
+# A join of the towns' table with itself on the name: every record gets its own values again.
+check "dump-dbf join" 0 "$TOOL" dump-dbf --join "$DATA/cz_obce.dbf" NAZEV NAZEV "$DATA/cz_obce.shp"
+if [[ $(head -1 /tmp/tervio_tool_out.$$ | awk -F'\t' '{print NF}') != 10 ]] ||
+   ! awk -F'\t' 'NR > 1 && ($1 != $6 || $3 != $8) {bad = 1} END {exit bad}' /tmp/tervio_tool_out.$$ ||
+   [[ $(wc -l < /tmp/tervio_tool_out.$$) != 17 ]]; then
+  echo "FAIL dump-dbf join content"; head -3 /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
+check "dump-dbf join with a missing table" 1 "$TOOL" dump-dbf --join /nonexistent/t.dbf A B "$DATA/cz_obce.shp"
+check "dump-dbf join needs three values" 2 "$TOOL" dump-dbf --join "$DATA/cz_obce.dbf" NAZEV
