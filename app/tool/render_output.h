@@ -1,6 +1,6 @@
 // Picture output of tervio-tool render: starts what drawing needs and writes the map, painted
-// by a callback, in the format of the file's extension. Kept apart from the paint cycle
-// because the map export and the paint cycle both declare a `MapPainter`.
+// by a callback, in the format of the file's extension; a build without Qt writes only the
+// metafiles.
 #pragma once
 
 #include <cstdint>

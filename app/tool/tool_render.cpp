@@ -89,14 +89,7 @@ bool OpenLayers(LayerList& map, const std::vector<std::string>& files) {
       return false;
     }
     const size_t first = map.Layers.size();
-    LayerOpenRequest request;
-    request.DisplayName = FileNameOf(path);
-    request.FilePath = path;
-    request.TablePath = FindSiblingFile(path, "dbf");
-    request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
-    map.DefaultStyleWanted = 1;
-    map.Busy = 0;
-    const int32_t ok = map.LayerCount() == 0 ? map.NewMap({&request, 1}, 1) : map.AddLayer(request);
+    const int32_t ok = map.OpenLayerFile(path);
     if (!ok) {
       // The map's error text ("Error:" and a path) names the layer file or its table.
       const std::string failed = map.EmptyText.substr(std::min<size_t>(6, map.EmptyText.size()));

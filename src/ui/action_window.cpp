@@ -406,7 +406,7 @@ void TAction::ExportMMClick() {
   std::string error;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   TViewMap& view = *app_.ViewMap;
-  const bool ok = ExportMapFile(
+  const bool ok = ExportMap(
       *file, view.MapWidth(), view.MapHeight(), [&view](Canvas& canvas) { view.PaintMap(canvas); },
       &error);
   QApplication::restoreOverrideCursor();

@@ -2,8 +2,6 @@
 
 #include <QBuffer>
 
-#include "qt/map_export.h"
-
 namespace tervio {
 
 namespace {
@@ -19,11 +17,6 @@ MapClipboardData RenderClipboardMap(int32_t width, int32_t height, const MapPain
   buffer.open(QIODevice::WriteOnly);
   formats.Image.save(&buffer, "PNG");
   return {Bytes(formats.Emf), Bytes(png), Bytes(formats.Svg)};
-}
-
-bool ExportMapFile(const std::string& path, int32_t width, int32_t height, const MapPaintFn& paint,
-                   std::string* error) {
-  return ExportMap(path, width, height, paint, error);
 }
 
 }  // namespace tervio

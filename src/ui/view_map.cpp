@@ -676,18 +676,10 @@ int32_t TViewMap::OpenFromCommandLine(const std::string& name, bool useParameter
 }
 
 int32_t TViewMap::OpenLayerByName(const std::string& path) {
-  LayerOpenRequest request;
-  request.DisplayName = FileNameOf(path);
-  request.FilePath = path;
-  request.TablePath = FindSiblingFile(path, "dbf");
-  request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
-  map_.DefaultStyleWanted = 1;
-  map_.Busy = 0;
   // The map is fitted to the surface: lay the window out first if it has not been yet.
   if (layout()) layout()->activate();
   map_.SetWindowSize(MapWidth(), MapHeight());
-  const int32_t ok =
-      map_.LayerCount() == 0 ? map_.NewMap({&request, 1}, 1) : map_.AddLayer(request);
+  const int32_t ok = map_.OpenLayerFile(path);
   if (app_.Action) app_.Action->UpdateMenuState();
   return ok ? 1 : 0;
 }

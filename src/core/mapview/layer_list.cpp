@@ -1,5 +1,7 @@
 #include "core/mapview/layer_list.h"
 
+#include "core/shell/file_util.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -311,6 +313,17 @@ void LayerList::ZoomToObject(int32_t layer, int32_t object) {
   } else {
     FullMap(1);
   }
+}
+
+int32_t LayerList::OpenLayerFile(const std::string& path) {
+  LayerOpenRequest request;
+  request.DisplayName = FileNameOf(path);
+  request.FilePath = path;
+  request.TablePath = FindSiblingFile(path, ".dbf");
+  request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
+  DefaultStyleWanted = 1;
+  Busy = 0;
+  return LayerCount() == 0 ? NewMap({&request, 1}, 1) : AddLayer(request);
 }
 
 }  // namespace tervio

@@ -118,6 +118,9 @@ class LayerList {
   // Appends a layer on top of the drawing order; refits and repaints. Returns 1, or 0 when
   // it fails to load (the map then shows the error text).
   int32_t AddLayer(const LayerOpenRequest& request);
+  // Opens a layer file as the command line does: the first layer starts a new map, later ones
+  // are added on top; each gets a random default style. Returns 1, or 0 when it fails to load.
+  int32_t OpenLayerFile(const std::string& path);
   // Appends a layer built in memory (objects from text, digitizing, import) on top of the
   // drawing order with the dialog's label font, and widens the map extent by it. Neither
   // refits nor repaints. Returns its index.

@@ -32,7 +32,9 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-std::string FindSiblingFile(const std::string& path, const std::string& ext) {
+std::string FindSiblingFile(const std::string& path, const std::string& extension) {
+  // Accept the extension with or without its dot ("dbf" or ".dbf").
+  const std::string ext = !extension.empty() && extension[0] != '.' ? "." + extension : extension;
   fs::path p(path);
   fs::path exact = p;
   exact.replace_extension(ext);
@@ -94,11 +96,9 @@ TShapeGeo::TShapeGeo(const std::string& geoFile, const std::string& tableFile,
   const int32_t maxRecords = SplitPending() ? GetObjectCount() : kMaxTableRecords;
   AttachTable(tableFile, labelField, ext == ".shp", firstRecord, maxRecords);
   if (SplitPending()) {
-    Split.TableNextRecord = Dbf && Dbf->IsValid() && HasDbf && !Dbf->FileName.empty() &&
-                                    Dbf->FileName[0] != '~'
-                                ? Dbf->NextPhysicalRecord
-                                : firstRecord + GetObjectCount();
-    Split.PartNumber = PartNumber;
+    // The continuation reads the table on from where this part stopped (a generated table
+    // is made afresh for it).
+    Split.TableNextRecord = Dbf ? Dbf->NextPhysicalRecord : 0;
   }
 }
 
@@ -215,7 +215,6 @@ bool TShapeGeo::AddObjectFromText(const std::string& text, int32_t geoType) {
   g.AddPartStart(0);
   g.AddPoint(0, 0);
   g.FinishObject();
-  g.Store.DefFillColor = g.StyFillColor;
   if (!g.SetObjectFromText(i, text)) {
     // Undo the placeholder: bad text adds nothing.
     g.ObjCount -= 1;
@@ -225,7 +224,6 @@ bool TShapeGeo::AddObjectFromText(const std::string& text, int32_t geoType) {
     if (fresh) Geo.reset();
     return false;
   }
-  g.Rec(i).SymbolSize = g.GeoType == kGeoPoint ? g.StySymbolSize : 0;
   if (g.ScreenPts.size() < static_cast<size_t>(std::max(g.MaxPoints, 1))) {
     g.ScreenPts.resize(static_cast<size_t>(std::max(g.MaxPoints, 1)));
   }

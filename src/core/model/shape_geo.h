@@ -18,10 +18,9 @@ constexpr int32_t kMaxLayerRecords = 32759;
 // What a split shape file leaves for its continuation layer.
 struct ShapeSplitState {
   std::shared_ptr<const std::vector<uint8_t>> Stream;  // the whole file
-  size_t Position = 0;     // where the next record starts
-  int32_t GeoType = 0;     // geometry type of the first part
+  size_t Position = 0;                                 // where the next record starts
+  int32_t GeoType = 0;                                 // geometry type of the first part
   int32_t TableNextRecord = 0;  // first physical table record of the continuation
-  int32_t PartNumber = 1;  // number of the part that left this state
 };
 
 class TShapeGeo {
@@ -31,9 +30,8 @@ class TShapeGeo {
   // Loads the layer from geoFile (.shp or .tvo, chosen by the lower-cased extension) with the
   // attribute table tableFile. With `previous` set to a layer whose load left a split pending,
   // this becomes the continuation of that shape file instead.
-  TShapeGeo(const std::string& geoFile, const std::string& tableFile,
-            const std::string& labelField, const LayerStyle& style,
-            const TShapeGeo* previous = nullptr);
+  TShapeGeo(const std::string& geoFile, const std::string& tableFile, const std::string& labelField,
+            const LayerStyle& style, const TShapeGeo* previous = nullptr);
   // An empty layer that gets its objects from text (event commands, import, digitizing).
   TShapeGeo(const std::string& layerName, const LayerStyle& style);
   ~TShapeGeo();
