@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/settings.h"
-#include "qt/qt_platform.h"
-#include "ui/action_window.h"
-#include "ui/app.h"
+#include "core/settings/settings.h"
+#include "ui/app/action_window.h"
+#include "ui/app/app.h"
+#include "ui/app/qt_dialogs.h"
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/dbase/hde_file.h"
+#include "core/table/hde_file.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/model/shape_geo.h"
+#include "core/geometry/shape_geo.h"
+#include "core/map/layer_open.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/formats/native_file.h"
-#include "core/formats/shape_writer.h"
-#include "core/model/shape_geo.h"
+#include "core/formats/native/native_file.h"
+#include "core/formats/shape/shape_writer.h"
+#include "core/geometry/shape_geo.h"
+#include "core/map/layer_open.h"
 
 using namespace tervio;
 namespace fs = std::filesystem;
@@ -58,7 +59,7 @@ void BM_SaveNativeWithTable(benchmark::State& state) {
   TShapeGeo& layer = *Big();
   const std::string tvo = OutFile("parcels.tvo"), dbf = OutFile("parcels.dbf");
   for (auto _ : state) {
-    if (!layer.SaveNative(false, tvo, dbf, false)) state.SkipWithError("save failed");
+    if (!WriteNativeFile(layer, false, tvo, dbf, false)) state.SkipWithError("save failed");
   }
   state.counters["objects"] = layer.GetObjectCount();
   state.counters["MB"] = static_cast<double>(fs::file_size(tvo) + fs::file_size(dbf)) / 1e6;
@@ -70,7 +71,7 @@ void BM_SaveNativeGeometryOnly(benchmark::State& state) {
   TShapeGeo& layer = *Big();
   const std::string tvo = OutFile("parcels_geometry.tvo");
   for (auto _ : state) {
-    if (!layer.SaveNative(false, tvo, "", false)) state.SkipWithError("save failed");
+    if (!WriteNativeFile(layer, false, tvo, "", false)) state.SkipWithError("save failed");
   }
   fs::remove(tvo);
 }

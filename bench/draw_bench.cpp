@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/model/draw_params.h"
-#include "core/model/shape_geo.h"
+#include "core/geometry/shape_geo.h"
+#include "core/map/layer_open.h"
 #include "core/platform/canvas.h"
+#include "core/render/draw_params.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "core/formats/emf_writer.h"
-#include "core/formats/wmf_writer.h"
-#include "core/model/draw_params.h"
-#include "core/model/shape_geo.h"
+#include "core/formats/metafile/emf_writer.h"
+#include "core/formats/metafile/wmf_writer.h"
+#include "core/geometry/shape_geo.h"
+#include "core/map/layer_open.h"
+#include "core/render/draw_params.h"
 
 namespace {
 
@@ -17,7 +18,9 @@ using namespace tervio;
 template <class MetaCanvas>
 void PaintCounties(benchmark::State& state) {
   const std::string dir = std::string(TERVIO_SOURCE_DIR) + "/../shared/data";
-  TShapeGeo layer(dir + "/us_counties.shp", dir + "/us_counties.dbf", "", LayerStyle{});
+  auto layerFile =
+      LoadLayerFile(dir + "/us_counties.shp", dir + "/us_counties.dbf", "", LayerStyle{});
+  TShapeGeo& layer = *layerFile;
   if (!layer.Geo) {
     state.SkipWithError("us_counties.shp not found");
     return;

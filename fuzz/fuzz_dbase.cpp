@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "core/dbase/hde_file.h"
+#include "core/table/hde_file.h"
 
 using tervio::THDEfile;
 

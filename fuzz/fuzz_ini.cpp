@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/shell/ini_file.h"
+#include "core/io/ini_file.h"
 
 using namespace tervio;
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/formats/native_file.h"
-#include "core/formats/shape_reader.h"
-#include "core/formats/shape_writer.h"
-#include "core/model/shape_geo.h"
+#include "core/formats/native/native_file.h"
+#include "core/formats/shape/shape_reader.h"
+#include "core/formats/shape/shape_writer.h"
+#include "core/geometry/shape_geo.h"
 
 using namespace tervio;
 

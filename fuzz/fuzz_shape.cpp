@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/formats/shape_reader.h"
-#include "core/model/shape_geo.h"
+#include "core/formats/shape/shape_reader.h"
+#include "core/geometry/shape_geo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto stream = std::make_shared<const std::vector<uint8_t>>(data, data + size);

@@ -1,16 +1,16 @@
 #include "render_output.h"
 
-#include "core/shell/file_util.h"
+#include "core/io/paths.h"
 
 #ifdef TERVIO_TOOL_CORE_ONLY
-#include "core/formats/emf_writer.h"
-#include "core/formats/wmf_writer.h"
+#include "core/formats/metafile/emf_writer.h"
+#include "core/formats/metafile/wmf_writer.h"
 #else
 #include <QGuiApplication>
 
 #include <cstdlib>
 
-#include "qt/map_export.h"
+#include "qtgui/map_export.h"
 #endif
 
 namespace tervio::tool {

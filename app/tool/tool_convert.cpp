@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/formats/byte_reader.h"
-#include "core/formats/native_file.h"
-#include "core/formats/shape_writer.h"
-#include "core/model/shape_geo.h"
+#include "core/base/text.h"
+#include "core/formats/native/native_file.h"
+#include "core/formats/shape/shape_writer.h"
+#include "core/geometry/shape_geo.h"
+#include "core/io/atomic_file.h"
+#include "core/io/byte_reader.h"
+#include "core/io/file_io.h"
+#include "core/io/paths.h"
+#include "core/map/layer_open.h"
 #include "tool.h"
 
 namespace tervio::tool {
@@ -28,13 +33,13 @@ std::string PartFileName(const std::string& out, size_t k) {
 void CopyCompanion(const std::string& from, const std::string& to, const char* ext) {
   const std::string src = FindSiblingFile(from, ext);
   if (src.empty()) return;
-  std::vector<uint8_t> bytes;
-  std::string error;
+  FileBytes bytes;
   const std::string dst = fs::path(to).replace_extension(ext).string();
-  if (!ReadWholeFile(src, bytes, &error) ||
-      !WriteFileAtomically(dst, bytes.data(), bytes.size(), &error)) {
+  Error e = ReadWholeFile(src, bytes);
+  if (e.Ok()) e = WriteFileAtomically(dst, bytes.data(), bytes.size());
+  if (e.Failed()) {
     std::fprintf(stderr, "tervio-tool: warning: %s not copied to %s (%s)\n", src.c_str(),
-                 dst.c_str(), error.c_str());
+                 dst.c_str(), e.Reason().c_str());
   }
 }
 

@@ -1,7 +1,7 @@
 // tervio-tool make-demo DIR: writes the demo town into DIR.
 #include <cstdio>
 
-#include "core/shell/demo_town.h"
+#include "demo/demo_town.h"
 #include "tool.h"
 
 namespace tervio::tool {

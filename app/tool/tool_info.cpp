@@ -4,8 +4,13 @@
 #include <memory>
 #include <sstream>
 
-#include "core/dbase/hde_file.h"
-#include "core/model/shape_geo.h"
+#include "core/base/text.h"
+#include "core/geometry/shape_geo.h"
+#include "core/io/atomic_file.h"
+#include "core/io/file_io.h"
+#include "core/io/paths.h"
+#include "core/map/layer_open.h"
+#include "core/table/hde_file.h"
 #include "tool.h"
 
 namespace tervio::tool {
@@ -14,11 +19,21 @@ std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -70,9 +85,10 @@ std::string TableJson(const THDEfile* t) {
   o << "{\"fields\":[";
   for (int32_t f = 0; f < t->GetFieldCount(); ++f) {
     if (f) o << ",";
-    o << "{\"name\":" << JsonString(t->GetFieldName(f)) << ",\"type\":"
-      << JsonString(std::string(1, t->GetFieldType(f))) << ",\"length\":" << t->GetFieldLength(f)
-      << ",\"decimals\":" << t->GetFieldDecimals(f) << "}";
+    o << "{\"name\":" << JsonString(t->GetFieldName(f))
+      << ",\"type\":" << JsonString(std::string(1, t->GetFieldType(f)))
+      << ",\"length\":" << t->GetFieldLength(f) << ",\"decimals\":" << t->GetFieldDecimals(f)
+      << "}";
   }
   o << "],\"records\":" << t->GetRecordCount() << "}";
   return o.str();
@@ -93,10 +109,14 @@ std::string TableText(const THDEfile* t, const char* indent) {
 
 const char* TypeName(int32_t geoType) {
   switch (geoType) {
-    case kGeoPoint: return "point";
-    case kGeoPolyline: return "polyline";
-    case kGeoPolygon: return "polygon";
-    default: return "unknown";
+    case kGeoPoint:
+      return "point";
+    case kGeoPolyline:
+      return "polyline";
+    case kGeoPolygon:
+      return "polygon";
+    default:
+      return "unknown";
   }
 }
 
@@ -121,8 +141,10 @@ int CmdInfo(const Args& args) {
   for (size_t n = 0; n < files.size(); ++n) {
     const std::string& path = files[n];
     const std::string ext = LowerExtension(path);
-    if (json) out << (n ? "," : "") << "{\"path\":" << JsonString(path);
-    else out << path << "\n";
+    if (json)
+      out << (n ? "," : "") << "{\"path\":" << JsonString(path);
+    else
+      out << path << "\n";
     if (ext == ".dbf") {
       THDEfile table(path);
       if (!table.IsValid()) {
@@ -130,8 +152,10 @@ int CmdInfo(const Args& args) {
                      table.ErrorText.c_str());
         exitCode = 1;
       }
-      if (json) out << ",\"table\":" << TableJson(&table) << "}";
-      else out << TableText(&table, "  ");
+      if (json)
+        out << ",\"table\":" << TableJson(&table) << "}";
+      else
+        out << TableText(&table, "  ");
       continue;
     }
     auto parts = OpenLayerParts(path, "", LayerStyle{});
@@ -145,14 +169,14 @@ int CmdInfo(const Args& args) {
                      layer.Status == 1 ? "invalid layer file" : "invalid attribute table",
                      layer.Warning.empty() ? "" : (" (" + layer.Warning + ")").c_str());
       } else if (!layer.Warning.empty()) {
-        std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", path.c_str(),
-                     layer.Warning.c_str());
+        std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", path.c_str(), layer.Warning.c_str());
       }
       const THDEfile* table = layer.HasDbf ? layer.Dbf.get() : nullptr;
       if (json) {
         out << (k ? "," : "") << "{\"geoType\":" << f.geoType << ",\"objects\":" << f.objects
             << ",\"parts\":" << f.parts << ",\"vertices\":" << f.vertices << ",\"bounds\":";
-        if (f.bounds.IsEmpty()) out << "null";
+        if (f.bounds.IsEmpty())
+          out << "null";
         else
           out << "[" << JsonNumber(f.bounds.MinX) << "," << JsonNumber(f.bounds.MinY) << ","
               << JsonNumber(f.bounds.MaxX) << "," << JsonNumber(f.bounds.MaxY) << "]";
@@ -162,7 +186,8 @@ int CmdInfo(const Args& args) {
             << "), status " << f.status << "\n"
             << "  objects " << f.objects << ", parts " << f.parts << ", vertices " << f.vertices
             << "\n  bounds ";
-        if (f.bounds.IsEmpty()) out << "empty\n";
+        if (f.bounds.IsEmpty())
+          out << "empty\n";
         else
           out << JsonNumber(f.bounds.MinX) << " " << JsonNumber(f.bounds.MinY) << " "
               << JsonNumber(f.bounds.MaxX) << " " << JsonNumber(f.bounds.MaxY) << "\n";

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/mapview/layer_list.h"
-#include "core/mapview/map_painter.h"
+#include "core/io/paths.h"
+#include "core/map/layer_list.h"
+#include "core/map/map_painter.h"
 #include "core/platform/clock.h"
-#include "core/shell/file_util.h"
 #include "render_output.h"
 #include "tool.h"
 

@@ -15,11 +15,15 @@
 #include <memory>
 #include <string>
 
-#include "core/mapview/layer_list.h"
-#include "core/mapview/map_painter.h"
-#include "core/model/shape_geo.h"
+#include "core/base/text.h"
+#include "core/geometry/shape_geo.h"
+#include "core/io/atomic_file.h"
+#include "core/io/file_io.h"
+#include "core/io/paths.h"
+#include "core/map/layer_list.h"
+#include "core/map/map_painter.h"
 #include "core/platform/clock.h"
-#include "qt/qpainter_canvas.h"
+#include "qtgui/qpainter_canvas.h"
 
 namespace {
 

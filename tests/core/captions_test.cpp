@@ -1,4 +1,4 @@
-#include "core/shell/captions.h"
+#include "core/settings/captions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "core/shell/settings.h"
+#include "core/settings/settings.h"
 #include "shell_fixture.h"
 
 namespace tervio {

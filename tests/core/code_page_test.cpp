@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/code_page.h"
+#include "core/text/code_page.h"
 #include "dbf_builder.h"
 
 namespace tervio {

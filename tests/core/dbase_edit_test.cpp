@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dbase/hde_file.h"
+#include "core/table/hde_file.h"
 #include "dbf_builder.h"
 
 namespace tervio {

@@ -1,13 +1,14 @@
 // The demo town: every file opens with our readers and texts are Windows-1250.
-#include "core/shell/demo_town.h"
+#include "demo/demo_town.h"
+#include "core/map/layer_open.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "core/dbase/hde_file.h"
-#include "core/model/shape_geo.h"
+#include "core/geometry/shape_geo.h"
+#include "core/table/hde_file.h"
 
 namespace tervio {
 namespace {

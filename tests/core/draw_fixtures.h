@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/model/draw_params.h"
-#include "core/model/geo_object.h"
+#include "core/geometry/geo_object.h"
+#include "core/render/draw_params.h"
 
 namespace tervio::testing {
 

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/model/shape_geo.h"
-#include "core/platform/recording_canvas.h"
+#include "core/geometry/shape_geo.h"
+#include "core/map/layer_open.h"
 #include "draw_fixtures.h"
+#include "support/recording_canvas.h"
 
 using namespace tervio;
 using namespace tervio::testing;
@@ -310,7 +311,9 @@ TEST(DrawLabel, LinesAndPolygonsUseTheBoundsCentreAndHiddenObjectsGetNone) {
 
 // A real county layer: every county is drawn as one polygon with all its rings.
 TEST(DrawRealLayer, EveryCountyOfNorthCarolina) {
-  TShapeGeo layer(std::string(TERVIO_TEST_DATA) + "/nc.shp", "", "", Style(kRed, kBlue, 0));
+  auto layerFile =
+      LoadLayerFile(std::string(TERVIO_TEST_DATA) + "/nc.shp", "", "", Style(kRed, kBlue, 0));
+  TShapeGeo& layer = *layerFile;
   ASSERT_EQ(layer.Status, TShapeGeo::kStatusOk);
   TGObject& geo = *layer.Geo;
   const DrawParams dp = FitParams(geo.LayerBounds(), 800, 300);

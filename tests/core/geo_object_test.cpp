@@ -1,8 +1,8 @@
 // The layer model: building objects, bounds, bulk style and objects from text.
 #include <gtest/gtest.h>
 
-#include "core/model/geo_object.h"
-#include "core/model/shape_geo.h"
+#include "core/geometry/geo_object.h"
+#include "core/geometry/shape_geo.h"
 
 using namespace tervio;
 

@@ -4,9 +4,10 @@
 
 #include <map>
 
-#include "core/model/shape_geo.h"
-#include "core/platform/recording_canvas.h"
+#include "core/geometry/shape_geo.h"
+#include "core/map/layer_open.h"
 #include "draw_fixtures.h"
+#include "support/recording_canvas.h"
 
 using namespace tervio;
 using namespace tervio::testing;
@@ -220,7 +221,9 @@ TEST(SegmentNear, NeedsTwoPointsAndIgnoresZeroLengthSegments) {
 // What is hit is what is drawn: on a real county layer the topmost county hit at a pixel is
 // the county whose fill covers that pixel.
 TEST(HitRealLayer, CountiesOfNorthCarolinaAreHitWhereTheyAreDrawn) {
-  TShapeGeo layer(std::string(TERVIO_TEST_DATA) + "/nc.shp", "", "", Style(kNoColor, 0, 0));
+  auto layerFile =
+      LoadLayerFile(std::string(TERVIO_TEST_DATA) + "/nc.shp", "", "", Style(kNoColor, 0, 0));
+  TShapeGeo& layer = *layerFile;
   ASSERT_EQ(layer.Status, TShapeGeo::kStatusOk);
   TGObject& geo = *layer.Geo;
   const DrawParams dp = FitParams(geo.LayerBounds(), 400, 160);

@@ -1,4 +1,4 @@
-#include "core/shell/ini_file.h"
+#include "core/io/ini_file.h"
 
 #include <gtest/gtest.h>
 

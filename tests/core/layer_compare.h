@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/model/shape_geo.h"
+#include "core/geometry/shape_geo.h"
 
 namespace tervio::testing {
 

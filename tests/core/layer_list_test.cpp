@@ -1,4 +1,4 @@
-#include "core/mapview/layer_list.h"
+#include "core/map/layer_list.h"
 
 #include <gtest/gtest.h>
 

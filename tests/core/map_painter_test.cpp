@@ -1,8 +1,8 @@
-#include "core/mapview/map_painter.h"
+#include "core/map/map_painter.h"
 
 #include <gtest/gtest.h>
 
-#include "core/platform/recording_canvas.h"
+#include "support/recording_canvas.h"
 
 namespace tervio {
 namespace {

@@ -15,13 +15,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/formats/byte_reader.h"
-#include "core/formats/emf_records.h"
-#include "core/formats/emf_writer.h"
-#include "core/formats/wmf_records.h"
-#include "core/formats/wmf_writer.h"
-#include "core/model/shape_geo.h"
-#include "core/platform/canvas_text.h"
+#include "core/formats/metafile/emf_records.h"
+#include "core/formats/metafile/emf_writer.h"
+#include "core/formats/metafile/wmf_records.h"
+#include "core/formats/metafile/wmf_writer.h"
+#include "core/geometry/shape_geo.h"
+#include "core/io/byte_reader.h"
+#include "core/map/layer_open.h"
+#include "core/text/encoding.h"
 
 extern char** environ;
 
@@ -502,7 +503,7 @@ TEST(MetafileCanvas, SaveWritesTheBytesOrReportsFailure) {
   std::string error;
   ASSERT_TRUE(c.SaveToFile((dir / "a.emf").string(), &error)) << error;
   std::vector<uint8_t> read;
-  ASSERT_TRUE(ReadWholeFile((dir / "a.emf").string(), read));
+  ASSERT_TRUE(ReadWholeFile((dir / "a.emf").string(), read).Ok());
   EXPECT_EQ(read, c.FileBytes());
   EXPECT_FALSE(c.SaveToFile((dir / "missing" / "b.emf").string(), &error));
   EXPECT_FALSE(error.empty());
@@ -576,8 +577,10 @@ template <class MetaCanvas>
 MetaCanvas RealScene() {
   MetaCanvas c(400, 300);
   DrawScene(c);
-  TShapeGeo layer(std::string(TERVIO_SHARED_DATA) + "/columbus.shp",
-                  std::string(TERVIO_SHARED_DATA) + "/columbus.dbf", "", LayerStyle{});
+  auto layerFile =
+      LoadLayerFile(std::string(TERVIO_SHARED_DATA) + "/columbus.shp",
+                    std::string(TERVIO_SHARED_DATA) + "/columbus.dbf", "", LayerStyle{});
+  TShapeGeo& layer = *layerFile;
   if (!layer.Geo) return c;
   const Bounds b = layer.LayerBounds();
   const double scale = std::min(180.0 / (b.MaxX - b.MinX), 140.0 / (b.MaxY - b.MinY));

@@ -5,9 +5,14 @@
 #include <cstring>
 #include <functional>
 
-#include "core/formats/byte_reader.h"
-#include "core/formats/byte_writer.h"
-#include "core/formats/native_file.h"
+#include "core/base/text.h"
+#include "core/formats/native/native_file.h"
+#include "core/io/atomic_file.h"
+#include "core/io/byte_reader.h"
+#include "core/io/byte_writer.h"
+#include "core/io/file_io.h"
+#include "core/io/paths.h"
+#include "core/map/layer_open.h"
 #include "layer_compare.h"
 
 using namespace tervio;
@@ -49,7 +54,8 @@ struct TvoBuilder {
 
 std::unique_ptr<TShapeGeo> ReadBytes(const std::vector<uint8_t>& bytes) {
   auto layer = std::make_unique<TShapeGeo>("bytes", LayerStyle{});
-  ReadNativeGeometry(*layer, bytes);
+  ReadNativeGeometry(*layer,
+                     FileBytes::Copy({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
   return layer;
 }
 
@@ -73,7 +79,7 @@ std::vector<int32_t> Links(const TShapeGeo& layer, int32_t i) {
 // Link count field of every object of a polygon file written by us.
 std::vector<int32_t> LinkCountsInFile(const std::string& path) {
   std::vector<uint8_t> b;
-  EXPECT_TRUE(ReadWholeFile(path, b));
+  EXPECT_TRUE(ReadWholeFile(path, b).Ok());
   ByteReader in(b.data(), b.size(), kNativeHeaderSize);
   std::vector<int32_t> counts;
   for (int32_t i = 0; i < in.LE32At(40); ++i) {
@@ -198,8 +204,9 @@ TEST(NativeFile, DamagedFilesGiveStatusOneAndAReason) {
   // Through the file: the layer is not marked loaded.
   ScratchDir dir("tervio_native_damaged");
   const auto bad = TvoBuilder(45, kGeoPoint, 3).bytes;
-  WriteFileAtomically(dir.File("bad.tvo"), bad.data(), bad.size());
-  TShapeGeo layer(dir.File("bad.tvo"), dir.File("bad.dbf"), "", LayerStyle{});
+  (void)WriteFileAtomically(dir.File("bad.tvo"), bad.data(), bad.size());
+  auto layerFile = LoadLayerFile(dir.File("bad.tvo"), dir.File("bad.dbf"), "", LayerStyle{});
+  TShapeGeo& layer = *layerFile;
   EXPECT_EQ(layer.Status, TShapeGeo::kStatusBadGeometry);
   EXPECT_EQ(layer.Loaded, 0);
 }
@@ -210,9 +217,10 @@ TEST(NativeFile, Version44IsReadAndSavedAgainAsVersion45) {
   b.Poly({0, 2}, {{10, 20}, {11, 21}, {30, 40}, {31, 45}, {32, 41}}, nullptr);
   b.Poly({0}, {{-5, 100}, {-4, 101}}, nullptr);
   ScratchDir dir("tervio_native_v44");
-  WriteFileAtomically(dir.File("old.tvo"), b.bytes.data(), b.bytes.size());
+  (void)WriteFileAtomically(dir.File("old.tvo"), b.bytes.data(), b.bytes.size());
 
-  TShapeGeo layer(dir.File("old.tvo"), dir.File("old.dbf"), "", LayerStyle{});
+  auto layerFile = LoadLayerFile(dir.File("old.tvo"), dir.File("old.dbf"), "", LayerStyle{});
+  TShapeGeo& layer = *layerFile;
   ASSERT_EQ(layer.Status, 0) << layer.Warning;
   EXPECT_EQ(layer.Loaded, 1);
   EXPECT_FALSE(layer.HasDbf);  // no table beside it: the layer simply has none
@@ -227,16 +235,17 @@ TEST(NativeFile, Version44IsReadAndSavedAgainAsVersion45) {
   EXPECT_DOUBLE_EQ(layer.FileMaxX, 32);
   EXPECT_DOUBLE_EQ(layer.FileMaxY, 101);
 
-  ASSERT_TRUE(layer.SaveNative(false, dir.File("new.tvo"), dir.File("new.dbf"), false));
+  ASSERT_TRUE(WriteNativeFile(layer, false, dir.File("new.tvo"), dir.File("new.dbf"), false));
   std::vector<uint8_t> saved;
-  ASSERT_TRUE(ReadWholeFile(dir.File("new.tvo"), saved));
+  ASSERT_TRUE(ReadWholeFile(dir.File("new.tvo"), saved).Ok());
   ByteReader in(saved.data(), saved.size());
   EXPECT_EQ(in.LE32At(0), 45);
   EXPECT_EQ(LinkCountsInFile(dir.File("new.tvo")), (std::vector<int32_t>{0, 0}));
   // Version 44 and 45 differ only by the link fields.
   EXPECT_EQ(saved.size(), b.bytes.size() + 2 * 4);
 
-  TShapeGeo again(dir.File("new.tvo"), dir.File("new.dbf"), "", LayerStyle{});
+  auto againFile = LoadLayerFile(dir.File("new.tvo"), dir.File("new.dbf"), "", LayerStyle{});
+  TShapeGeo& again = *againFile;
   ASSERT_EQ(again.Status, 0) << again.Warning;
   for (int32_t i = 0; i < 2; ++i)
     tervio::testing::ExpectSameObject(layer.Geo->Rec(i), again.Geo->Rec(i), i);
@@ -264,8 +273,9 @@ TEST(NativeFile, NeighbourListsUseClosedBoundsAndOutputPositions) {
   // A touches B at x = 1; B touches C at x = 2; C overlaps D; E is apart.
   auto layer = Squares({{{0, 0, 1}}, {{1, 0, 1}}, {{2, 0, 1}}, {{2.5, 0.5, 1}}, {{10, 10, 1}}});
   ScratchDir dir("tervio_native_links");
-  ASSERT_TRUE(layer->SaveNative(false, dir.File("all.tvo"), dir.File("all.dbf"), false));
-  TShapeGeo all(dir.File("all.tvo"), dir.File("all.dbf"), "", LayerStyle{});
+  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("all.tvo"), dir.File("all.dbf"), false));
+  auto allFile = LoadLayerFile(dir.File("all.tvo"), dir.File("all.dbf"), "", LayerStyle{});
+  TShapeGeo& all = *allFile;
   ASSERT_EQ(all.Status, 0) << all.Warning;
   EXPECT_EQ(Links(all, 0), (std::vector<int32_t>{1}));
   EXPECT_EQ(Links(all, 1), (std::vector<int32_t>{0, 2}));
@@ -276,8 +286,9 @@ TEST(NativeFile, NeighbourListsUseClosedBoundsAndOutputPositions) {
   // Hide A and C without recounting: the save counts the visible objects itself.
   layer->SetVisible(0, false);
   layer->SetVisible(2, false);
-  ASSERT_TRUE(layer->SaveNative(true, dir.File("vis.tvo"), dir.File("vis.dbf"), false));
-  TShapeGeo vis(dir.File("vis.tvo"), dir.File("vis.dbf"), "", LayerStyle{});
+  ASSERT_TRUE(WriteNativeFile(*layer, true, dir.File("vis.tvo"), dir.File("vis.dbf"), false));
+  auto visFile = LoadLayerFile(dir.File("vis.tvo"), dir.File("vis.dbf"), "", LayerStyle{});
+  TShapeGeo& vis = *visFile;
   ASSERT_EQ(vis.Status, 0) << vis.Warning;
   ASSERT_EQ(vis.GetObjectCount(), 3);  // B, D, E at positions 0, 1, 2
   EXPECT_DOUBLE_EQ(vis.GetBounds(0).MinX, 1);
@@ -287,11 +298,12 @@ TEST(NativeFile, NeighbourListsUseClosedBoundsAndOutputPositions) {
   // The table follows the objects: records of B, D and E.
   ASSERT_TRUE(vis.HasDbf);
   ASSERT_EQ(vis.Dbf->GetRecordCount(), 3);
-  EXPECT_EQ(TrimText(vis.Dbf->RawField(1, 0)), "Object 4");
+  EXPECT_EQ(Trim(vis.Dbf->RawField(1, 0)), "Object 4");
 
   layer->SetVisible(0, true);  // A and B touch again in the visible set A, B, D, E
-  ASSERT_TRUE(layer->SaveNative(true, dir.File("vis.tvo"), dir.File("vis.dbf"), false));
-  TShapeGeo vis2(dir.File("vis.tvo"), dir.File("vis.dbf"), "", LayerStyle{});
+  ASSERT_TRUE(WriteNativeFile(*layer, true, dir.File("vis.tvo"), dir.File("vis.dbf"), false));
+  auto vis2File = LoadLayerFile(dir.File("vis.tvo"), dir.File("vis.dbf"), "", LayerStyle{});
+  TShapeGeo& vis2 = *vis2File;
   EXPECT_EQ(Links(vis2, 0), (std::vector<int32_t>{1}));
   EXPECT_EQ(Links(vis2, 1), (std::vector<int32_t>{0}));
   EXPECT_EQ(Links(vis2, 2), (std::vector<int32_t>{}));
@@ -306,7 +318,7 @@ TEST(NativeFile, NeighbourListsOnlyForPolygonLayersUpTo1000Objects) {
     for (int32_t k = 0; k < n; ++k) squares.push_back({double(k), 0, 1});
     auto layer = Squares(squares);
     const std::string path = dir.File("row" + std::to_string(n) + ".tvo");
-    ASSERT_TRUE(layer->SaveNative(false, path, "", false));
+    ASSERT_TRUE(WriteNativeFile(*layer, false, path, "", false));
     const std::vector<int32_t> counts = LinkCountsInFile(path);
     ASSERT_EQ(counts.size(), static_cast<size_t>(n));
     if (n == 1000) {
@@ -320,7 +332,7 @@ TEST(NativeFile, NeighbourListsOnlyForPolygonLayersUpTo1000Objects) {
   auto lines = std::make_unique<TShapeGeo>("lines", LayerStyle{});
   ASSERT_TRUE(lines->AddObjectFromText("0|0|1|1|", kGeoPolyline));
   ASSERT_TRUE(lines->AddObjectFromText("0|0|1|2|", kGeoPolyline));
-  ASSERT_TRUE(lines->SaveNative(false, dir.File("lines.tvo"), "", false));
+  ASSERT_TRUE(WriteNativeFile(*lines, false, dir.File("lines.tvo"), "", false));
   EXPECT_EQ(LinkCountsInFile(dir.File("lines.tvo")), (std::vector<int32_t>{0, 0}));
 }
 
@@ -328,10 +340,10 @@ TEST(NativeFile, NothingToWriteCreatesNoFile) {
   ScratchDir dir("tervio_native_nothing");
   auto layer = Squares({{{0, 0, 1}}, {{5, 5, 1}}});
   layer->Geo->HideAll();
-  EXPECT_FALSE(layer->SaveNative(true, dir.File("x.tvo"), dir.File("x.dbf"), false));
+  EXPECT_FALSE(WriteNativeFile(*layer, true, dir.File("x.tvo"), dir.File("x.dbf"), false));
   EXPECT_EQ(layer->Status, TShapeGeo::kStatusBadGeometry);
   TShapeGeo empty("empty", LayerStyle{});
-  EXPECT_FALSE(empty.SaveNative(false, dir.File("x.tvo"), dir.File("x.dbf"), false));
+  EXPECT_FALSE(WriteNativeFile(empty, false, dir.File("x.tvo"), dir.File("x.dbf"), false));
   EXPECT_EQ(empty.Status, TShapeGeo::kStatusBadGeometry);
   EXPECT_TRUE(dir.Names().empty());
 }
@@ -339,9 +351,9 @@ TEST(NativeFile, NothingToWriteCreatesNoFile) {
 TEST(NativeFile, FailedSaveKeepsTheOldFilesInStep) {
   ScratchDir dir("tervio_native_fail");
   auto layer = Squares({{{0, 0, 1}}, {{5, 5, 1}}});
-  ASSERT_TRUE(layer->SaveNative(false, dir.File("x.tvo"), dir.File("x.dbf"), false));
+  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("x.tvo"), dir.File("x.dbf"), false));
   std::vector<uint8_t> before;
-  ReadWholeFile(dir.File("x.tvo"), before);
+  (void)ReadWholeFile(dir.File("x.tvo"), before);
 
   // A field selection that shows no field: the table cannot be written, so neither is the
   // geometry, and the old pair stays as it was.
@@ -352,11 +364,11 @@ TEST(NativeFile, FailedSaveKeepsTheOldFilesInStep) {
   EXPECT_EQ(other->Status, TShapeGeo::kStatusBadTable);
   EXPECT_FALSE(report.Error.empty());
   std::vector<uint8_t> after;
-  ReadWholeFile(dir.File("x.tvo"), after);
+  (void)ReadWholeFile(dir.File("x.tvo"), after);
   EXPECT_EQ(before, after);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.dbf", "x.tvo"}));
 
-  EXPECT_FALSE(layer->SaveNative(false, dir.File("no/such/dir/x.tvo"), "", false));
+  EXPECT_FALSE(WriteNativeFile(*layer, false, dir.File("no/such/dir/x.tvo"), "", false));
   EXPECT_EQ(layer->Status, TShapeGeo::kStatusBadGeometry);
 }
 
@@ -364,12 +376,13 @@ TEST(NativeFile, TableTakesTheFieldSelectionWhenAsked) {
   ScratchDir dir("tervio_native_fields");
   auto layer = Squares({{{0, 0, 1}}, {{5, 5, 1}}});
   layer->Dbf->setGridList = {"2", "Label|Name|0|", "ID_|Number|1|"};
-  ASSERT_TRUE(layer->SaveNative(false, dir.File("sel.tvo"), dir.File("sel.dbf"), true));
-  TShapeGeo back(dir.File("sel.tvo"), dir.File("sel.dbf"), "", LayerStyle{});
+  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("sel.tvo"), dir.File("sel.dbf"), true));
+  auto backFile = LoadLayerFile(dir.File("sel.tvo"), dir.File("sel.dbf"), "", LayerStyle{});
+  TShapeGeo& back = *backFile;
   ASSERT_TRUE(back.HasDbf);
   ASSERT_EQ(back.Dbf->GetFieldCount(), 1);
   EXPECT_EQ(back.Dbf->GetFieldName(0), "ID_");
-  EXPECT_EQ(TrimText(back.Dbf->RawField(1, 0)), "2");
+  EXPECT_EQ(Trim(back.Dbf->RawField(1, 0)), "2");
 }
 
 TEST(NativeFile, ObjectsWithoutGeometryAreLeftOutWithTheirRecords) {
@@ -385,11 +398,12 @@ TEST(NativeFile, ObjectsWithoutGeometryAreLeftOutWithTheirRecords) {
   EXPECT_EQ(report.Written, 2);
   EXPECT_EQ(report.SkippedEmpty, 1);
   EXPECT_NE(report.Warning.find("without geometry"), std::string::npos);
-  TShapeGeo back(dir.File("x.tvo"), dir.File("x.dbf"), "", LayerStyle{});
+  auto backFile = LoadLayerFile(dir.File("x.tvo"), dir.File("x.dbf"), "", LayerStyle{});
+  TShapeGeo& back = *backFile;
   ASSERT_EQ(back.GetObjectCount(), 2);
   EXPECT_DOUBLE_EQ(back.GetBounds(1).MinX, 4);
   ASSERT_EQ(back.Dbf->GetRecordCount(), 2);
-  EXPECT_EQ(TrimText(back.Dbf->RawField(1, 0)), "Object 3");
+  EXPECT_EQ(Trim(back.Dbf->RawField(1, 0)), "Object 3");
 }
 
 // Every real file written as .tvo and read back: the same objects, vertices, bounds and
@@ -404,9 +418,10 @@ TEST(NativeFile, RealFilesRoundTrip) {
     ASSERT_EQ(src.Status, 0);
     const std::string tvo = dir.File(std::string(name) + ".tvo");
     const std::string dbf = dir.File(std::string(name) + ".dbf");
-    ASSERT_TRUE(src.SaveNative(false, tvo, dbf, false));
+    ASSERT_TRUE(WriteNativeFile(src, false, tvo, dbf, false));
 
-    TShapeGeo back(tvo, dbf, "", LayerStyle{});
+    auto backFile = LoadLayerFile(tvo, dbf, "", LayerStyle{});
+    TShapeGeo& back = *backFile;
     ASSERT_EQ(back.Status, 0) << back.Warning;
     ASSERT_TRUE(back.HasDbf);
     EXPECT_EQ(back.GeoType, src.GeoType);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/platform/region_spans.h"
+#include "core/render/region_spans.h"
 
 namespace tervio {
 namespace {

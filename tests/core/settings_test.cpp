@@ -1,11 +1,11 @@
-#include "core/shell/settings.h"
+#include "core/settings/settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "core/shell/file_util.h"
+#include "core/io/paths.h"
 #include "shell_fixture.h"
 
 namespace tervio {

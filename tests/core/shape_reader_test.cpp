@@ -5,8 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/formats/byte_reader.h"
-#include "core/model/shape_geo.h"
+#include "core/base/text.h"
+#include "core/geometry/shape_geo.h"
+#include "core/io/atomic_file.h"
+#include "core/io/byte_reader.h"
+#include "core/io/file_io.h"
+#include "core/io/paths.h"
+#include "core/map/layer_open.h"
 
 using namespace tervio;
 namespace fs = std::filesystem;
@@ -59,7 +64,8 @@ struct ShapeBuilder {
     Append<int32_t>(type);
     double mnx = 1e300, mny = 1e300, mxx = -1e300, mxy = -1e300;
     for (auto [x, y] : pts) {
-      mnx = std::min(mnx, x), mny = std::min(mny, y), mxx = std::max(mxx, x), mxy = std::max(mxy, y);
+      mnx = std::min(mnx, x), mny = std::min(mny, y), mxx = std::max(mxx, x),
+      mxy = std::max(mxy, y);
     }
     for (double d : {mnx, mny, mxx, mxy}) Append(d);
     Append<int32_t>(1);
@@ -75,7 +81,7 @@ struct ShapeBuilder {
   std::string Save(const std::string& name) {
     PutBE(24, static_cast<int32_t>(bytes.size() / 2));
     const std::string path = (fs::temp_directory_path() / name).string();
-    WriteFileAtomically(path, bytes.data(), bytes.size());
+    (void)WriteFileAtomically(path, bytes.data(), bytes.size());
     fs::remove(fs::path(path).replace_extension(".dbf"));
     return path;
   }
@@ -187,14 +193,16 @@ TEST(ShapeReader, DamagedFilesGiveStatusNeverCrash) {
     sb.bytes = base;
     c.damage(sb.bytes);
     const std::string path = (fs::temp_directory_path() / "tervio_damaged.shp").string();
-    WriteFileAtomically(path, sb.bytes.data(), sb.bytes.size());
+    (void)WriteFileAtomically(path, sb.bytes.data(), sb.bytes.size());
     fs::remove(fs::path(path).replace_extension(".dbf"));
-    TShapeGeo layer(path, "", "", LayerStyle{});
+    auto layerFile = LoadLayerFile(path, "", "", LayerStyle{});
+    TShapeGeo& layer = *layerFile;
     EXPECT_EQ(layer.Status, c.status);
     EXPECT_EQ(layer.GetObjectCount(), c.objects);
     if (c.status == 0 && c.objects < 2) EXPECT_FALSE(layer.Warning.empty());
   }
-  TShapeGeo missing("/nonexistent/x.shp", "", "", LayerStyle{});
+  auto missingFile = LoadLayerFile("/nonexistent/x.shp", "", "", LayerStyle{});
+  TShapeGeo& missing = *missingFile;
   EXPECT_EQ(missing.Status, 1);
 }
 
@@ -210,9 +218,9 @@ TEST(ShapeReader, MissingTableGetsGeneratedRecords) {
   EXPECT_EQ(t.GetFieldName(2), "ID_");
   for (int k = 0; k < 3; ++k) {
     t.GoTo(k);
-    EXPECT_EQ(TrimText(t.GetFieldData(0)), "Object " + std::to_string(k + 1));
-    EXPECT_EQ(TrimText(t.GetFieldData(1)), std::to_string(k));
-    EXPECT_EQ(TrimText(t.GetFieldData(2)), std::to_string(k + 1));
+    EXPECT_EQ(Trim(t.GetFieldData(0)), "Object " + std::to_string(k + 1));
+    EXPECT_EQ(Trim(t.GetFieldData(1)), std::to_string(k));
+    EXPECT_EQ(Trim(t.GetFieldData(2)), std::to_string(k + 1));
   }
 }
 
@@ -244,9 +252,9 @@ TEST(ShapeReader, LargeFileSplitsIntoContinuationLayersWithTheirRecords) {
   // Object 0 of the second part is file record 32760: x = 32759, ID = 32759.
   EXPECT_DOUBLE_EQ(parts[1]->Geo->GetX(0, 0, 0), 32759);
   parts[1]->Dbf->GoTo(0);
-  EXPECT_EQ(TrimText(parts[1]->Dbf->GetFieldData(1)), "32759");
+  EXPECT_EQ(Trim(parts[1]->Dbf->GetFieldData(1)), "32759");
   parts[1]->Dbf->GoTo(7240);
-  EXPECT_EQ(TrimText(parts[1]->Dbf->GetFieldData(1)), "39999");
+  EXPECT_EQ(Trim(parts[1]->Dbf->GetFieldData(1)), "39999");
   EXPECT_DOUBLE_EQ(parts[1]->LayerBounds().MaxX, 39999);
 }
 
@@ -256,7 +264,7 @@ TEST(ShapeReader, LabelsComeFromTheFieldOfEachObjectsRecord) {
   TShapeGeo& layer = *parts[0];
   ASSERT_EQ(layer.LabelField, "NAZEV");
   layer.Dbf->GoTo(0);
-  EXPECT_EQ(TrimText(layer.Dbf->GetFieldData(0)), "Brno");  // view sorted by name
+  EXPECT_EQ(Trim(layer.Dbf->GetFieldData(0)), "Brno");  // view sorted by name
   layer.LabelsFromField("nazev ");
   double x, y;
   std::string text;

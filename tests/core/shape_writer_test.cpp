@@ -2,8 +2,13 @@
 // visible-only saving, digitized polygons, generated tables and failed saves.
 #include <gtest/gtest.h>
 
-#include "core/formats/byte_reader.h"
-#include "core/formats/shape_writer.h"
+#include "core/base/text.h"
+#include "core/formats/shape/shape_writer.h"
+#include "core/io/atomic_file.h"
+#include "core/io/byte_reader.h"
+#include "core/io/file_io.h"
+#include "core/io/paths.h"
+#include "core/map/layer_open.h"
 #include "layer_compare.h"
 
 using namespace tervio;
@@ -13,9 +18,9 @@ namespace {
 
 const std::string kData = TERVIO_TEST_DATA;
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
+std::vector<uint8_t> FileContents(const std::string& path) {
   std::vector<uint8_t> b;
-  EXPECT_TRUE(ReadWholeFile(path, b)) << path;
+  EXPECT_TRUE(ReadWholeFile(path, b).Ok()) << path;
   return b;
 }
 
@@ -46,8 +51,8 @@ TEST(ShapeWriter, RealFilesComeOutAsTheOriginals) {
     ShapeWriteReport report;
     ASSERT_TRUE(WriteShapeFile(*src, out, false, report)) << report.Error;
     EXPECT_EQ(report.Written, src->GetObjectCount());
-    EXPECT_EQ(FileBytes(out), FileBytes(original + ".shp"));
-    EXPECT_EQ(FileBytes(dir.File(std::string(name) + ".shx")), FileBytes(original + ".shx"));
+    EXPECT_EQ(FileContents(out), FileContents(original + ".shp"));
+    EXPECT_EQ(FileContents(dir.File(std::string(name) + ".shx")), FileContents(original + ".shx"));
 
     auto back = ReadBack(out);
     ASSERT_EQ(back->GetObjectCount(), src->GetObjectCount());
@@ -78,14 +83,14 @@ TEST(ShapeWriter, VisibleOnlyAndNullShapesKeepTheTableInStep) {
   EXPECT_TRUE(back->Geo->Rec(1).IsEmptyGeometry());
   EXPECT_DOUBLE_EQ(back->GetBounds(2).MinX, 7);
   // The file bounds leave the null shape out.
-  const std::vector<uint8_t> shp = FileBytes(dir.File("v.shp"));
+  const std::vector<uint8_t> shp = FileContents(dir.File("v.shp"));
   ByteReader in(shp.data(), shp.size());
   EXPECT_DOUBLE_EQ(in.LEDoubleAt(36), 0);
   EXPECT_DOUBLE_EQ(in.LEDoubleAt(60), 8);
   ASSERT_EQ(back->Dbf->GetRecordCount(), 3);
-  EXPECT_EQ(TrimText(back->Dbf->RawField(0, 0)), "Object 1");
-  EXPECT_EQ(TrimText(back->Dbf->RawField(1, 0)), "Object 3");
-  EXPECT_EQ(TrimText(back->Dbf->RawField(2, 0)), "Object 4");
+  EXPECT_EQ(Trim(back->Dbf->RawField(0, 0)), "Object 1");
+  EXPECT_EQ(Trim(back->Dbf->RawField(1, 0)), "Object 3");
+  EXPECT_EQ(Trim(back->Dbf->RawField(2, 0)), "Object 4");
 }
 
 TEST(ShapeWriter, DigitizedPolygonsAreClosedAndRunClockwise) {
@@ -123,7 +128,7 @@ TEST(ShapeWriter, PointsAndAGeneratedTableForALayerWithout) {
   THDEfile table(dir.File("PTS.DBF"));
   ASSERT_EQ(table.GetRecordCount(), 2);
   EXPECT_EQ(table.GetFieldName(0), "Label");
-  EXPECT_EQ(TrimText(table.RawField(1, 0)), "Object 2");
+  EXPECT_EQ(Trim(table.RawField(1, 0)), "Object 2");
 }
 
 TEST(ShapeWriter, NothingWrittenOnFailure) {
@@ -145,10 +150,10 @@ TEST(ShapeWriter, NothingWrittenOnFailure) {
   // A table that cannot be written leaves the old shape file pair untouched.
   auto good = FromText(kGeoPoint, {"1|2|"});
   ASSERT_TRUE(WriteShapeFile(*good, dir.File("g.shp"), false, report));
-  const auto before = FileBytes(dir.File("g.shp"));
+  const auto before = FileContents(dir.File("g.shp"));
   std::filesystem::create_directory(dir.File("g.dbf.tmp"));  // blocks the table's temp file
   auto other = FromText(kGeoPoint, {"5|6|", "7|8|"});
   EXPECT_FALSE(WriteShapeFile(*other, dir.File("g.shp"), false, report));
-  EXPECT_EQ(FileBytes(dir.File("g.shp")), before);
+  EXPECT_EQ(FileContents(dir.File("g.shp")), before);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"g.dbf", "g.dbf.tmp", "g.shp", "g.shx"}));
 }

@@ -1,6 +1,6 @@
 // Starting help programs and documents: file addresses and drive paths of missing files,
 // web addresses, documents and programs, and the messages of the help keys.
-#include "core/shell/shell_open.h"
+#include "core/settings/shell_open.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/mapview/view_transform.h"
+#include "core/map/view_transform.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QApplication>
 
-#include "core/shell/file_util.h"
+#include "core/io/paths.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {

@@ -4,10 +4,10 @@
 #include <QRegularExpression>
 #include <QWheelEvent>
 
-#include "core/model/draw_params.h"
-#include "core/platform/recording_canvas.h"
-#include "core/shell/demo_town.h"
-#include "qt/qpainter_canvas.h"
+#include "core/render/draw_params.h"
+#include "demo/demo_town.h"
+#include "qtgui/qpainter_canvas.h"
+#include "support/recording_canvas.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {
@@ -159,7 +159,7 @@ TEST_F(MapTools, LabelDrawWritesTheFieldValueAndRightClicksEditOrClear) {
   const QPoint p = InsidePixel(20);
   TShapeGeo& layer = Layers().Layer(0);
   layer.Dbf->GoToRecord(20);
-  const std::string name = Trim(layer.Dbf->GetFieldData(0));
+  const std::string name = std::string(Trim(layer.Dbf->GetFieldData(0)));
 
   // "Label hide": a right click does nothing.
   Map().SetLabelMode(LabelMode::Hide);
@@ -281,7 +281,7 @@ TEST_F(MapTools, InfoLabelShowsWindows1250TextsOfTheDemoTown) {
   LeftClick(p.x(), p.y());
   ASSERT_TRUE(Map().GeoLabel->isVisible());
   layer.Dbf->GoToRecord(0);
-  const std::string raw = Trim(layer.Dbf->GetFieldDataByName("VLASTNIK"));
+  const std::string raw = std::string(Trim(layer.Dbf->GetFieldDataByName("VLASTNIK")));
   // The table holds Windows-1250 bytes; the label shows them as the letters they are.
   EXPECT_NE(raw, Map().GeoLabel->text().trimmed().toStdString());
   EXPECT_EQ(Map().GeoLabel->text().trimmed().toStdString(),

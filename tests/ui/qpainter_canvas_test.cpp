@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "qt/map_export.h"
-#include "qt/qpainter_canvas.h"
+#include "qtgui/map_export.h"
+#include "qtgui/qpainter_canvas.h"
 
 namespace tervio {
 namespace {

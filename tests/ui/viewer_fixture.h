@@ -17,13 +17,13 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "core/io/paths.h"
 #include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
-#include "core/shell/file_util.h"
-#include "ui/action_window.h"
-#include "ui/app.h"
-#include "ui/bounds_dialog.h"
-#include "ui/view_map.h"
+#include "ui/app/action_window.h"
+#include "ui/app/app.h"
+#include "ui/map/bounds_dialog.h"
+#include "ui/map/view_map.h"
 
 namespace tervio::testing {
 

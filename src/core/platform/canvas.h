@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/model/geo_object.h"  // Color, kNoColor, ScreenPoint
+#include "core/base/geo_types.h"
 #include "core/platform/rgb_image.h"
 
 namespace tervio {

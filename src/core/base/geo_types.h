@@ -1,0 +1,42 @@
+// Small value types shared by every room: colours, screen points, bounds and the geometry
+// type codes of layers.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace tervio {
+
+// Geometry type codes: ESRI shape type + 50.
+enum : int32_t { kGeoPoint = 51, kGeoPolyline = 53, kGeoPolygon = 55 };
+
+// A colour is 0x00BBGGRR; -1 stands for "no colour".
+using Color = int32_t;
+constexpr Color kNoColor = -1;
+
+struct ScreenPoint {
+  int32_t x, y;
+};
+
+constexpr double kEmptyMin = std::numeric_limits<double>::infinity();
+constexpr double kEmptyMax = -std::numeric_limits<double>::infinity();
+
+struct Bounds {
+  double MinX = kEmptyMin, MinY = kEmptyMin, MaxX = kEmptyMax, MaxY = kEmptyMax;
+  bool IsEmpty() const { return !(MinX <= MaxX && MinY <= MaxY); }
+  // Widens with strict comparisons, so an empty bound is replaced by the first value.
+  void Widen(double x, double y) {
+    if (x < MinX) MinX = x;
+    if (y < MinY) MinY = y;
+    if (x > MaxX) MaxX = x;
+    if (y > MaxY) MaxY = y;
+  }
+  void Widen(const Bounds& b) {
+    if (b.MinX < MinX) MinX = b.MinX;
+    if (b.MinY < MinY) MinY = b.MinY;
+    if (b.MaxX > MaxX) MaxX = b.MaxX;
+    if (b.MaxY > MaxY) MaxY = b.MaxY;
+  }
+};
+
+}  // namespace tervio

@@ -1,0 +1,18 @@
+// ASCII text helpers used throughout: trimming and letter case. Texts are 8-bit; only the
+// ASCII letters change case, every other byte stays as it is.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tervio {
+
+// Removes blanks and control bytes (every byte up to 0x20) from both ends.
+std::string_view Trim(std::string_view text);
+
+std::string AsciiUpper(std::string_view text);
+std::string AsciiLower(std::string_view text);
+// Equal but for the case of ASCII letters.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+}  // namespace tervio

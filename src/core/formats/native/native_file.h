@@ -1,0 +1,61 @@
+// The native layer file (.tvo): one layer's geometry in a compact binary form, with the
+// attribute table written beside it as a dBase file.
+//
+// Layout (little-endian): a 44-byte header (version 44 or 45, geometry type, layer bounds as
+// four doubles, object count), then the objects in layer order. A point is a vertex count
+// field (0), X, Y and, in version 45, a link count (0). A polyline or polygon is its part
+// count, vertex count, the first vertex index of every part, the vertices as X, Y pairs and,
+// in version 45, its neighbour list (count and indices). Files are always written as
+// version 45.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tervio {
+
+class TShapeGeo;
+class TGObject;
+class FileBytes;
+
+constexpr int32_t kNativeVersionOld = 44;
+constexpr int32_t kNativeVersion = 45;
+constexpr size_t kNativeHeaderSize = 44;
+// Polygon layers up to this many objects get neighbour lists when saved.
+constexpr int32_t kMaxNeighbourObjects = 1000;
+
+// Reads the geometry of `layer` from the bytes of a native layer file; sets Status (1 and a
+// readable Warning for a malformed file) and finishes the layer's bounds. The table is not
+// touched: the caller attaches it.
+void ReadNativeGeometry(TShapeGeo& layer, const FileBytes& bytes);
+
+// What a save did, for the caller's messages.
+struct NativeWriteReport {
+  int32_t Written = 0;       // objects in the file
+  int32_t SkippedEmpty = 0;  // objects without geometry, left out together with their records
+  std::string Error;         // why nothing was written
+  std::string Warning;       // something the user should know about a successful save
+};
+
+// Writes `layer` as a native layer file (and its table beside it when tableName is not
+// empty and the layer has a table). Returns false when nothing is written: Status = 1 when
+// there is nothing to write or the geometry file cannot be written, 2 when the table cannot
+// be written (the geometry file is then not written either, so the two stay in step).
+bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
+                     const std::string& tableName, bool useFieldSelection);
+bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
+                     const std::string& tableName, bool useFieldSelection,
+                     NativeWriteReport& report);
+
+// The objects a save writes, in index order: every object with geometry, or only the
+// visible ones. Objects without geometry cannot be stored and are counted in skippedEmpty.
+std::vector<int32_t> NativeObjectsToWrite(const TGObject& geo, bool visibleOnly,
+                                          int32_t* skippedEmpty = nullptr);
+
+// The bytes of a version 45 file holding `objects` of `geo` (indices into the layer, in the
+// order given). Neighbour lists refer to positions in `objects`.
+std::vector<uint8_t> EncodeNativeGeometry(const TGObject& geo, const double headerBounds[4],
+                                          const std::vector<int32_t>& objects);
+
+}  // namespace tervio

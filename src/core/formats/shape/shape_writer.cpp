@@ -1,0 +1,217 @@
+#include "core/formats/shape/shape_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "core/geometry/shape_geo.h"
+#include "core/io/atomic_file.h"
+#include "core/io/byte_writer.h"
+
+namespace tervio {
+
+namespace {
+
+constexpr int32_t kShapeFileCode = 9994;
+constexpr int32_t kShapeVersion = 1000;
+constexpr size_t kHeaderBytes = 100;
+
+// One record's geometry as it goes into the file.
+struct ShapeParts {
+  std::vector<int32_t> Starts;
+  std::vector<double> Xs, Ys;
+  Bounds Box;
+};
+
+double SignedArea2(const std::vector<double>& xs, const std::vector<double>& ys, size_t from,
+                   size_t to) {
+  double a = 0;
+  for (size_t k = from; k + 1 < to; ++k) a += xs[k] * ys[k + 1] - xs[k + 1] * ys[k];
+  return a;
+}
+
+ShapeParts PartsOf(const TObjectRec& r, bool polygon) {
+  ShapeParts s;
+  const auto n = static_cast<int32_t>(r.XArr.size());
+  const auto stored = static_cast<int32_t>(r.PartStart.size());
+  const int32_t parts = std::max(stored, 1);
+  auto start = [&](int32_t p) {
+    if (p >= stored) return p == 0 ? 0 : n;
+    return std::clamp(static_cast<int32_t>(std::nearbyint(r.PartStart[p])), 0, n);
+  };
+  for (int32_t p = 0; p < parts; ++p) {
+    const int32_t from = start(p);
+    const int32_t to = std::max(from, p + 1 < parts ? start(p + 1) : n);
+    s.Starts.push_back(static_cast<int32_t>(s.Xs.size()));
+    s.Xs.insert(s.Xs.end(), r.XArr.begin() + from, r.XArr.begin() + to);
+    s.Ys.insert(s.Ys.end(), r.YArr.begin() + from, r.YArr.begin() + to);
+    // The format wants closed rings; digitized polygons may leave the last edge implicit.
+    if (polygon && to > from &&
+        (r.XArr[from] != r.XArr[to - 1] || r.YArr[from] != r.YArr[to - 1])) {
+      s.Xs.push_back(r.XArr[from]);
+      s.Ys.push_back(r.YArr[from]);
+    }
+  }
+  // Outer rings run clockwise. A single ring is an outer ring whatever way it was digitized;
+  // several rings keep the orientation they came with, which tells outer rings from holes.
+  if (polygon && parts == 1 && SignedArea2(s.Xs, s.Ys, 0, s.Xs.size()) > 0) {
+    std::reverse(s.Xs.begin(), s.Xs.end());
+    std::reverse(s.Ys.begin(), s.Ys.end());
+  }
+  for (size_t k = 0; k < s.Xs.size(); ++k) s.Box.Widen(s.Xs[k], s.Ys[k]);
+  return s;
+}
+
+void PutHeader(ByteWriter& w, int32_t shapeType, const Bounds& box) {
+  w.BE32(kShapeFileCode);
+  for (int k = 0; k < 5; ++k) w.BE32(0);
+  w.BE32(0);  // file length, filled in at the end
+  w.LE32(kShapeVersion);
+  w.LE32(shapeType);
+  const bool empty = box.IsEmpty();
+  for (double v : {box.MinX, box.MinY, box.MaxX, box.MaxY}) w.LEDouble(empty ? 0.0 : v);
+  for (int k = 0; k < 4; ++k) w.LEDouble(0.0);  // Z and M ranges
+}
+
+std::string WithExtension(const std::string& path, const char* lower) {
+  std::filesystem::path p(path);
+  const std::string ext = p.extension().string();
+  // Keep the letter case of the given extension: ROADS.SHP goes with ROADS.DBF.
+  const bool upper = !ext.empty() && std::all_of(ext.begin() + 1, ext.end(), [](char c) {
+    return !std::islower(static_cast<unsigned char>(c));
+  });
+  std::string e = lower;
+  if (upper) std::transform(e.begin(), e.end(), e.begin(), [](char c) { return std::toupper(c); });
+  return p.replace_extension(e).string();
+}
+
+// The table written for a layer that has none, like the one a shape file without a table gets.
+std::unique_ptr<THDEfile> GeneratedTable(const TShapeGeo& layer) {
+  const std::string folder = std::filesystem::path(layer.FileName).parent_path().string();
+  auto table = std::make_unique<THDEfile>("~" + folder + "|Object 1|0|1|");
+  char buf[48];
+  for (int32_t k = 2; k <= layer.GetObjectCount(); ++k) {
+    std::snprintf(buf, sizeof buf, "Object %d|%d|", k, k);
+    table->AppendObjectRecord(buf);
+  }
+  return table;
+}
+
+}  // namespace
+
+ShapeFileBytes EncodeShapeGeometry(const TGObject& geo, const std::vector<int32_t>& objects) {
+  const int32_t geoType = geo.GeoType;
+  if (geoType != kGeoPoint && geoType != kGeoPolyline && geoType != kGeoPolygon) return {};
+  const int32_t shapeType = geoType - 50;
+  const bool polygon = geoType == kGeoPolygon;
+
+  ShapeFileBytes out;
+  ByteWriter shp(out.Shp), shx(out.Shx);
+  Bounds fileBox;
+  for (int32_t i : objects) {
+    if (geo.Rec(i).IsEmptyGeometry()) continue;
+    fileBox.Widen(geoType == kGeoPoint ? geo.Rec(i).GetBounds() : PartsOf(geo.Rec(i), polygon).Box);
+  }
+  PutHeader(shp, shapeType, fileBox);
+  PutHeader(shx, shapeType, fileBox);
+
+  int32_t recordNumber = 0;
+  for (int32_t i : objects) {
+    const TObjectRec& r = geo.Rec(i);
+    const size_t start = shp.Size();
+    shp.BE32(++recordNumber);
+    shp.BE32(0);  // content length, filled in below
+    if (r.IsEmptyGeometry()) {
+      shp.LE32(0);
+    } else if (geoType == kGeoPoint) {
+      shp.LE32(shapeType);
+      shp.LEDouble(r.XArr[0]);
+      shp.LEDouble(r.YArr[0]);
+    } else {
+      const ShapeParts s = PartsOf(r, polygon);
+      shp.LE32(shapeType);
+      for (double v : {s.Box.MinX, s.Box.MinY, s.Box.MaxX, s.Box.MaxY}) shp.LEDouble(v);
+      shp.LE32(static_cast<int32_t>(s.Starts.size()));
+      shp.LE32(static_cast<int32_t>(s.Xs.size()));
+      for (int32_t v : s.Starts) shp.LE32(v);
+      for (size_t k = 0; k < s.Xs.size(); ++k) {
+        shp.LEDouble(s.Xs[k]);
+        shp.LEDouble(s.Ys[k]);
+      }
+    }
+    // Offsets and lengths are counted in 16-bit words, in signed 32-bit fields.
+    if (shp.Size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return {};
+    const auto contentWords = static_cast<int32_t>((shp.Size() - start - 8) / 2);
+    shp.BE32At(start + 4, contentWords);
+    shx.BE32(static_cast<int32_t>(start / 2));
+    shx.BE32(contentWords);
+  }
+  shp.BE32At(24, static_cast<int32_t>(out.Shp.size() / 2));
+  shx.BE32At(24, static_cast<int32_t>(out.Shx.size() / 2));
+  return out;
+}
+
+bool WriteShapeFile(TShapeGeo& layer, const std::string& shpPath, bool visibleOnly,
+                    ShapeWriteReport& report) {
+  report = ShapeWriteReport{};
+  std::vector<int32_t> objects;
+  for (int32_t i = 0; i < layer.GetObjectCount(); ++i) {
+    if (visibleOnly && !layer.IsVisible(i)) continue;
+    objects.push_back(i);
+    if (layer.Geo->Rec(i).IsEmptyGeometry()) ++report.NullShapes;
+  }
+  if (objects.empty()) {
+    report.NullShapes = 0;
+    report.Error = visibleOnly ? "no visible object to write" : "no object to write";
+    return false;
+  }
+  const ShapeFileBytes bytes = EncodeShapeGeometry(*layer.Geo, objects);
+  if (bytes.Shp.empty()) {
+    report.NullShapes = 0;
+    report.Error =
+        layer.GeoType == kGeoPoint || layer.GeoType == kGeoPolyline || layer.GeoType == kGeoPolygon
+            ? "the layer is too large for a shape file (2 GB)"
+            : "geometry type " + std::to_string(layer.GeoType) +
+                  " cannot be written as a shape file";
+    return false;
+  }
+
+  AtomicFile shp(shpPath), shx(WithExtension(shpPath, ".shx"));
+  for (AtomicFile* f : {&shp, &shx}) {
+    const Error e = f->Write(f == &shp ? bytes.Shp.data() : bytes.Shx.data(),
+                             f == &shp ? bytes.Shp.size() : bytes.Shx.size());
+    if (e.Failed()) {
+      report.Error = e.Reason();
+      return false;
+    }
+  }
+  std::unique_ptr<THDEfile> generated;
+  THDEfile* table = layer.HasDbf && layer.Dbf ? layer.Dbf.get() : nullptr;
+  if (!table) {
+    generated = GeneratedTable(layer);
+    table = generated.get();
+  }
+  const std::string dbfPath = WithExtension(shpPath, ".dbf");
+  if (!table->WriteTable(dbfPath, static_cast<int32_t>(objects.size()), false)) {
+    report.Error = "cannot write the table " + dbfPath;
+    return false;
+  }
+  for (int32_t i : objects) table->WriteRecord(i);
+  if (!table->CloseTable()) {
+    report.Error = "cannot write the table " + dbfPath;
+    return false;
+  }
+  Error committed = shp.Commit();
+  if (committed.Ok()) committed = shx.Commit();
+  if (committed.Failed()) {
+    report.Error = committed.Reason();
+    return false;
+  }
+  report.Written = static_cast<int32_t>(objects.size());
+  return true;
+}
+
+}  // namespace tervio

@@ -1,0 +1,331 @@
+#include "core/map/layer_list.h"
+
+#include "core/map/layer_open.h"
+
+#include "core/io/paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace tervio {
+
+namespace {
+
+constexpr size_t kMaxLayerName = 254;
+
+// The legend titles of a display name: split at "~", each cut before its first "^".
+std::vector<std::string> LegendTitles(const std::string& displayName) {
+  std::vector<std::string> titles;
+  size_t start = 0;
+  for (;;) {
+    size_t end = displayName.find('~', start);
+    std::string title = displayName.substr(start, end - start);
+    if (size_t caret = title.find('^'); caret != std::string::npos) title.resize(caret);
+    titles.push_back(std::move(title));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return titles;
+}
+
+bool FileNameContains(const TShapeGeo& layer, const char* part) {
+  std::string name = layer.FileName;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.find(part) != std::string::npos;
+}
+
+// The outline layer of the raster underlay, as recognised when a layer is removed ...
+bool IsRasterOutlineFile(const TShapeGeo& layer) {
+  return FileNameContains(layer, "_jpg.tvo") || FileNameContains(layer, ".jpg");
+}
+// ... and when layers are moved.
+bool IsRasterOutlineName(const TShapeGeo& layer) {
+  return FileNameContains(layer, "_jpg");
+}
+
+}  // namespace
+
+// --- Random default style ---
+
+StyleRandom::StyleRandom()
+    : gen_(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                                 std::chrono::system_clock::now().time_since_epoch().count())) {}
+
+Color PaletteColor(int32_t index) {
+  static constexpr Color kPalette[16] = {
+      0xFFFF00,  // aqua
+      0x000000,  // black
+      0xFF0000,  // blue
+      0xFF00FF,  // fuchsia
+      0x808080,  // gray
+      0x008000,  // green
+      0x00FF00,  // lime
+      0x000080,  // maroon
+      0x800000,  // navy
+      0x008080,  // olive
+      0x800080,  // purple
+      0x0000FF,  // red
+      0xC0C0C0,  // silver
+      0x808000,  // teal
+      0xFFFFFF,  // white
+      0x00FFFF,  // yellow
+  };
+  return index >= 0 && index < 16 ? kPalette[index] : kNoColor;
+}
+
+void ApplyRandomStyle(TShapeGeo& layer, StyleRandom& random) {
+  if (!layer.Geo) return;
+  constexpr int32_t kWhite = 14, kYellow = 15;
+  int32_t a = random.Next(16);
+  int32_t b = random.Next(16);
+  if (a == kWhite) a = kYellow;
+  if (b == kWhite) b = kYellow;
+  if (b == a) ++b;               // yellow twice gives 16: no fill colour
+  if (b == kWhite) b = kYellow;  // teal twice would otherwise give white
+  const bool line = layer.GeoType == kGeoPolyline;
+  const Color lineColor = PaletteColor(a);
+  const Color fillColor = line ? lineColor : PaletteColor(b);
+  const int32_t styleIndex = line ? 41 : 34;
+  layer.Geo->SetStyleAll(lineColor, fillColor, 0, styleIndex, line ? 0 : 10, 1);
+  TGObject& geo = *layer.Geo;
+  geo.StyLineColor = lineColor;
+  geo.StyFillColor = fillColor;
+  geo.StyThick = 0;
+  geo.StyStyleIndex = styleIndex;
+  geo.StySymbolSize = 10;
+}
+
+// --- LayerList ---
+
+LayerList::LayerList() = default;
+LayerList::~LayerList() {
+  CloseAll(true);
+}
+
+int32_t LayerList::Subscribe(MapObserver observer) {
+  observers_.push_back({nextObserverId_, std::move(observer)});
+  return nextObserverId_++;
+}
+
+void LayerList::Unsubscribe(int32_t id) {
+  std::erase_if(observers_, [id](const Observer& o) { return o.Id == id; });
+}
+
+void LayerList::Notify(MapNoticeKind kind, int32_t index, int32_t other) {
+  // A copy, so an observer may subscribe or unsubscribe while it is called.
+  const std::vector<Observer> observers = observers_;
+  const MapNotice notice{kind, index, other};
+  for (const Observer& o : observers) o.Fn(notice);
+}
+
+void LayerList::SetCaption(const std::string& caption) {
+  Caption = caption;
+  Notify(MapNoticeKind::CaptionChanged);
+}
+
+void LayerList::SetCurrentLayer(int32_t i) {
+  CurrentLayer = i;
+  Notify(MapNoticeKind::CurrentLayerChanged, i);
+}
+
+void LayerList::ExtendByLayer(const TShapeGeo& layer) {
+  View.ExtendMapExtent(layer.FileMinX, layer.FileMinY, layer.FileMaxX, layer.FileMaxY);
+}
+
+std::unique_ptr<TShapeGeo> LayerList::LoadLayer(const LayerOpenRequest& request,
+                                                const TShapeGeo* previous) {
+  auto layer = LoadLayerFile(request.FilePath, request.TablePath, request.LabelField, request.Style,
+                             previous);
+  if (layer->Status == TShapeGeo::kStatusOk) return layer;
+  Busy = 1;
+  EmptyText = "Error:" +
+              (layer->Status == TShapeGeo::kStatusBadTable ? request.TablePath : request.FilePath);
+  FullMap(0);  // nothing while busy: the text shows at the next repaint
+  Notify(MapNoticeKind::LoadFailed);
+  return nullptr;
+}
+
+void LayerList::Adopt(std::unique_ptr<TShapeGeo> layer, const LayerOpenRequest& request) {
+  if (request.GeometrySwitched) layer->ToggleGeometry();
+  for (std::string& title : LegendTitles(request.DisplayName))
+    layer->Lines.push_back(std::move(title));
+  for (std::string& line : layer->Lines)
+    if (size_t caret = line.find('^'); caret != std::string::npos) line.resize(caret);
+  layer->LayerName = layer->Lines.front().substr(0, kMaxLayerName);
+  AppendLayer(std::move(layer));
+}
+
+bool LayerList::LoadRequest(const LayerOpenRequest& request, bool addContinuations) {
+  // A request that follows a split file continues that file.
+  const TShapeGeo* previous =
+      !Layers.empty() && Layers.back()->SplitPending() ? Layers.back().get() : nullptr;
+  auto layer = LoadLayer(request, previous);
+  if (!layer) return false;
+  // The part before no longer needs the file in memory once this one has read on.
+  if (previous) Layers.back()->Split = ShapeSplitState{};
+  const std::string baseName = LegendTitles(request.DisplayName).front();
+  Adopt(std::move(layer), request);
+  while (addContinuations && Layers.back()->SplitPending()) {
+    TShapeGeo& last = *Layers.back();
+    LayerOpenRequest next = request;
+    next.DisplayName = baseName + " (" + std::to_string(last.PartNumber + 1) + ")";
+    auto part = LoadLayer(next, &last);
+    if (!part) return false;
+    last.Split = ShapeSplitState{};
+    Adopt(std::move(part), next);
+  }
+  return true;
+}
+
+void LayerList::ApplyWantedStyle(TShapeGeo& layer) {
+  if (!DefaultStyleWanted) return;
+  if (layer.HasDbf && layer.Dbf && layer.Dbf->GetFieldCount() > 0)
+    layer.LabelField = layer.Dbf->GetFieldName(0);
+  ApplyRandomStyle(layer, Random);
+}
+
+int32_t LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fit) {
+  Notify(MapNoticeKind::LayersCleared);
+  Layers.clear();
+  LabelFonts.clear();
+  View.ResetMapExtent();
+
+  // Parts of a split file take the following requests; after the last request any parts
+  // still to come are added as layers of their own.
+  for (size_t i = 0; i < requests.size(); ++i)
+    if (!LoadRequest(requests[i], i + 1 == requests.size())) return 0;
+
+  LabelFieldChanged = 0;
+  Busy = fit == 0 ? 1 : 0;
+  LabelEdit = 0;
+  Notify(MapNoticeKind::LabelModeReset);
+
+  for (auto& layer : Layers) ApplyWantedStyle(*layer);
+  DefaultStyleWanted = 0;
+  if (fit == 1) FullMap(0);
+  Notify(MapNoticeKind::LayersLoaded);
+  return 1;
+}
+
+int32_t LayerList::AddLayer(const LayerOpenRequest& request) {
+  const size_t first = Layers.size();
+  if (!LoadRequest(request, true)) return 0;
+  for (size_t i = first; i < Layers.size(); ++i) ApplyWantedStyle(*Layers[i]);
+  FullMap(0);
+  Notify(MapNoticeKind::LegendShown);
+  Notify(MapNoticeKind::LayersLoaded);
+  return 1;
+}
+
+int32_t LayerList::AppendLayer(std::unique_ptr<TShapeGeo> layer) {
+  ExtendByLayer(*layer);
+  Layers.push_back(std::move(layer));
+  LabelFonts.push_back(DialogFont);
+  Notify(MapNoticeKind::LayerAdded, LayerCount() - 1);
+  return LayerCount() - 1;
+}
+
+void LayerList::DeleteLayer(int32_t i) {
+  if (!ValidLayer(i)) return;
+  if (LayerCount() == 1) {
+    CloseAll();
+    return;
+  }
+  if (IsRasterOutlineFile(Layer(i))) ImageLoaded = ImageShown = 0;
+  Layers.erase(Layers.begin() + i);
+  LabelFonts.erase(LabelFonts.begin() + i);
+  Notify(MapNoticeKind::LayerRemoved, i);
+  SetCurrentLayer(0);
+  Notify(MapNoticeKind::LegendChanged);
+  // The map extent keeps covering the removed layer until it is next rebuilt.
+  if (IsSelectionActive() && ReapplySelection)
+    ReapplySelection();
+  else
+    FullMap(0);
+}
+
+void LayerList::SwapLayers(bool force, int32_t i, int32_t j) {
+  if (!ValidLayer(i) || !ValidLayer(j) || i == j) return;
+  if (!force && (IsRasterOutlineName(Layer(i)) || IsRasterOutlineName(Layer(j)))) return;
+  std::swap(Layers[static_cast<size_t>(i)], Layers[static_cast<size_t>(j)]);
+  std::swap(LabelFonts[static_cast<size_t>(i)], LabelFonts[static_cast<size_t>(j)]);
+  Notify(MapNoticeKind::LayersSwapped, i, j);
+  if (!IsSelectionActive()) {
+    Notify(MapNoticeKind::LegendChanged);
+    if (!force) FullMap(1);
+  } else if (ReapplySelection) {
+    ReapplySelection();
+  }
+}
+
+void LayerList::CloseAll(bool shuttingDown) {
+  if (!shuttingDown) {
+    Busy = 1;
+    ImageLoaded = 0;
+    LabelEdit = ShowLabels = 0;
+    EmptyText = kEmptyMapText;
+    Caption = MapCaption;
+    // Observers still see the layers while they empty their lists.
+    Notify(MapNoticeKind::MapClosed);
+    Notify(MapNoticeKind::CaptionChanged);
+  }
+  Layers.clear();
+  LabelFonts.clear();
+  CurrentLayer = 0;
+}
+
+// --- View operations ---
+
+void LayerList::HideInfoLabel() {
+  Notify(MapNoticeKind::InfoLabelHidden);
+}
+
+void LayerList::FullMap(int32_t mode) {
+  if (Busy || mode == -1) return;
+  HideInfoLabel();
+  if (mode == 0) View.FitFullMap(WindowW, WindowH, ScreenW, ScreenH);
+  Notify(MapNoticeKind::RepaintRequested);
+}
+
+void LayerList::ZoomBy(double factor) {
+  if (Busy) return;
+  View.ZoomByFactor(factor);
+  HideInfoLabel();
+  Notify(MapNoticeKind::RepaintRequested);
+}
+
+void LayerList::CenterOnObject(int32_t layer, int32_t object) {
+  if (!ValidLayer(layer) || !Layer(layer).Geo || !Layer(layer).Geo->ValidIndex(object)) return;
+  const Bounds b = Layer(layer).GetBounds(object);
+  if (b.IsEmpty()) return;
+  View.CenterOnBounds(b.MinX, b.MinY, b.MaxX, b.MaxY);
+  Notify(MapNoticeKind::RepaintRequested);
+}
+
+void LayerList::ZoomToObject(int32_t layer, int32_t object) {
+  if (!ValidLayer(layer) || !Layer(layer).Geo || !Layer(layer).Geo->ValidIndex(object)) return;
+  const Bounds b = Layer(layer).GetBounds(object);
+  if (b.IsEmpty()) return;
+  const int32_t geoType = Layer(layer).GeoType;
+  View.ZoomToObject(b.MinX, b.MinY, b.MaxX, b.MaxY, geoType, WindowW, WindowH, ScreenW, ScreenH);
+  if (geoType == kGeoPoint) {
+    HideInfoLabel();
+    Notify(MapNoticeKind::RepaintRequested);
+  } else {
+    FullMap(1);
+  }
+}
+
+int32_t LayerList::OpenLayerFile(const std::string& path) {
+  LayerOpenRequest request;
+  request.DisplayName = FileNameOf(path);
+  request.FilePath = path;
+  request.TablePath = FindSiblingFile(path, ".dbf");
+  request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
+  DefaultStyleWanted = 1;
+  Busy = 0;
+  return LayerCount() == 0 ? NewMap({&request, 1}, 1) : AddLayer(request);
+}
+
+}  // namespace tervio

@@ -1,0 +1,208 @@
+// The map window's state without any window: the loaded layers in drawing order with their
+// label fonts, the view transform, the current layer, the label modes and the flags that
+// painting and the mouse tools read. Opening, adding, removing, swapping and closing layers
+// happen here; windows that follow the layer list (style dialog, selection, find, legend,
+// applet export, main window) subscribe to notices instead of being called directly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/geometry/geo_object.h"
+#include "core/geometry/shape_geo.h"
+#include "core/map/view_transform.h"
+#include "core/platform/canvas.h"
+
+namespace tervio {
+
+// One layer to open: what the main window, the project loader or a command-line open fills.
+struct LayerOpenRequest {
+  // Display name; may hold several legend titles separated by "~", each possibly followed by
+  // "^" and stored class colours.
+  std::string DisplayName;
+  std::string FilePath;  // .shp or .tvo, chosen by extension
+  std::string TablePath;
+  std::string LabelField;
+  LayerStyle Style;  // line colour, fill colour, thick, style index, symbol size
+  // The layer is drawn with its geometry switched between polygon and polyline.
+  uint8_t GeometrySwitched = 0;
+};
+
+// What changed in the map window, for the windows that follow it.
+enum class MapNoticeKind : uint8_t {
+  // A new map is being built: dependent layer lists are emptied (the find window's list
+  // gets "...all..." as its first entry) and the applet export lists reset.
+  LayersCleared,
+  // Layer Index was added at the end: its name goes into the dependent lists, its file and
+  // table names into the applet export lists.
+  LayerAdded,
+  // Layer Index was removed and the later layers moved down one place.
+  LayerRemoved,
+  // Layers Index and Other exchanged places: dependent lists are rebuilt from all names;
+  // an active attribute selection exchanges these layer numbers in its lines.
+  LayersSwapped,
+  // A new map or an added layer is complete: the selection window's layer box shows "...",
+  // the applet export lists get one row per layer, the menu state and the map window's
+  // buttons are refreshed, and the open dialog takes the last layer's directory when it
+  // has none yet.
+  LayersLoaded,
+  // A layer failed to load; EmptyText holds the "Error:" message shown on the empty map.
+  LoadFailed,
+  LegendChanged,  // the legend is rebuilt
+  LegendShown,    // the legend is rebuilt and shown
+  // All layers were closed: layer tool windows are hidden and emptied, the main window's
+  // picture emptied, digitizing reset, the info toggle cleared, the caption reset.
+  MapClosed,
+  // The info label is hidden and the zoom-box flags cleared.
+  InfoLabelHidden,
+  // The label button shows the first label mode ("Label info") in black.
+  LabelModeReset,
+  CurrentLayerChanged,  // CurrentLayer changed (Index); the style dialog selects it
+  CaptionChanged,       // Caption changed
+  RepaintRequested,     // the whole map is to be repainted
+};
+
+struct MapNotice {
+  MapNoticeKind Kind;
+  int32_t Index = -1;
+  int32_t Other = -1;
+};
+
+using MapObserver = std::function<void(const MapNotice&)>;
+
+// Source of the random default style; seedable so that runs can be repeated.
+class StyleRandom {
+ public:
+  StyleRandom();  // seeded from the clock
+  explicit StyleRandom(uint32_t seed) : gen_(seed) {}
+  void Seed(uint32_t seed) { gen_.seed(seed); }
+  // Uniform in 0 .. n-1 (n a power of two up to 2^32 gives an exact distribution).
+  int32_t Next(int32_t n) { return static_cast<int32_t>(gen_() % static_cast<uint32_t>(n)); }
+
+ private:
+  std::mt19937 gen_;
+};
+
+// The 16 named colours indexed by number (0 aqua .. 15 yellow); any other index gives
+// kNoColor.
+Color PaletteColor(int32_t index);
+
+// Applies a random default style to a layer: two palette colours that are never white and,
+// for points and polygons, never the same (lines use one colour for both).
+void ApplyRandomStyle(TShapeGeo& layer, StyleRandom& random);
+
+class LayerList {
+ public:
+  LayerList();
+  ~LayerList();
+  LayerList(const LayerList&) = delete;
+  LayerList& operator=(const LayerList&) = delete;
+
+  // --- Observers ---
+  int32_t Subscribe(MapObserver observer);  // returns an id for Unsubscribe
+  void Unsubscribe(int32_t id);
+
+  // --- The layer list ---
+  // Replaces all layers by the layers of the requests, in order. A shape file of more than
+  // 32759 records is opened as consecutive layers: a request that follows a layer whose
+  // file was split continues that file, and continuation layers are added after the last
+  // request while its file has more records. With fit = 1 the map is fitted and shown;
+  // with fit = 0 it stays busy (the caller finishes it). Returns 1, or 0 when a layer fails
+  // to load (the layers before it stay, the map stays busy showing the error text).
+  int32_t NewMap(std::span<const LayerOpenRequest> requests, int32_t fit);
+  // Appends a layer on top of the drawing order; refits and repaints. Returns 1, or 0 when
+  // it fails to load (the map then shows the error text).
+  int32_t AddLayer(const LayerOpenRequest& request);
+  // Opens a layer file as the command line does: the first layer starts a new map, later ones
+  // are added on top; each gets a random default style. Returns 1, or 0 when it fails to load.
+  int32_t OpenLayerFile(const std::string& path);
+  // Appends a layer built in memory (objects from text, digitizing, import) on top of the
+  // drawing order with the dialog's label font, and widens the map extent by it. Neither
+  // refits nor repaints. Returns its index.
+  int32_t AppendLayer(std::unique_ptr<TShapeGeo> layer);
+  // Removes layer i; with only one layer loaded this closes the map.
+  void DeleteLayer(int32_t i);
+  // Exchanges layers i and j with their label fonts. Unless force is set, nothing happens
+  // when either is the outline layer of the raster underlay.
+  void SwapLayers(bool force, int32_t i, int32_t j);
+  // Frees all layers and resets the map window. While shutting down no notices are sent.
+  void CloseAll(bool shuttingDown = false);
+
+  int32_t LayerCount() const { return static_cast<int32_t>(Layers.size()); }
+  bool ValidLayer(int32_t i) const { return i >= 0 && i < LayerCount(); }
+  TShapeGeo& Layer(int32_t i) { return *Layers[static_cast<size_t>(i)]; }
+  const TShapeGeo& Layer(int32_t i) const { return *Layers[static_cast<size_t>(i)]; }
+
+  // --- View operations of the map window ---
+  // Mode 0 refits the map to the extent of all layers and repaints, mode 1 only repaints;
+  // nothing while busy or for mode -1.
+  void FullMap(int32_t mode);
+  void ZoomBy(double factor);
+  void CenterOnObject(int32_t layer, int32_t object);
+  void ZoomToObject(int32_t layer, int32_t object);
+  void HideInfoLabel();
+  void SetWindowSize(int32_t w, int32_t h) {
+    WindowW = w;
+    WindowH = h;
+  }
+  void SetCaption(const std::string& caption);
+  void SetCurrentLayer(int32_t i);
+
+  // Sends a notice to every observer.
+  void Notify(MapNoticeKind kind, int32_t index = -1, int32_t other = -1);
+
+  // --- State ---
+  std::vector<std::unique_ptr<TShapeGeo>> Layers;
+  std::vector<Font> LabelFonts;  // one per layer, parallel to Layers
+  ViewTransform View;
+  uint8_t Busy = 1;
+  uint8_t ShowLabels = 0, LabelEdit = 0;
+  uint8_t LabelFieldChanged = 0;
+  uint8_t DefaultStyleWanted = 0;
+  uint8_t ImageLoaded = 0, ImageShown = 0;
+  int32_t CurrentLayer = 0;
+  std::string EmptyText = kEmptyMapText;
+  std::string MapCaption = "Map";
+  std::string Caption = "Map";
+  std::string InfoText;
+  // The label font currently set in the layer style dialog: new layers take it.
+  Font DialogFont;
+  // Outer size of the map window, and the screen size (for the label reference scale).
+  int32_t WindowW = 0, WindowH = 0;
+  int32_t ScreenW = 1920, ScreenH = 1080;
+  StyleRandom Random;
+  // Set by the selection window: whether an attribute selection is active, and how to
+  // re-apply it after the layers changed (it repaints).
+  std::function<bool()> SelectionActive;
+  std::function<void()> ReapplySelection;
+
+  static constexpr const char* kEmptyMapText = "...empty...";
+
+ private:
+  // Loads the layer of a request (as the continuation of `previous` when that one's file
+  // was split). On failure the map becomes busy with the error text and nullptr is returned.
+  std::unique_ptr<TShapeGeo> LoadLayer(const LayerOpenRequest& request, const TShapeGeo* previous);
+  // Appends a loaded layer with its names (see AppendLayer).
+  void Adopt(std::unique_ptr<TShapeGeo> layer, const LayerOpenRequest& request);
+  // Loads the request (continuing the last layer's file when that was split) and, when
+  // asked, every further part of its file; false when one fails.
+  bool LoadRequest(const LayerOpenRequest& request, bool addContinuations);
+  // Label field from the table and random default style, when the default style is wanted.
+  void ApplyWantedStyle(TShapeGeo& layer);
+  void ExtendByLayer(const TShapeGeo& layer);
+  bool IsSelectionActive() const { return SelectionActive && SelectionActive(); }
+
+  struct Observer {
+    int32_t Id;
+    MapObserver Fn;
+  };
+  std::vector<Observer> observers_;
+  int32_t nextObserverId_ = 1;
+};
+
+}  // namespace tervio

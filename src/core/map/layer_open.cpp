@@ -1,0 +1,79 @@
+#include "core/map/layer_open.h"
+
+#include <filesystem>
+
+#include "core/formats/native/native_file.h"
+#include "core/formats/shape/shape_reader.h"
+#include "core/io/file_io.h"
+#include "core/io/paths.h"
+
+namespace tervio {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::string& tableFile,
+                                         const std::string& labelField, const LayerStyle& style,
+                                         const TShapeGeo* previous) {
+  auto layer = std::make_unique<TShapeGeo>(std::string(), style);
+  TShapeGeo& l = *layer;
+  l.FileName = geoFile;
+  const bool continuation = previous && previous->SplitPending();
+  const std::string ext = continuation ? ".shp" : LowerExtension(geoFile);
+  if (ext != ".shp" && ext != ".tvo") {
+    l.Status = TShapeGeo::kStatusBadGeometry;
+    l.Warning = "unknown layer file type \"" + ext + "\"";
+    return layer;
+  }
+  std::shared_ptr<const FileBytes> stream;
+  if (continuation) {
+    stream = previous->Split.Stream;
+    l.FileName = previous->FileName;
+    l.PartNumber = previous->PartNumber + 1;
+  } else {
+    auto bytes = std::make_shared<FileBytes>();
+    if (Error e = ReadWholeFile(geoFile, *bytes); e.Failed()) {
+      l.Status = TShapeGeo::kStatusBadGeometry;
+      l.Warning = e.Reason();
+      return layer;
+    }
+    stream = std::move(bytes);
+  }
+
+  int32_t firstRecord = 0;
+  if (ext == ".tvo") {
+    ReadNativeGeometry(l, *stream);
+  } else {
+    if (continuation) firstRecord = previous->Split.TableNextRecord;
+    ReadShapeGeometry(l, stream, continuation ? previous->Split.Position : 0,
+                      continuation ? previous->Split.GeoType : 0);
+  }
+  if (l.Status == TShapeGeo::kStatusBadGeometry) return layer;
+  l.Loaded = l.Shown = 1;
+  // A split layer takes exactly the table records of its own objects.
+  const int32_t maxRecords = l.SplitPending() ? l.GetObjectCount() : kMaxTableRecords;
+  l.AttachTable(tableFile, labelField, ext == ".shp", firstRecord, maxRecords);
+  if (l.SplitPending()) {
+    // The continuation reads the table on from where this part stopped (a generated table
+    // is made afresh for it).
+    l.Split.TableNextRecord = l.Dbf ? l.Dbf->NextPhysicalRecord : 0;
+  }
+  return layer;
+}
+
+std::vector<std::unique_ptr<TShapeGeo>> OpenLayerParts(const std::string& geoFile,
+                                                       const std::string& labelField,
+                                                       const LayerStyle& style) {
+  std::vector<std::unique_ptr<TShapeGeo>> parts;
+  std::string table = FindSiblingFile(geoFile, ".dbf");
+  if (table.empty()) table = fs::path(geoFile).replace_extension(".dbf").string();
+  parts.push_back(LoadLayerFile(geoFile, table, labelField, style));
+  while (parts.back()->SplitPending()) {
+    const TShapeGeo* prev = parts.back().get();
+    parts.push_back(LoadLayerFile(geoFile, table, labelField, style, prev));
+    // The previous part no longer needs the file in memory once its successor has read on.
+    parts[parts.size() - 2]->Split = ShapeSplitState{};
+  }
+  return parts;
+}
+
+}  // namespace tervio

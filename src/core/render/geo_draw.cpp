@@ -1,0 +1,303 @@
+// Drawing of geo objects, their point symbols and labels through a Canvas.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/geometry/geo_object.h"
+#include "core/platform/canvas.h"
+#include "core/render/draw_params.h"
+
+namespace tervio {
+
+namespace {
+
+constexpr Color kWhite = 0xFFFFFF;
+// Label fonts grow with the zoom; beyond this size no glyph fits any window.
+constexpr int32_t kMaxLabelSize = 1000;
+
+bool InDrawRange(double v) {
+  return v >= -kDrawLimit && v <= kDrawLimit;
+}
+
+// Screen rectangle of map bounds (left <= right, top <= bottom as doubles).
+struct ScreenBox {
+  double Left, Top, Right, Bottom;
+};
+
+ScreenBox BoxOf(const TObjectRec& r, const DrawParams& dp) {
+  const double x1 = dp.ScreenXd(r.MinX), x2 = dp.ScreenXd(r.MaxX);
+  const double y1 = dp.ScreenYd(r.MaxY), y2 = dp.ScreenYd(r.MinY);
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// Every corner maps within the drawing limit (false for empty or NaN bounds).
+bool InDrawRange(const ScreenBox& b) {
+  return InDrawRange(b.Left) && InDrawRange(b.Right) && InDrawRange(b.Top) && InDrawRange(b.Bottom);
+}
+
+// False when the box lies wholly outside the window widened by margin pixels (a window of
+// unknown width culls nothing).
+bool TouchesWindow(const ScreenBox& b, const DrawParams& dp, double margin) {
+  if (dp.ViewW <= 0) return true;
+  return b.Right >= -margin && b.Left <= dp.ViewW + margin && b.Bottom >= -margin &&
+         b.Top <= dp.ViewH + margin;
+}
+
+bool IsBlank(const std::string& s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+}  // namespace
+
+bool TGObject::FullyOnScreen(int32_t index, const DrawParams& dp) const {
+  return ValidIndex(index) && InDrawRange(BoxOf(Rec(index), dp));
+}
+
+int32_t TGObject::TransformPart(int32_t index, int32_t part, const DrawParams& dp, int32_t first) {
+  PartPoints = 0;
+  if (!ValidIndex(index) || part < 0 || first < 0) return 0;
+  const TObjectRec& r = Rec(index);
+  const size_t p = static_cast<size_t>(part);
+  if (p >= r.PartStart.size() || p >= r.PartLength.size()) return 0;
+  // Part starts and lengths come from files: keep them inside the vertex arrays.
+  const size_t avail = std::min(r.XArr.size(), r.YArr.size());
+  const double start = r.PartStart[p];
+  const double length = std::nearbyint(r.PartLength[p]);
+  if (!(start >= 0 && start < static_cast<double>(avail)) || !(length > 0)) return 0;
+  const size_t s = static_cast<size_t>(start);
+  const size_t n =
+      length < static_cast<double>(avail - s) ? static_cast<size_t>(length) : avail - s;
+  const size_t f = static_cast<size_t>(first);
+  if (ScreenPts.size() < f + n) ScreenPts.resize(f + n);
+
+  const double scale = dp.Scale, orgX = dp.OrgX, orgY = dp.OrgY;
+  const int32_t offX = dp.OffX, baseY = dp.ViewH - dp.OffY;
+  const double* xs = r.XArr.data() + s;
+  const double* ys = r.YArr.data() + s;
+  ScreenPoint* out = ScreenPts.data() + f;
+  for (size_t k = 0; k < n; ++k) {
+    out[k].x = RoundToPixel((xs[k] - orgX) * scale) + offX;
+    out[k].y = baseY - RoundToPixel((ys[k] - orgY) * scale);
+  }
+  PartPoints = static_cast<int32_t>(n);
+  return PartPoints;
+}
+
+int32_t TGObject::TransformObject(int32_t index, const DrawParams& dp) {
+  RingSizes.clear();
+  int32_t total = 0;
+  if (ValidIndex(index)) {
+    const int32_t parts = Rec(index).PartCount;
+    for (int32_t p = 0; p < parts; ++p) {
+      const int32_t n = TransformPart(index, p, dp, total);
+      if (n <= 0) continue;
+      RingSizes.push_back(n);
+      total += n;
+    }
+  }
+  PartPoints = total;
+  return total;
+}
+
+void TGObject::DrawSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int32_t code,
+                          int32_t size) {
+  if (code == 31) return;
+  canvas.SetPenStyle(PenStyle::Solid);
+  canvas.SetPenWidth(thick ? 2 : 1);
+  const int32_t h = RoundToPixel(size * 0.5);
+
+  const std::array<ScreenPoint, 5> square{
+      {{x - h, y - h}, {x + h, y - h}, {x + h, y + h}, {x - h, y + h}, {x - h, y - h}}};
+  const std::array<ScreenPoint, 5> diamond{
+      {{x, y - h}, {x - h, y}, {x, y + h}, {x + h, y}, {x, y - h}}};
+  const std::array<ScreenPoint, 4> triangle{
+      {{x, y - h}, {x - h, y + h}, {x + h, y + h}, {x, y - h}}};
+  // Closed outlines pass the repeated first point; filled shapes leave it out.
+  auto outline = [&](std::span<const ScreenPoint> ring) { canvas.Polyline(ring); };
+  auto filled = [&](std::span<const ScreenPoint> ring) {
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    canvas.PolygonRing(ring.first(ring.size() - 1));
+  };
+  auto circle = [&](int32_t radius, BrushStyle style) {
+    canvas.SetBrushStyle(style);
+    canvas.Ellipse(x - radius, y - radius, x + radius, y + radius);
+  };
+  auto uprightCross = [&] {
+    canvas.Line(x, y - h, x, y + h);
+    canvas.Line(x - h, y, x + h, y);
+  };
+  auto diagonalCross = [&] {
+    canvas.Line(x - h, y - h, x + h, y + h);
+    canvas.Line(x + h, y - h, x - h, y + h);
+  };
+  auto filledSquare = [&] {
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    canvas.Rectangle(x - h, y - h, x + h, y + h);
+  };
+
+  switch (code) {
+    case 32:
+      filledSquare();
+      break;
+    case 33:
+      filled(diamond);
+      break;
+    case 34:
+      circle(h, BrushStyle::Solid);
+      break;
+    case 38:
+      outline(square);
+      break;
+    case 39:
+      outline(diamond);
+      break;
+    case 40:
+      circle(h, BrushStyle::Null);
+      break;
+    case 41:
+      circle(h, BrushStyle::Null);
+      uprightCross();
+      break;
+    case 49:
+      uprightCross();
+      break;
+    case 50:
+      diagonalCross();
+      break;
+    case 51:
+      filled(triangle);
+      break;
+    case 52:
+      outline(triangle);
+      break;
+    case 53:
+      outline(square);
+      diagonalCross();
+      break;
+    case 54:
+      outline(diamond);
+      uprightCross();
+      break;
+    case 55:
+      uprightCross();
+      diagonalCross();
+      break;
+    case 56: {
+      filledSquare();
+      const std::array<ScreenPoint, 5> inner{{{x - h + 2, y - h + 2},
+                                              {x + h - 3, y - h + 2},
+                                              {x + h - 3, y + h - 3},
+                                              {x - h + 2, y + h - 3},
+                                              {x - h + 2, y - h + 2}}};
+      const Color pen = canvas.GetPen().Colour;
+      canvas.SetPenColor(kWhite);
+      outline(inner);
+      canvas.SetPenColor(pen);
+      break;
+    }
+    default:  // bull's-eye
+      circle(RoundToPixel(size / 3.0), BrushStyle::Solid);
+      circle(h, BrushStyle::Null);
+      break;
+  }
+}
+
+void TGObject::DrawObject(int32_t index, Canvas& canvas, const DrawParams& dp, bool highlight) {
+  LastIndex = index;
+  if (!ValidIndex(index)) return;
+  const TObjectRec& r = Rec(index);
+  if (r.IsEmptyGeometry()) return;
+
+  if (GeoType == kGeoPoint) {
+    const double sx = dp.ScreenXd(r.XArr[0]), sy = dp.ScreenYd(r.YArr[0]);
+    if (!InDrawRange(sx) || !InDrawRange(sy)) return;
+    const double margin = std::abs(static_cast<double>(r.SymbolSize)) + 4;
+    if (!TouchesWindow({sx, sy, sx, sy}, dp, margin)) return;
+    const int32_t x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
+    if (highlight) {
+      canvas.BeginInvert();
+      DrawSymbol(canvas, x, y, r.Thick != 0, r.StyleIndex, r.SymbolSize);
+      canvas.Restore();
+    } else {
+      canvas.SetPenColor(r.LineColor);
+      canvas.SetBrushColor(r.FillColor);
+      DrawSymbol(canvas, x, y, r.Thick != 0, r.StyleIndex, r.SymbolSize);
+    }
+    return;
+  }
+  if (GeoType != kGeoPolyline && GeoType != kGeoPolygon) return;
+
+  // Reject by bounds before any vertex is transformed.
+  const ScreenBox box = BoxOf(r, dp);
+  if (!InDrawRange(box) || !TouchesWindow(box, dp, 4)) return;
+  canvas.SetPenWidth(r.Thick == 1 ? 2 : 1);
+  canvas.SetBrushColor(r.FillColor);
+  NumParts = r.PartCount;
+  NumPoints = r.PointCount;
+  const int32_t total = TransformObject(index, dp);
+  if (total == 0) return;
+  const std::span<const ScreenPoint> pts(ScreenPts.data(), static_cast<size_t>(total));
+
+  if (GeoType == kGeoPolygon) {
+    // All rings form one shape under the alternate rule, so holes stay open.
+    if (highlight) {
+      canvas.InvertRegion(Region{pts, RingSizes, FillRule::Alternate});
+      return;
+    }
+    canvas.SetPenColor(r.LineColor);
+    canvas.SetBrushStyle(BrushStyleOfIndex(r.StyleIndex));
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.Polygon(pts, RingSizes, FillRule::Alternate);
+    return;
+  }
+
+  if (highlight) {
+    canvas.BeginInvert();
+  } else {
+    if (r.LineColor == kNoColor) return;
+    canvas.SetPenColor(r.LineColor);
+  }
+  canvas.SetBrushStyle(BrushStyle::Null);
+  canvas.SetPenStyle(PenStyleOfIndex(r.StyleIndex));
+  size_t first = 0;
+  for (int32_t n : RingSizes) {
+    canvas.Polyline(pts.subspan(first, static_cast<size_t>(n)));
+    first += static_cast<size_t>(n);
+  }
+  if (highlight) canvas.Restore();
+}
+
+void TGObject::DrawLabel(int32_t index, Canvas& canvas, const DrawParams& dp, const Font& font) {
+  if (!ValidIndex(index)) return;
+  if (GeoType != kGeoPoint && GeoType != kGeoPolyline && GeoType != kGeoPolygon) return;
+  const TObjectRec& r = Rec(index);
+  if (r.IsEmptyGeometry() || !FullyOnScreen(index, dp) || font.Size == 0) return;
+  const size_t i = static_cast<size_t>(index);
+  if (i >= Store.Labels.size() || IsBlank(Store.Labels[i])) return;
+  const std::string& text = Store.Labels[i];
+
+  // The label keeps its size on the map: it grows and shrinks with the zoom.
+  const double ratio =
+      dp.RefScale > 0 && std::isfinite(dp.Scale / dp.RefScale) ? dp.Scale / dp.RefScale : 1.0;
+  int32_t size = RoundToPixel(font.Size > 0 ? font.Size * ratio : 0.5 * ratio);
+  size = std::clamp(size, 1, kMaxLabelSize);
+
+  const double x = std::nearbyint((r.LabelX - dp.OrgX) * dp.Scale) + dp.OffX;
+  const double y = dp.ViewH - std::nearbyint(size * 1.3 + dp.OffY) -
+                   std::nearbyint((r.LabelY - dp.OrgY) * dp.Scale);
+  // An anchor far off the map (a cleared anchor at 0, 0) is not written.
+  if (!InDrawRange(x) || !InDrawRange(y)) return;
+
+  const Font& cur = canvas.GetFont();
+  if (cur.Name != font.Name || cur.Bold != font.Bold || cur.Italic != font.Italic ||
+      cur.Underline != font.Underline || cur.StrikeOut != font.StrikeOut ||
+      cur.Colour != font.Colour) {
+    canvas.SetFont(font);
+  }
+  canvas.SetFontSize(size);
+  canvas.SetBrushStyle(BrushStyle::Null);
+  canvas.TextOut(static_cast<int32_t>(x), static_cast<int32_t>(y), text);
+}
+
+}  // namespace tervio

@@ -1,0 +1,715 @@
+#include "core/settings/captions.h"
+
+#include "core/io/paths.h"
+
+namespace tervio {
+
+namespace {
+
+struct BuiltInPair {
+  std::string_view First;
+  std::string_view Second;
+};
+
+// The built-in texts: English first, Czech second. Entries 8, 9 and 11 to 19 are spare.
+constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
+    {"File|Image: resize, move(VodoDar)|Digitize GeoObject|Map Extent|",
+     "Soubor|OrtoVodoDara: umístění|Digitalizace objektů|Mapový Extent|"},  // 0
+    {"&Add ...|Import from Applet cfg.file|Clear all points|Save as *.txt|Save all coordinate "
+     "into file|Add into Layer",
+     "&Přidat ...|Import z konfiguračního souboru appletu|Smazat všechny body|Uložit jako "
+     "*.txt|Uložit všechny souřadnice do souboru|Přidat do vrstvy"},  // 1
+    {"&Delete ...|New Layer|Create new geoLayer|Add to layer|Add to selected geoLayer",
+     "Odeb&rat ...|Nová vrstva|Vytvořit novou geoVrstvu|Přidat do vrstvy|Přidat do vybrané "
+     "geoVrstvy"},  // 2
+    {"&Open ...|Mouse - DblClick: modify coordinate|Edit coordinate|GeoObject "
+     "Type|Point|Line|Polygon",
+     "&Otevřít ...|Myš - dvojklik: úprava souřadnic|Úprava souřadnic|Typ "
+     "geoObjektu|Bod|Linie|Polygon"},  // 3
+    {"O&pen project|Delete current point|Add point|Add new point to geoObject",
+     "O&tevři projekt|Vymazat aktuální bod|Přidat|Přidat aktuální bod do geoObjektu"},  // 4
+    {"&Save project|X: detail move - add/substract|Y: detail move - add/substract",
+     "&Uložit projekt|X: jemný posun - přičíst/odečíst|Y: jemný posun - přičíst/odečíst"},  // 5
+    {"&Copy map on clipboard|&Import layer from ASCII",
+     "&Kopírovat mapu do schránky|&Import vrstvy z ASCII"},  // 6
+    {"&Export map (metafile)|Export layer to ASCII",
+     "&Export mapy (metafile)|Export vrstvy do ASCII"},  // 7
+    {"", ""},                                            // 8
+    {"", ""},                                            // 9
+    {"Options|Prior point|Current|Next point|ImageExtent:|Left|Top|Right|Bottom|Hide",
+     "Nastavit|Předchozí|Aktuální|Následný|Extent "
+     "podkladu:|Levý|Horní|Pravý|Spodní|Schovat"},  // 10
+    {"", ""},                                       // 11
+    {"", ""},                                       // 12
+    {"", ""},                                       // 13
+    {"", ""},                                       // 14
+    {"", ""},                                       // 15
+    {"", ""},                                       // 16
+    {"", ""},                                       // 17
+    {"", ""},                                       // 18
+    {"", ""},                                       // 19
+    {"Zoom In|FieldName:|FieldType:|Length:|Places:|Modify field|New field|Delete "
+     "field|Default",
+     "Zvetšit|NázevPol:|TypPoložky:|Velikost:|Des.míso:|Změnit položku|Nová položka|Zrušit "
+     "položku|Původní"},  // 20
+    {"Zoom Out|Copy Applet into destination directory ?|Run Applet",
+     "Zmenšit|Zkopírovat applet do cílového adresáře ?|Spustit applet"},  // 21
+    {"Full Map", "Náhled"},                                               // 22
+    {"Label info", "Popis info"},                                         // 23
+    {"Label draw", "Popis napiš"},                                        // 24
+    {"Label hide", "Popis ukryj"},                                        // 25
+    {"Label info/draw/hide", "Popis info/napiš/ukryj"},                   // 26
+    {"Clear", "Smazat"},                                                  // 27
+    {"Clear all labels", "Smazat všechny popisy"},                        // 28
+    {"Open window", "Otevřít okno"},                                      // 29
+    {"GeoMap", "GeoMapa"},                                                // 30
+    {"Open GeoMap Window ", "Otevřít okno GeoMapy "},                     // 31
+    {"Data table", "Datová tabulka"},                                     // 32
+    {"Database info table", "Informační tabulka databáze"},               // 33
+    {"Select object", "Výběr objektů"},                                   // 34
+    {"Make Projects", "Tvorba projektů"},                                 // 35
+    {"Set layers", "Nastavení vrstev"},                                   // 36
+    {"Setting layer properties (color,label,font...)",
+     "Nastavení vlastností vrstvy (barva, popis, písmo...)"},                              // 37
+    {"Map legend", "Legenda mapy"},                                                        // 38
+    {"MapLegend window", "Okno legendy mapy"},                                             // 39
+    {"Current Project", "Aktuální projekt"},                                               // 40
+    {"Add,update,clear geoProjects", "Přidat, aktualizovat, smazat geoProjekty"},          // 41
+    {"Exit", "Konec"},                                                                     // 42
+    {"Open shape file", "Otevřít soubor shape"},                                           // 43
+    {"Add shape file", "Přidat soubor shape"},                                             // 44
+    {"Delete current layer:", "Odebrat aktuální vrstvu:"},                                 // 45
+    {"Open geoProject file:", "Otevřít soubor geoProjektu:"},                              // 46
+    {"Save geoProject file:", "Uložit soubor geoProjektu:"},                               // 47
+    {"Export map for use..(metafile):", "Export mapy pro další použití..(metafile):"},     // 48
+    {"Projects List", "Seznam projektů"},                                                  // 49
+    {"Project Name", "Název projektu"},                                                    // 50
+    {"About program...", "O programu..."},                                                 // 51
+    {"OK|Cancel|FontSize(inc/dec):", "OK|Storno|Velikost písma (+/-):"},                   // 52
+    {"Run program: path\\name", "Spustit program: cesta\\název"},                          // 53
+    {"Parameter", "Parametr"},                                                             // 54
+    {"Print...", "Tisk..."},                                                               // 55
+    {"Header:", "Záhlaví:"},                                                               // 56
+    {"dblClik - def", "dvojklik - def"},                                                   // 57
+    {"Switch geoType ( line <> polygon ) ? ", "Přepnout geoTyp ( linie <> polygon ) ? "},  // 58
+    {"Sa&ve ... (*.tervio)", "Ulo&žit ... (*.tervio)"},                                    // 59
+    {"View data:", "Zobrazení dat:"},                                                      // 60
+    {"record", "záznam"},                                                                  // 61
+    {"full table", "celá tabulka"},                                                        // 62
+    {"Set table", "Nastavit tabulku"},                                                     // 63
+    {"Setting columns,title,joining databases...",
+     "Nastavení sloupců, titulků, připojení databází..."},                                    // 64
+    {"Print table", "Tisk tabulky"},                                                          // 65
+    {"Define action - dblClick on tableRow", "Definovat akci - dvojklik na řádek tabulky"},   // 66
+    {"  Join next database  ", "  Připojit další databázi  "},                                // 67
+    {"Main data:", "Hlavní data:"},                                                           // 68
+    {"Select main databaseField for join", "Vyberte položku hlavní databáze pro spojení"},    // 69
+    {"Open data:", "Otevřená data:"},                                                         // 70
+    {"Select open databaseField for join", "Vyberte položku otevřené databáze pro spojení"},  // 71
+    {"Open dBase", "Otevřít dBase"},                                                          // 72
+    {"Open dataBase file for join", "Otevřít databázový soubor pro spojení"},                 // 73
+    {"Join", "Spojit"},                                                                       // 74
+    {"Join select dataBase file", "Spojit s vybraným databázovým souborem"},                  // 75
+    {"Clear", "Zrušit"},                                                                      // 76
+    {"Clear all join", "Zrušit všechna spojení"},                                             // 77
+    {"1.column:drag and move... 2.:Edit... 3.: show/hide ",
+     "1. sloupec: přetáhnout a posunout... 2.: upravit... 3.: zobrazit/skrýt "},  // 78
+    {"...join field", "...položka spojení"},                                      // 79
+    {"Edit title", "Upravit titulek"},                                            // 80
+    {"Field|Title|Show", "Položka|Titulek|Zobrazit"},                             // 81
+    {"Path:", "Cesta:"},                                                          // 82
+    {"Parametr:", "Parametr:"},                                                   // 83
+    {"Dbl. click - Find geoObject", "Dvojklik - najít geoObjekt"},                // 84
+    {"Dbl. click - Run program", "Dvojklik - spustit program"},                   // 85
+    {"Current layer:", "Aktuální vrstva:"},                                       // 86
+    {"Outline color:", "Barva obrysu:"},                                          // 87
+    {"single outline", "jednoduchý obrys"},                                       // 88
+    {"double outline", "dvojitý obrys"},                                          // 89
+    {"Fill color:", "Barva výplně:"},                                             // 90
+    {"Style object:", "Styl objektu:"},                                           // 91
+    {"ObjectSize:", "Velikost objektu:"},                                         // 92
+    {"Label field:|AutoLabel:", "Položka popisu:|Automatický popis:"},            // 93
+    {"Set Label font", "Nastavit písmo popisu"},                                  // 94
+    {"Default|Draw", "Výchozí|Kreslit"},                                          // 95
+    {"Accept|Clear", "Použít|Smazat"},                                            // 96
+    {"dblClik - set font", "dvojklik - nastavit písmo"},                          // 97
+    {"Field|Value", "Položka|Hodnota"},                                           // 98
+    {"Select Layer:", "Vyberte vrstvu:"},                                         // 99
+    {"Database field:", "Položka databáze:"},                                     // 100
+    {" Operator ", " Operátor "},                                                 // 101
+    {"Select data:", "Vyberte data:"},                                            // 102
+    {" Colored GeoObject (normalize by field): ",
+     " Obarvení geoObjektů (normalizace podle položky): "},  // 103
+    {"default|colored", "výchozí|barevně"},                  // 104
+    {"Next select:", "Další výběr:"},                        // 105
+    {"Logical operators: or, and, blank",
+     "Logické operátory: or (nebo), and (a), blank (nic)"},                           // 106
+    {"add select", "přidat výběr"},                                                   // 107
+    {"delete line", "smazat řádek"},                                                  // 108
+    {"update line", "aktualizovat řádek"},                                            // 109
+    {"Clear all select", "Zrušit celý výběr"},                                        // 110
+    {"Select", "Vybrat"},                                                             // 111
+    {"Layer|Data field| operator|Data|next", "Vrstva|Položka| operátor|Data|další"},  // 112
+    {"Erase line:", "Smazat řádek:"},                                                 // 113
+    {"Add select", "Přidat výběr"},                                                   // 114
+    {"Clear select", "Zrušit výběr"},                                                 // 115
+    {"Update select", "Aktualizovat výběr"},                                          // 116
+    {"No:|Theme:", "Č.:|Téma:"},                                                      // 117
+    {"Load:", "Načíst:"},                                                             // 118
+    {"Add current select into project list ?",
+     "Přidat aktuální výběr do seznamu projektů ?"},               // 119
+    {"Update current select ?", "Aktualizovat aktuální výběr ?"},  // 120
+    {"Delete:", "Smazat:"},                                        // 121
+    {"Edit geoObject label:", "Editace popisu geoObjektu:"},       // 122
+    {"Program guide|Project guide|Empty...",
+     "Průvodce programem|Průvodce projektem|Prázdné..."},  // 123
+    {"Properties", "Vlastnosti"},                          // 124
+    {" Save on exit ", " Uložit při ukončení "},           // 125
+    {"Update INI file", "Aktualizovat soubor INI"},        // 126
+    {"Project path:", "Cesta k projektům:"},               // 127
+    {"Vector path:", "Cesta k vektorům:"},                 // 128
+    {"Data table path:", "Cesta k tabulkám:"},             // 129
+    {" Redefine HelpKey (e.g.:run program with help file) ",
+     " Předefinovat klávesy nápovědy (např.: spuštění programu se souborem nápovědy) "},  // 130
+    {"F1|F1+[shift]|F1+[ctrl]|Set directory|DblClick - open dialog|Drive:|Temp directory(NET):",
+     "F1|F1+[shift]|F1+[ctrl]|Nastavit adresář|Dvojklik - otevřít dialog|Jednotka:|Dočasný "
+     "adresář (NET):"},  // 131
+    {"General|Path (destination):|Source file:|Separator:|Mask file|edit mask file|source "
+     "file|Generate|Make mask file",
+     "Obecné|Cesta (cíl):|Zdrojový soubor:|Oddělovač:|Soubor masky|upravit soubor "
+     "masky|zdrojový soubor|Generovat|Vytvořit soubor masky"},          // 132
+    {"dbl line/outLine", "dvojitá linie/obrys"},                        // 133
+    {"Monitor Event", "Monitor událostí"},                              // 134
+    {"Run|Stop|Reset project", "Spustit|Zastavit|Obnovit projekt"},     // 135
+    {"Disable|Event", "Vypnout|Událost"},                               // 136
+    {"Centre|Blink|Beep|Refresh", "Centrovat|Blikat|Pípnout|Obnovit"},  // 137
+    {"Interval/sec:", "Interval/s:"},                                   // 138
+    {"List Event", "Seznam událostí"},                                  // 139
+    {"Clear List|Save List", "Smazat seznam|Uložit seznam"},            // 140
+    {"Max.Lines:", "Max. řádků:"},                                      // 141
+    {"Event setting", "Nastavení událostí"},                            // 142
+    {"EventFile path:", "Cesta k souboru událostí:"},                   // 143
+    {"Interval / second:", "Interval / sekundy:"},                      // 144
+    {"EventFile name:", "Název souboru událostí:"},                     // 145
+    {"Event Process:", "Zpracování událostí:"},                         // 146
+    {"Single file", "Jeden soubor"},                                    // 147
+    {"Multiple file", "Více souborů"},                                  // 148
+    {"EventFile count", "Počet souborů událostí"},                      // 149
+    {"Repeat|Reload projekt", "Opakovat|Znovu načíst projekt"},         // 150
+    {"The Events ended...", "Události skončily..."},                    // 151
+    {"AppletExport|Export directory|Select applet |Run process",
+     "Export appletu|Adresář exportu|Vyberte applet |Spustit proces"},  // 152
+    {"Into vector files|All geoObjects|Only selected geoObjects",
+     "Do vektorových souborů|Všechny geoObjekty|Jen vybrané geoObjekty"},  // 153
+    {"Into database files|All database fields|Only selected fields",
+     "Do databázových souborů|Všechny položky databáze|Jen vybrané položky"},  // 154
+    {"Applet setting|Config fileName:|Layer_name.zip|Data path:  AppletURL/|Make All",
+     "Nastavení appletu|Název konfig. souboru:|Nazev_vrstvy.zip|Cesta k datům:  "
+     "AppletURL/|Vytvořit vše"},  // 155
+    {"Define dbf action...|File:|exist!|Replace?|Project not exist, select: Current project -> "
+     "add select...",
+     "Definovat akci dbf...|Soubor:|existuje!|Nahradit?|Projekt neexistuje, zvolte: Aktuální "
+     "projekt -> přidat výběr..."},  // 156
+    {"Select database field:|Define FileNames...|AppletProjects list",
+     "Vyberte položku databáze:|Definovat názvy souborů...|Seznam projektů appletu"},  // 157
+    {"Vector name|Database name|DataField1|Constant1|DataField2|Constant2|Clear line|Clear all",
+     "Název vektoru|Název databáze|Položka1|Konstanta1|Položka2|Konstanta2|Smazat řádek|Smazat "
+     "vše"},  // 158
+    {"Select layer:|Select field:|Find text:|equal|within|Find geoObject|Show all..|Close",
+     "Vyberte vrstvu:|Vyberte položku:|Hledaný text:|shodně|obsahuje|Najít geoObjekt|Ukázat "
+     "vše..|Zavřít"},  // 159
+    {"Project name:|Project name with path:|Key [Alt+Del/Alt+Ins]:delete/insert row",
+     "Název projektu:|Název projektu s cestou:|Klávesy [Alt+Del/Alt+Ins]: smazat/vložit "
+     "řádek"},  // 160
+    {"Zoom +|Zoom --|Full Map|Find object|Label Info|Label Draw|Label Clear|Clear "
+     "Select|Reload|Projects|#Next|Close|#Find geoObjects...|Select Layer:|Select Field:|Find "
+     "Text:|equal|within|Show all..|OK|Close",
+     "Zvětšit +|Zmenšit --|Celá mapa|Najít objekt|Popis info|Popis kreslit|Popis smazat|Zrušit "
+     "výběr|Načíst znovu|Projekty|#Další|Zavřít|#Najít geoObjekty...|Vyberte vrstvu:|Vyberte "
+     "položku:|Hledaný text:|shodně|obsahuje|Ukázat vše..|OK|Zavřít"},  // 161
+    {"#Load Projects|Select Project:|Close|#Load List|#Legend|#EventMonitor List|#Run|Stop",
+     "#Načíst projekty|Vyberte projekt:|Zavřít|#Načíst seznam|#Legenda|#Seznam monitoru "
+     "událostí|#Spustit|Zastavit"},  // 162
+}};
+
+using T = CaptionTarget;
+
+constexpr CaptionBinding Cap(std::string_view w, std::string_view c, int e, int p,
+                             std::string_view fallback = {}) {
+  return {w, c, T::Caption, 0, e, p, fallback};
+}
+constexpr CaptionBinding Hint(std::string_view w, std::string_view c, int e, int p,
+                              std::string_view fallback = {}) {
+  return {w, c, T::Hint, 0, e, p, fallback};
+}
+constexpr CaptionBinding Item(std::string_view w, std::string_view c, int index, int e, int p) {
+  return {w, c, T::Item, index, e, p, {}};
+}
+constexpr CaptionBinding Column(std::string_view w, std::string_view c, int index, int e, int p,
+                                std::string_view fallback = {}) {
+  return {w, c, T::Column, index, e, p, fallback};
+}
+constexpr CaptionBinding Title(std::string_view w, int e, int p, std::string_view fallback = {}) {
+  return {w, {}, T::Title, 0, e, p, fallback};
+}
+constexpr CaptionBinding Text(std::string_view w, std::string_view c, int e, int p) {
+  return {w, c, T::Text, 0, e, p, {}};
+}
+// A message; piece -1 takes the entry's whole text.
+constexpr CaptionBinding Msg(std::string_view w, std::string_view name, int e, int p) {
+  return {w, name, T::Message, 0, e, p, {}};
+}
+
+// Where every piece goes. Windows appear in the order in which captions are applied.
+constexpr CaptionBinding kBindings[] = {
+    // Main window: menu, tool buttons, window buttons.
+    Cap("TAction", "FileMenu", 0, 0),
+    Cap("TAction", "AddMM", 1, 0),
+    Cap("TAction", "DeleteMM", 2, 0),
+    Cap("TAction", "OpenMM", 3, 0),
+    Cap("TAction", "Openhpf", 4, 0),
+    Cap("TAction", "Savehpf", 5, 0),
+    Cap("TAction", "CopyMM", 6, 0),
+    Cap("TAction", "ExportMM", 7, 0),
+    Cap("TAction", "ImportAsciiMM", 6, 1),
+    Cap("TAction", "ExportAsciiMM", 7, 1),
+    Cap("TAction", "Savesig1", 59, 0),
+    Cap("TAction", "OptionsMenu", 10, 0),
+    Cap("TAction", "HelpF1MM", 123, 0),
+    Cap("TAction", "HelpCtrlF1MM", 123, 1),
+    Cap("TAction", "HelpShiftF1MM", 123, 2),
+    Cap("TAction", "PropertiesMM", 124, 0),
+    Cap("TAction", "AboutMM", 51, 0),
+    Hint("TAction", "ZoomIn", 20, 0),
+    Hint("TAction", "ZoomOut", 21, 0),
+    Hint("TAction", "Reset", 22, 0),
+    Cap("TAction", "BLabel", 23, 0),
+    Hint("TAction", "BLabel", 26, 0),
+    Cap("TAction", "BLabelX", 27, 0),
+    Hint("TAction", "BLabelX", 28, 0),
+    Cap("TAction", "GBWindows", 29, 0),
+    Cap("TAction", "CBMap", 30, 0),
+    Hint("TAction", "CBMap", 31, 0),
+    Cap("TAction", "CBData", 32, 0),
+    Hint("TAction", "CBData", 33, 0),
+    Cap("TAction", "CBSelOb", 34, 0),
+    Hint("TAction", "CBSelOb", 34, 0, "Select object"),
+    Cap("TAction", "CBLay", 36, 0),
+    Hint("TAction", "CBLay", 37, 0, "Set layers"),
+    Cap("TAction", "CBleg", 38, 0),
+    Hint("TAction", "CBleg", 39, 0, "Legend"),
+    Cap("TAction", "CBProj", 40, 0),
+    Hint("TAction", "CBProj", 41, 0, "Add,update,clear geoProjects"),
+    Cap("TAction", "CBLProj", 49, 0),
+    Hint("TAction", "CBLProj", 49, 0, "List of geoProjects"),
+    Hint("TAction", "CBFind", 159, 5, "Find geoObject"),
+    Cap("TAction", "ChBMonitor", 134, 0),
+    Hint("TAction", "ChBMonitor", 134, 0, "Monitor Event"),
+    Cap("TAction", "Button1", 42, 0),
+    Msg("TAction", "LabelInfo", 23, 0),
+    Msg("TAction", "LabelDraw", 24, 0),
+    Msg("TAction", "LabelHide", 25, 0),
+    Msg("TAction", "OpenLayerTitle", 43, 0),
+    Msg("TAction", "AddLayerTitle", 44, 0),
+    Msg("TAction", "DeleteLayerText", 45, 0),
+    Msg("TAction", "OpenProjectTitle", 46, 0),
+    Msg("TAction", "SaveProjectTitle", 47, 0),
+    Msg("TAction", "ExportMapTitle", 48, 0),
+    Msg("TAction", "SaveLayerTitle", 59, 0),
+    Msg("TAction", "ImportAsciiTitle", 6, 1),
+    Msg("TAction", "ExportAsciiTitle", 7, 1),
+
+    // Map window.
+    Title("TViewMap", 30, 0),
+    Hint("TViewMap", "SBImage", 0, 1, "Image resize, move  (VodoDar)"),
+    Hint("TViewMap", "SBDigi", 0, 2, "Digitize GeoObject"),
+    Hint("TViewMap", "SBProp", 0, 3, "Map Extent"),
+    Hint("TViewMap", "SBAplS", 1, 1, "Import from Applet cfg.file"),
+    Hint("TViewMap", "SBPlus", 20, 0),
+    Hint("TViewMap", "SBminus", 21, 0),
+    Hint("TViewMap", "SBReset", 22, 0),
+    Hint("TViewMap", "SBLbl", 26, 0),
+    Hint("TViewMap", "SBLSet", 36, 0),
+    Hint("TViewMap", "SBSel", 34, 0),
+    Msg("TViewMap", "EditLabelTitle", 122, 0),
+
+    // Layer style dialog.
+    Title("TSetLayerDialog", 36, 0, "Set layers"),
+    Cap("TSetLayerDialog", "Label1", 86, 0),
+    Cap("TSetLayerDialog", "Label2", 87, 0),
+    Cap("TSetLayerDialog", "ChBOline1", 88, 0),
+    Cap("TSetLayerDialog", "ChBOline2", 89, 0),
+    Cap("TSetLayerDialog", "Label3", 90, 0),
+    Cap("TSetLayerDialog", "Label4", 91, 0),
+    Cap("TSetLayerDialog", "Label5", 92, 0),
+    Cap("TSetLayerDialog", "Label6", 93, 0),
+    Cap("TSetLayerDialog", "Label7", 93, 1),
+    Cap("TSetLayerDialog", "PFont", 94, 0),
+    Cap("TSetLayerDialog", "DB", 95, 0),
+    Cap("TSetLayerDialog", "BLabDraw", 95, 1),
+    Cap("TSetLayerDialog", "ButSet", 96, 0),
+    Cap("TSetLayerDialog", "BLabClear", 96, 1),
+    Hint("TSetLayerDialog", "PFont", 97, 0),
+    Msg("TSetLayerDialog", "SwitchGeoType", 58, 0),
+
+    // Properties dialog: pages, General page, Event setting page, Export page.
+    Title("TPropr", 124, 0),
+    Cap("TPropr", "TSGeneral", 132, 0),
+    Cap("TPropr", "TSEvent", 142, 0),
+    Cap("TPropr", "TSExport", 152, 0),
+    Cap("TPropr", "TSAbout", 51, 0),
+    Cap("TPropr", "BOk", 52, 0),
+    Cap("TPropr", "BCancel", 52, 1),
+    Cap("TPropr", "LProject", 127, 0),
+    Cap("TPropr", "LVector", 128, 0),
+    Cap("TPropr", "LData", 129, 0),
+    Cap("TPropr", "LTemp", 131, 6),
+    Hint("TPropr", "EProject", 131, 4),
+    Hint("TPropr", "EVector", 131, 4),
+    Hint("TPropr", "EData", 131, 4),
+    Hint("TPropr", "ETemp", 131, 4),
+    Cap("TPropr", "GBIni", 125, 0),
+    Cap("TPropr", "CBIni", 126, 0),
+    Cap("TPropr", "GBHelp", 130, 0),
+    Cap("TPropr", "LF1", 131, 0),
+    Cap("TPropr", "LF2", 131, 1),
+    Cap("TPropr", "LF3", 131, 2),
+    Cap("TPropr", "LProgram", 53, 0),
+    Cap("TPropr", "LParameter", 54, 0),
+    Cap("TPropr", "LE1", 143, 0),
+    Cap("TPropr", "LME1", 144, 0),
+    Cap("TPropr", "LE2", 145, 0),
+    Cap("TPropr", "GBProcess", 146, 0),
+    Cap("TPropr", "RB1", 147, 0),
+    Cap("TPropr", "RB2", 148, 0),
+    Cap("TPropr", "LME2", 149, 0),
+    Cap("TPropr", "ChBRep", 150, 0),
+    Cap("TPropr", "ChBPrj", 150, 1),
+    Cap("TPropr", "LEWPath", 152, 1),
+    Cap("TPropr", "RGApplet", 152, 2),
+    Cap("TPropr", "ChBRunProcess", 152, 3),
+    Cap("TPropr", "GBVector", 153, 0),
+    Cap("TPropr", "RBClk", 153, 1),
+    Cap("TPropr", "RBsOb", 153, 2),
+    Cap("TPropr", "GBDbf", 154, 0),
+    Cap("TPropr", "RBClk2", 154, 1),
+    Cap("TPropr", "RBSel", 154, 2),
+    Cap("TPropr", "GBApplet", 155, 0),
+    Cap("TPropr", "LEFname", 155, 1),
+    Cap("TPropr", "ChBZip", 155, 2),
+    Cap("TPropr", "LEdit2", 155, 3),
+    Cap("TPropr", "BMakeAll", 155, 4),
+    Cap("TPropr", "LMaE", 52, 2),
+    Cap("TPropr", "ChBRun", 21, 2),
+    Cap("TPropr", "Button4", 156, 0),
+    Cap("TPropr", "Button5", 157, 1),
+    Msg("TPropr", "CopyAppletQuestion", 21, 1),
+    Msg("TPropr", "FileText", 156, 1),
+    Msg("TPropr", "ExistsText", 156, 2),
+    Msg("TPropr", "ReplaceQuestion", 156, 3),
+    Msg("TPropr", "ProjectMissingText", 156, 4),
+    Msg("TPropr", "AppletViewerCaptions", 161, -1),
+    Msg("TPropr", "AppletProjectCaptions", 162, -1),
+
+    // Project list.
+    Title("TProjectLst", 49, 0, "List of geoProjects"),
+    Column("TProjectLst", "SG", 1, 50, 0, "Project name"),
+
+    // Event monitor.
+    Title("TFMon", 134, 0),
+    Cap("TFMon", "BitBtn1", 135, 0),
+    Cap("TFMon", "BitBtn2", 135, 1),
+    Cap("TFMon", "BitBtn3", 135, 2),
+    Cap("TFMon", "GBDisable", 136, 0),
+    Cap("TFMon", "GBEvent", 136, 1),
+    Cap("TFMon", "B1", 137, 0),
+    Cap("TFMon", "B2", 137, 1),
+    Cap("TFMon", "B3", 137, 2),
+    Cap("TFMon", "B4", 137, 3),
+    Cap("TFMon", "LInterval", 138, 0),
+    Cap("TFMon", "B5", 139, 0),
+    Msg("TFMon", "EventsEnded", 151, 0),
+
+    // Find window.
+    Cap("TfindGeo", "Label1", 159, 0),
+    Cap("TfindGeo", "Label2", 159, 1),
+    Cap("TfindGeo", "Label3", 159, 2),
+    Item("TfindGeo", "RG", 0, 159, 3),
+    Item("TfindGeo", "RG", 1, 159, 4),
+    Cap("TfindGeo", "Button1", 159, 5),
+    Title("TfindGeo", 159, 5),
+    Cap("TfindGeo", "Button2", 159, 6),
+    Cap("TfindGeo", "Button3", 159, 7),
+
+    // Attribute table window and its two dialogs.
+    Cap("TGeoDatabase", "RG", 60, 0),
+    Item("TGeoDatabase", "RG", 0, 61, 0),
+    Item("TGeoDatabase", "RG", 1, 62, 0),
+    Cap("TGeoDatabase", "SBDef", 63, 0),
+    Hint("TGeoDatabase", "SBDef", 64, 0),
+    Cap("TGeoDatabase", "Print", 65, 0),
+    Cap("TGeoDatabase", "BAction", 57, 0),
+    Hint("TGeoDatabase", "BAction", 66, 0),
+    Column("TGeoDatabase", "SG", 0, 98, 0),
+    Column("TGeoDatabase", "SG", 1, 98, 1),
+    Cap("TGrid", "GBJoin", 67, 0),
+    Cap("TGrid", "LMain", 68, 0),
+    Hint("TGrid", "CBJMain", 69, 0),
+    Text("TGrid", "CBJMain", 79, 0),
+    Cap("TGrid", "LOpen", 70, 0),
+    Hint("TGrid", "CBOpen", 71, 0),
+    Text("TGrid", "CBOpen", 79, 0),
+    Cap("TGrid", "Button1", 72, 0),
+    Hint("TGrid", "Button1", 73, 0),
+    Cap("TGrid", "Button2", 74, 0),
+    Hint("TGrid", "Button2", 75, 0),
+    Cap("TGrid", "Button3", 76, 0),
+    Hint("TGrid", "Button3", 77, 0),
+    Hint("TGrid", "HG", 78, 0),
+    Column("TGrid", "HG", 0, 81, 0),
+    Column("TGrid", "HG", 1, 81, 1),
+    Column("TGrid", "HG", 2, 81, 2),
+    Msg("TGrid", "EditTitle", 80, 0),
+    Cap("TActionDbf", "LPath", 82, 0),
+    Cap("TActionDbf", "LParameter", 83, 0),
+    Cap("TActionDbf", "CBFind", 84, 0),
+    Cap("TActionDbf", "CBRun", 85, 0),
+
+    // Selection window.
+    Title("TSelectGeo", 34, 0),
+    Cap("TSelectGeo", "Label1", 99, 0),
+    Cap("TSelectGeo", "Label2", 100, 0),
+    Cap("TSelectGeo", "RGLog", 101, 0),
+    Cap("TSelectGeo", "Label3", 102, 0),
+    Cap("TSelectGeo", "RGColored", 103, 0),
+    Item("TSelectGeo", "RGColored", 0, 104, 0),
+    Item("TSelectGeo", "RGColored", 1, 104, 1),
+    Cap("TSelectGeo", "RGNext", 105, 0),
+    Hint("TSelectGeo", "RGNext", 106, 0),
+    Cap("TSelectGeo", "Button1", 107, 0),
+    Cap("TSelectGeo", "Button5", 108, 0),
+    Cap("TSelectGeo", "Button2", 109, 0),
+    Cap("TSelectGeo", "Button6", 110, 0),
+    Cap("TSelectGeo", "Button3", 111, 0),
+    Column("TSelectGeo", "SG", 0, 112, 0),
+    Column("TSelectGeo", "SG", 1, 112, 1),
+    Column("TSelectGeo", "SG", 2, 112, 2),
+    Column("TSelectGeo", "SG", 3, 112, 3),
+    Column("TSelectGeo", "SG", 4, 112, 4),
+    Cap("TSelectGeo", "CBDbl", 133, 0),
+    Msg("TSelectGeo", "EraseLine", 113, 0),
+
+    // Project window.
+    Title("TGProject", 35, 0),
+    Cap("TGProject", "BAdd", 114, 0),
+    Cap("TGProject", "BClear", 115, 0),
+    Cap("TGProject", "BUpdate", 116, 0),
+    Column("TGProject", "SG", 0, 117, 0),
+    Column("TGProject", "SG", 1, 117, 1),
+    Cap("TGProject", "Label1", 118, 0),
+    Msg("TGProject", "AddSelectPrompt", 119, 0),
+    Msg("TGProject", "UpdateSelectPrompt", 120, 0),
+    Msg("TGProject", "ClearSelectText", 121, 0),
+
+    // Digitizing window, coordinate editor and layer chooser.
+    Cap("TFClip", "RGObject", 3, 3),
+    Item("TFClip", "RGObject", 0, 3, 4),
+    Item("TFClip", "RGObject", 1, 3, 5),
+    Item("TFClip", "RGObject", 2, 3, 6),
+    Hint("TFClip", "CMemo", 3, 1),
+    Hint("TFClip", "Clear", 1, 2),
+    Cap("TFClip", "ButtonSave", 1, 3),
+    Hint("TFClip", "ButtonSave", 1, 4),
+    Cap("TFClip", "ButtonAdd", 1, 5),
+    Cap("TFClip", "Button3", 2, 1),
+    Hint("TFClip", "Button3", 2, 2),
+    Title("TFEdit", 3, 2),
+    Item("TFEdit", "RG", 0, 10, 1),
+    Item("TFEdit", "RG", 1, 10, 2),
+    Item("TFEdit", "RG", 2, 10, 3),
+    Hint("TFEdit", "Button3", 4, 1),
+    Cap("TFEdit", "Button2", 4, 2),
+    Hint("TFEdit", "Button2", 4, 3),
+    Hint("TFEdit", "EX", 5, 1),
+    Hint("TFEdit", "EY", 5, 2),
+    Cap("TFAddInLay", "BAdd", 2, 3),
+    Hint("TFAddInLay", "BAdd", 2, 4),
+
+    // Windows that apply their own captions when they are shown.
+    Title("TFImage", 10, 4),
+    Cap("TFImage", "LLeft", 10, 5),
+    Cap("TFImage", "LTop", 10, 6),
+    Cap("TFImage", "LRight", 10, 7),
+    Cap("TFImage", "LBottom", 10, 8),
+    Cap("TFImage", "BHide", 10, 9),
+    Cap("TFNewDbf", "LName", 20, 1),
+    Cap("TFNewDbf", "LType", 20, 2),
+    Cap("TFNewDbf", "LLen", 20, 3),
+    Cap("TFNewDbf", "LPlaces", 20, 4),
+    Cap("TFNewDbf", "Button0", 20, 5),
+    Cap("TFNewDbf", "Button1", 20, 6),
+    Cap("TFNewDbf", "Button2", 20, 7),
+    Cap("TFNewDbf", "Button3", 20, 8),
+    Title("TListEv", 139, 0),
+    Cap("TListEv", "BitBtn1", 140, 0),
+    Cap("TListEv", "BitBtn2", 140, 1),
+    Cap("TListEv", "LMaxLines", 141, 0),
+    Title("TPrnForm", 55, 0),
+    Cap("TPrnForm", "LTitle", 56, 0),
+    Title("TFSetDir", 131, 3),
+    Cap("TFSetDir", "LDrive", 131, 5),
+    Cap("TGenerator", "LDest", 132, 1),
+    Cap("TGenerator", "LSource", 132, 2),
+    Cap("TGenerator", "LSeparator", 132, 3),
+    Cap("TGenerator", "RadioGroup1", 132, 4),
+    Item("TGenerator", "RadioGroup1", 0, 132, 5),
+    Item("TGenerator", "RadioGroup1", 1, 132, 6),
+    Cap("TGenerator", "BGenerate", 132, 7),
+    Cap("TGenerator", "BMakeMask", 132, 8),
+    Title("TAppName", 157, 1),
+    Cap("TAppName", "Label1", 157, 0),
+    Column("TAppName", "SG", 0, 158, 0),
+    Column("TAppName", "SG", 1, 158, 1),
+    Column("TAppName", "SG", 2, 158, 2),
+    Column("TAppName", "SG", 3, 158, 3),
+    Column("TAppName", "SG", 4, 158, 4),
+    Column("TAppName", "SG", 5, 158, 5),
+    Cap("TAppName", "BClearLine", 158, 6),
+    Cap("TAppName", "BClearAll", 158, 7),
+    Title("TApplAct", 157, 2),
+    Column("TApplAct", "SG", 0, 160, 0),
+    Column("TApplAct", "SG", 1, 160, 1),
+    Hint("TApplAct", "SG", 160, 2),
+};
+
+const std::string kEmpty;
+
+int LanguageSlot(int language) {
+  return language == kFirstLanguage ? 0 : 1;
+}
+
+bool ValidEntry(int entry) {
+  return entry >= 0 && entry < kCaptionCount;
+}
+
+// Piece `piece` of `text` (-1: the whole text); empty when the text has fewer pieces.
+std::string_view PieceOf(std::string_view text, int piece) {
+  if (piece < 0) return text;
+  std::size_t begin = 0;
+  for (int i = 0; i < piece; ++i) {
+    const std::size_t bar = text.find('|', begin);
+    if (bar == std::string_view::npos) return {};
+    begin = bar + 1;
+  }
+  const std::size_t bar = text.find('|', begin);
+  return text.substr(begin, bar == std::string_view::npos ? std::string_view::npos : bar - begin);
+}
+
+}  // namespace
+
+void CaptionTable::Clear() {
+  for (auto& pair : texts_) {
+    pair[0].clear();
+    pair[1].clear();
+  }
+}
+
+void CaptionTable::LoadBuiltIn() {
+  for (int i = 0; i < kCaptionCount; ++i) {
+    texts_[i][0] = std::string(kBuiltIn[i].First);
+    texts_[i][1] = std::string(kBuiltIn[i].Second);
+  }
+}
+
+const std::string& CaptionTable::Text(int entry, int language) const {
+  return ValidEntry(entry) ? texts_[entry][LanguageSlot(language)] : kEmpty;
+}
+
+void CaptionTable::SetText(int entry, int language, std::string text) {
+  if (ValidEntry(entry)) texts_[entry][LanguageSlot(language)] = std::move(text);
+}
+
+std::vector<std::string> CaptionTable::Pieces(int entry, int language) const {
+  std::vector<std::string> out;
+  const std::string& text = Text(entry, language);
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t bar = text.find('|', begin);
+    out.push_back(text.substr(begin, bar == std::string::npos ? std::string::npos : bar - begin));
+    if (bar == std::string::npos) break;
+    begin = bar + 1;
+  }
+  return out;
+}
+
+std::string CaptionTable::Piece(int entry, int piece, int language) const {
+  return std::string(PieceOf(Text(entry, language), piece));
+}
+
+std::optional<std::string> CaptionTable::Resolve(const CaptionBinding& binding,
+                                                 int language) const {
+  std::string text = std::string(Trim(PieceOf(Text(binding.Entry, language), binding.Piece)));
+  if (!text.empty()) return text;
+  if (!binding.Fallback.empty()) return std::string(binding.Fallback);
+  return std::nullopt;
+}
+
+std::optional<std::string> CaptionTable::Lookup(std::string_view window, std::string_view control,
+                                                CaptionTarget target, int language,
+                                                int index) const {
+  for (const CaptionBinding& b : kBindings) {
+    if (b.Window == window && b.Control == control && b.Target == target && b.Index == index) {
+      return Resolve(b, language);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string CaptionTable::Message(std::string_view window, std::string_view name,
+                                  int language) const {
+  for (const CaptionBinding& b : kBindings) {
+    if (b.Window != window || b.Control != name || b.Target != CaptionTarget::Message) continue;
+    if (std::optional<std::string> text = Resolve(b, language)) return *text;
+    return std::string(Trim(PieceOf(kBuiltIn[b.Entry].First, b.Piece)));
+  }
+  return {};
+}
+
+std::vector<ResolvedCaption> CaptionTable::ResolveWindow(std::string_view window,
+                                                         int language) const {
+  std::vector<ResolvedCaption> out;
+  for (const CaptionBinding& b : kBindings) {
+    if (b.Window != window) continue;
+    if (std::optional<std::string> text = Resolve(b, language)) out.push_back({&b, *text});
+  }
+  return out;
+}
+
+std::string_view CaptionTable::BuiltInText(int entry, int language) {
+  if (!ValidEntry(entry)) return {};
+  return LanguageSlot(language) == 0 ? kBuiltIn[entry].First : kBuiltIn[entry].Second;
+}
+
+std::span<const CaptionBinding> CaptionTable::Bindings() {
+  return kBindings;
+}
+
+std::vector<const CaptionBinding*> CaptionTable::WindowBindings(std::string_view window) {
+  std::vector<const CaptionBinding*> out;
+  for (const CaptionBinding& b : kBindings) {
+    if (b.Window == window) out.push_back(&b);
+  }
+  return out;
+}
+
+std::vector<std::string_view> CaptionTable::Windows() {
+  std::vector<std::string_view> out;
+  for (const CaptionBinding& b : kBindings) {
+    bool seen = false;
+    for (std::string_view w : out) seen = seen || w == b.Window;
+    if (!seen) out.push_back(b.Window);
+  }
+  return out;
+}
+
+}  // namespace tervio

@@ -1,0 +1,218 @@
+// dBase table engine: generated tables, appending records, joining a second table.
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "core/table/hde_file.h"
+#include "core/table/hde_text.h"
+#include "core/text/code_page.h"
+
+namespace tervio {
+
+namespace {
+
+TFieldDesc MakeField(const char* name, char type, int32_t length) {
+  TFieldDesc d;
+  std::memcpy(d.Bytes.data(), name, std::min<size_t>(std::strlen(name), 10));
+  d.Bytes[11] = static_cast<uint8_t>(type);
+  d.Bytes[16] = static_cast<uint8_t>(length);
+  return d;
+}
+
+constexpr int32_t kMaxJoinedFields = kMaxFields - 1;
+
+}  // namespace
+
+void THDEfile::CreateGenerated(const std::string& text) {
+  const std::vector<std::string> values = hde::SplitBars(std::string_view(text).substr(1));
+  auto value = [&](size_t i) { return i < values.size() ? values[i] : std::string(); };
+  Reset(std::string(Trim(value(0) + ".dbf")));
+
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  Header[0] = 3;
+  Header[1] = static_cast<uint8_t>(today.tm_year);
+  Header[2] = static_cast<uint8_t>(today.tm_mon + 1);
+  Header[3] = static_cast<uint8_t>(today.tm_mday);
+  Header[4] = 1;
+  Header[8] = 129;  // 32 * 3 fields + 33
+  Header[10] = 41;  // deletion flag + 20 + 10 + 10
+
+  Fields = {MakeField("Label", 'C', 20), MakeField("ID", 'N', 10), MakeField("ID_", 'N', 10)};
+  FieldCount = 3;
+  AppendRecord({value(1), value(2), "1"});
+  Cursor = 0;
+  Loaded = 1;
+}
+
+void THDEfile::AppendRecord(std::vector<std::string> values) {
+  if (RecordCount < 0) return;
+  // A filtered view first takes back the hidden records behind the shown ones, so the
+  // view holds every record again and the new one comes last.
+  if (ViewCount != RecordCount || static_cast<int32_t>(Order.size()) != RecordCount) {
+    const int32_t shown = std::clamp<int32_t>(ViewCount, 0, static_cast<int32_t>(Order.size()));
+    std::vector<uint8_t> inView(static_cast<size_t>(RecordCount), 0);
+    std::vector<TViewEntry> order;
+    order.reserve(static_cast<size_t>(RecordCount) + 1);
+    for (int32_t k = 0; k < shown; ++k) {
+      const int32_t r = Order[k].Record;
+      if (r >= 0 && r < RecordCount && !inView[r]) {
+        inView[r] = 1;
+        order.push_back(Order[k]);
+      }
+    }
+    for (int32_t r = 0; r < RecordCount; ++r)
+      if (!inView[r]) order.push_back({r, 0.0});
+    Order = std::move(order);
+  }
+  values.resize(static_cast<size_t>(FieldCount));
+  for (int32_t f = 0; f < FieldCount; ++f)
+    values[f] = hde::FormatField(values[f], Fields[f].Length(), Fields[f].Type() == 'C');
+  const int32_t r = RecordCount;
+  Records.push_back(std::move(values));
+  Order.push_back({r, 0.0});
+  Stored.push_back({r, 0.0});
+  RecordCount = r + 1;
+  ViewCount = RecordCount;
+  headerRecords_ = std::max(headerRecords_, RecordCount);
+  if (setGridList.empty()) BuildGridList();
+}
+
+void THDEfile::AppendObjectRecord(const std::string& text) {
+  const std::vector<std::string> values = hde::SplitBars(text);
+  const int32_t number = RecordCount + 1;  // one-based number of the new record
+  AppendRecord({values.empty() ? std::string() : values[0], std::to_string(number - 1),
+                std::to_string(number)});
+}
+
+void THDEfile::AppendRecordFromText(const std::string& text) {
+  AppendRecord(hde::SplitBars(text));
+}
+
+// ---------------------------------------------------------------------------
+// Joins
+
+namespace {
+
+// Key of a record for the join: numbers and dates as values, texts trimmed.
+struct JoinKey {
+  double Number = 0.0;
+  std::string_view Text;
+};
+
+bool KeyLess(const JoinKey& a, const JoinKey& b, bool text) {
+  return text ? a.Text < b.Text : a.Number < b.Number;
+}
+
+std::vector<JoinKey> JoinKeys(const THDEfile& table, int32_t f, char type) {
+  std::vector<JoinKey> keys(table.Records.size());
+  for (size_t r = 0; r < keys.size(); ++r) {
+    const std::string& raw = table.RawField(static_cast<int32_t>(r), f);
+    if (type == 'C')
+      keys[r].Text = Trim(raw);
+    else
+      keys[r].Number = type == 'D' ? hde::DateKey(raw) : hde::NumberKey(raw);
+  }
+  return keys;
+}
+
+}  // namespace
+
+bool THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
+                         const std::string& joinKeyField) {
+  if (&other == this || RecordCount < 0 || other.RecordCount < 0) {
+    ErrorText = "Error: empty DBF file...:" + (RecordCount < 0 ? FileName : other.FileName);
+    return false;
+  }
+  if (FieldCount + other.FieldCount > kMaxJoinedFields) return false;
+  const int32_t key = GetFieldNum(keyField);
+  const int32_t joinKey = other.GetFieldNum(joinKeyField);
+  if (key < 0 || joinKey < 0) return false;
+
+  SortBy(keyField);
+  other.ResetView();
+  other.SortBy(joinKeyField);
+
+  // match[r]: the record of the other table whose values record r receives, -1 for none.
+  // Every record takes the first record (in stored order) of the other table with an
+  // equal key, so several records with one key all get the same values.
+  std::vector<int32_t> match(Records.size(), -1);
+  const char type = GetFieldType(key);
+  const bool keyed = type == other.GetFieldType(joinKey) &&
+                     (type == 'C' || type == 'D' || type == 'F' || type == 'N');
+  if (keyed && !other.Records.empty()) {
+    const bool text = type == 'C';
+    const std::vector<JoinKey> mine = JoinKeys(*this, key, type);
+    const std::vector<JoinKey> theirs = JoinKeys(other, joinKey, type);
+    std::vector<int32_t> sorted(theirs.size());
+    for (size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<int32_t>(i);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](int32_t a, int32_t b) { return KeyLess(theirs[a], theirs[b], text); });
+    for (size_t r = 0; r < mine.size(); ++r) {
+      auto it = std::lower_bound(
+          sorted.begin(), sorted.end(), mine[r],
+          [&](int32_t o, const JoinKey& k) { return KeyLess(theirs[o], k, text); });
+      if (it != sorted.end() && !KeyLess(mine[r], theirs[*it], text)) match[r] = *it;
+    }
+  }
+
+  const size_t added = static_cast<size_t>(other.FieldCount);
+  for (size_t r = 0; r < Records.size(); ++r) {
+    std::vector<std::string>& fields = Records[r];
+    fields.resize(static_cast<size_t>(FieldCount));
+    if (match[r] >= 0) {
+      const std::vector<std::string>& src = other.Records[match[r]];
+      fields.insert(fields.end(), src.begin(), src.begin() + std::min(added, src.size()));
+    }
+    fields.resize(static_cast<size_t>(FieldCount) + added);
+  }
+
+  for (int32_t f = 0; f < other.FieldCount; ++f) {
+    TFieldDesc d = other.Fields[f];
+    d.Bytes[12] = d.Bytes[13] = 1;
+    Fields.push_back(d);
+  }
+  if (setGridList.empty()) setGridList.push_back("0");
+  if (other.setGridList.size() > 1) {
+    for (size_t i = 1; i < other.setGridList.size(); ++i)
+      if (other.setGridList[i] != other.setGridList[0]) setGridList.push_back(other.setGridList[i]);
+  } else {
+    // A second table without records has no settings lines of its own.
+    for (int32_t f = 0; f < other.FieldCount; ++f) {
+      const std::string name = other.Fields[f].Name();
+      if (!Trim(name).empty()) setGridList.push_back(hde::MakeGridLine(name, name, true));
+    }
+  }
+  FieldCount += other.FieldCount;
+  setGridList[0] = std::to_string(FieldCount);
+  // The current record shows its new fields too.
+  if (!ActualRecordField.empty() && CurRecord >= 0 &&
+      CurRecord < static_cast<int32_t>(Records.size()))
+    ActualRecordField = Records[CurRecord];
+  return true;
+}
+
+void THDEfile::Unjoin() {
+  int32_t keep = 0;
+  while (keep < FieldCount && !Fields[keep].Joined()) ++keep;
+  if (keep == FieldCount) return;
+  FieldCount = keep;
+  Fields.resize(static_cast<size_t>(keep));
+  for (auto& fields : Records)
+    if (static_cast<int32_t>(fields.size()) > keep) fields.resize(static_cast<size_t>(keep));
+  if (static_cast<int32_t>(ActualRecordField.size()) > keep)
+    ActualRecordField.resize(static_cast<size_t>(keep));
+  std::fill(Export.begin() + keep, Export.end(), 0);
+  if (SortField >= keep) {
+    SortField = -1;
+    SortType = ' ';
+  }
+  if (FoundField >= keep) {
+    FoundField = -1;
+    FindValue.clear();
+  }
+  BuildGridList();
+}
+
+}  // namespace tervio

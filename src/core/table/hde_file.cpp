@@ -1,0 +1,456 @@
+// dBase table engine: opening, record access, finding and writing.
+#include "core/table/hde_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/io/file_io.h"
+#include "core/table/hde_text.h"
+#include "core/text/code_page.h"
+
+namespace tervio {
+
+namespace {
+
+constexpr int32_t kMaxRecordLength = 10000;  // record length + 1 must stay below this
+constexpr uint8_t kTerminator = 0x0D;
+constexpr char kEndOfFile = 0x1A;
+
+const std::string kEmpty;
+
+uint32_t U16(const std::array<uint8_t, 32>& b, size_t at) {
+  return b[at] | (static_cast<uint32_t>(b[at + 1]) << 8);
+}
+
+void PutU16(std::array<uint8_t, 32>& b, size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v & 0xFF);
+  b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
+}  // namespace
+
+std::array<uint8_t, 1023> THDEfile::ColumnRightAligned{};
+
+std::string TFieldDesc::Name() const {
+  size_t n = 0;
+  while (n < 11 && Bytes[n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(Bytes.data()), n);
+}
+
+THDEfile::THDEfile(const std::string& fileName, int32_t firstRecord, int32_t maxRecords) {
+  if (!fileName.empty() && fileName[0] == '~') {
+    CreateGenerated(fileName);
+    return;
+  }
+  Reset(fileName);
+  FileBytes bytes;
+  if (ReadWholeFile(fileName, bytes).Failed()) {
+    Invalidate("Error: cannot read DBF file...");
+    return;
+  }
+  Load(bytes.View(), firstRecord, maxRecords);
+}
+
+THDEfile::THDEfile(BytesTag, std::string_view bytes, const std::string& fileName,
+                   int32_t firstRecord, int32_t maxRecords) {
+  Reset(fileName);
+  Load(bytes, firstRecord, maxRecords);
+}
+
+std::unique_ptr<THDEfile> THDEfile::FromBytes(std::string_view bytes, const std::string& fileName,
+                                              int32_t firstRecord, int32_t maxRecords) {
+  return std::unique_ptr<THDEfile>(
+      new THDEfile(BytesTag{}, bytes, fileName, firstRecord, maxRecords));
+}
+
+THDEfile::~THDEfile() {
+  if (hgg) {
+    // An unfinished write never replaces the target.
+    hgg.reset();
+    std::error_code ec;
+    std::filesystem::remove(writeTarget_ + ".tmp", ec);
+  }
+}
+
+void THDEfile::Reset(const std::string& fileName) {
+  Loaded = 0;
+  CodeFrom = CodeTo = kDefaultCodePageRow;
+  FieldCount = 0;
+  Cursor = 0;
+  CurRecord = 0;
+  ViewCount = 0;
+  RecordCount = 0;
+  NextPhysicalRecord = 0;
+  headerRecords_ = 0;
+  Eof = 0;
+  FileName = fileName;
+  Header.fill(0);
+  Fields.clear();
+  Records.clear();
+  Order.clear();
+  Stored.clear();
+  ActualRecordField.clear();
+  setGridList.clear();
+}
+
+void THDEfile::Invalidate(const std::string& message) {
+  Reset(std::string(FileName));
+  RecordCount = -1;
+  Eof = 1;
+  ErrorText = message + ":" + FileName;
+}
+
+void THDEfile::Load(std::string_view data, int32_t firstRecord, int32_t maxRecords) {
+  const std::string damaged = "Error: damaged DBF header...";
+  if (data.size() < 32) return Invalidate(damaged);
+  std::memcpy(Header.data(), data.data(), 32);
+
+  // Field descriptors up to the terminator byte.
+  size_t pos = 32;
+  for (;;) {
+    if (pos >= data.size()) return Invalidate(damaged);
+    if (static_cast<uint8_t>(data[pos]) == kTerminator) {
+      ++pos;
+      break;
+    }
+    if (data.size() - pos < 32) return Invalidate(damaged);
+    if (static_cast<int32_t>(Fields.size()) >= kMaxFields)
+      return Invalidate("Error: too many DBF fields...");
+    TFieldDesc d;
+    std::memcpy(d.Bytes.data(), data.data() + pos, 32);
+    d.Bytes[12] = d.Bytes[13] = 0;
+    Fields.push_back(d);
+    pos += 32;
+  }
+  FieldCount = static_cast<int32_t>(Fields.size());
+
+  // Records start after the terminator, or further on when the header length says so
+  // (writers that keep extra bytes after the descriptors).
+  const size_t headerLength = U16(Header, 8);
+  const size_t dataStart = (headerLength > pos && headerLength <= data.size()) ? headerLength : pos;
+
+  const int32_t recordLength = static_cast<int32_t>(U16(Header, 10));
+  if (recordLength == 0 || recordLength + 1 > kMaxRecordLength)
+    return Invalidate("Error: bad DBF record length...");
+
+  // Never trust the announced count beyond the bytes really present.
+  int64_t announced = static_cast<int32_t>(Header[4] | (Header[5] << 8) | (Header[6] << 16) |
+                                           (static_cast<uint32_t>(Header[7]) << 24));
+  const int64_t present = static_cast<int64_t>((data.size() - dataStart) / recordLength);
+  headerRecords_ = static_cast<int32_t>(std::clamp<int64_t>(announced, 0, present));
+
+  const int64_t first = std::clamp<int64_t>(firstRecord, 0, headerRecords_);
+  const int64_t end = std::min<int64_t>(headerRecords_, first + std::max<int32_t>(maxRecords, 0));
+  NextPhysicalRecord = static_cast<int32_t>(end);
+
+  // Where each field lies in a record; fields reaching beyond the record are cut.
+  std::vector<std::pair<int32_t, int32_t>> cuts(FieldCount);
+  int32_t offset = 1;
+  for (int32_t f = 0; f < FieldCount; ++f) {
+    const int32_t start = std::min(offset, recordLength);
+    cuts[f] = {start, std::min(Fields[f].Length(), recordLength - start)};
+    offset += Fields[f].Length();
+  }
+
+  Records.reserve(static_cast<size_t>(end - first));
+  for (int64_t p = first; p < end; ++p) {
+    const char* rec = data.data() + dataStart + p * recordLength;
+    if (rec[0] == '*') continue;
+    std::vector<std::string>& fields = Records.emplace_back();
+    fields.reserve(FieldCount);
+    for (const auto& [start, len] : cuts) fields.emplace_back(rec + start, len);
+  }
+  RecordCount = static_cast<int32_t>(Records.size());
+  Stored.resize(RecordCount);
+  for (int32_t r = 0; r < RecordCount; ++r) Stored[r].Record = r;
+  Order = Stored;
+  ViewCount = RecordCount;
+  Loaded = 1;
+  if (RecordCount > 0) BuildGridList();
+}
+
+void THDEfile::BuildGridList() {
+  setGridList.clear();
+  setGridList.push_back(std::to_string(FieldCount));
+  for (int32_t f = 0; f < FieldCount; ++f) {
+    const std::string name = Fields[f].Name();
+    if (!Trim(name).empty()) setGridList.push_back(hde::MakeGridLine(name, name, true));
+  }
+}
+
+int32_t THDEfile::GetHeaderRecordCount() const {
+  return headerRecords_;
+}
+
+bool THDEfile::ValidField(int32_t f) const {
+  return f >= 0 && f < FieldCount && f < static_cast<int32_t>(Fields.size());
+}
+
+std::string THDEfile::GetFieldName(int32_t f) const {
+  if (!ValidField(f)) return "Wrong field number !";
+  return Fields[f].Name();
+}
+
+char THDEfile::GetFieldType(int32_t f) const {
+  return ValidField(f) ? Fields[f].Type() : '#';
+}
+
+int32_t THDEfile::GetFieldLength(int32_t f) const {
+  return ValidField(f) ? Fields[f].Length() : 0;
+}
+
+int32_t THDEfile::GetFieldDecimals(int32_t f) const {
+  return ValidField(f) ? Fields[f].Decimals() : 0;
+}
+
+int32_t THDEfile::GetFieldNum(const std::string& name) {
+  // Compared in place: wide tables look names up once per column.
+  const std::string_view wanted = Trim(name);
+  const int32_t n = std::min<int32_t>(FieldCount, static_cast<int32_t>(Fields.size()));
+  for (int32_t f = 0; f < n; ++f) {
+    const auto& b = Fields[f].Bytes;
+    size_t len = 0;
+    while (len < 11 && b[len] != 0) ++len;
+    const std::string_view field = Trim({reinterpret_cast<const char*>(b.data()), len});
+    if (EqualsIgnoringAsciiCase(field, wanted)) return f;
+  }
+  return -1;
+}
+
+void THDEfile::GoTo(int32_t pos) {
+  if (pos < 0 || pos >= ViewCount || pos >= static_cast<int32_t>(Order.size())) {
+    Eof = 1;
+    return;
+  }
+  const int32_t r = Order[pos].Record;
+  if (r < 0 || r >= static_cast<int32_t>(Records.size())) {
+    Eof = 1;
+    return;
+  }
+  Eof = 0;
+  Cursor = pos;
+  CurRecord = r;
+  ActualRecordField = Records[r];
+}
+
+void THDEfile::GoToRecord(int32_t r) {
+  if (r >= ViewCount) {
+    Eof = 1;
+    return;
+  }
+  const int32_t n = std::min<int32_t>(ViewCount, static_cast<int32_t>(Order.size()));
+  for (int32_t pos = 0; pos < n; ++pos) {
+    if (Order[pos].Record == r) {
+      GoTo(pos);
+      return;
+    }
+  }
+}
+
+std::string THDEfile::DisplayText(const std::string& raw, int32_t f) const {
+  switch (GetFieldType(f)) {
+    case 'C':
+      return CodeFrom != CodeTo ? ConvertString(raw, CodeFrom, CodeTo) : raw;
+    case 'D':
+      return hde::DateText(raw);
+    default:
+      return raw;
+  }
+}
+
+std::string THDEfile::GetFieldData(int32_t f) {
+  if (!ValidField(f) || f >= static_cast<int32_t>(ActualRecordField.size())) return {};
+  return DisplayText(ActualRecordField[f], f);
+}
+
+std::string THDEfile::GetFieldDataByName(const std::string& name) {
+  return GetFieldData(GetFieldNum(name));
+}
+
+const std::string& THDEfile::RawField(int32_t r, int32_t f) const {
+  if (r < 0 || r >= static_cast<int32_t>(Records.size()) || f < 0 ||
+      f >= static_cast<int32_t>(Records[r].size()))
+    return kEmpty;
+  return Records[r][f];
+}
+
+void THDEfile::SetCodePages(int32_t from, int32_t to) {
+  CodeFrom = CodeTo = kDefaultCodePageRow;
+  if (from >= 0 && to >= 0 && from < kCodePageRows && to < kCodePageRows && from != to) {
+    CodeFrom = from;
+    CodeTo = to;
+  }
+}
+
+bool THDEfile::FindMatch(int32_t pos, int32_t f, const std::string& needle, bool partial) const {
+  const std::string& raw = RawField(Order[pos].Record, f);
+  const std::string value = AsciiLower(Trim(DisplayText(raw, f)));
+  return partial ? value.find(needle) != std::string::npos : value == needle;
+}
+
+bool THDEfile::Find(const std::string& fieldName, const std::string& value, bool partial) {
+  FoundField = -1;
+  FindValue.clear();
+  const int32_t f = GetFieldNum(fieldName);
+  if (f < 0) return false;
+  const std::string needle = AsciiLower(Trim(value));
+  const int32_t n = std::min<int32_t>(ViewCount, static_cast<int32_t>(Order.size()));
+  for (int32_t pos = 0; pos < n; ++pos) {
+    if (FindMatch(pos, f, needle, partial)) {
+      GoTo(pos);
+      FoundField = f;
+      FindValue = value;
+      findPartial_ = partial;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool THDEfile::FindNext() {
+  if (FoundField < 0 || FoundField >= FieldCount || Eof || Cursor < 0) return false;
+  const std::string needle = AsciiLower(Trim(FindValue));
+  const int32_t n = std::min<int32_t>(ViewCount, static_cast<int32_t>(Order.size()));
+  for (int32_t pos = Cursor; pos < n; ++pos) {
+    if (FindMatch(pos, FoundField, needle, findPartial_)) {
+      GoTo(pos);
+      return true;
+    }
+  }
+  return false;
+}
+
+void THDEfile::ResetView() {
+  if (RecordCount < 0) {
+    ErrorText = "Error: empty DBF file...:" + FileName;
+    return;
+  }
+  ViewCount = RecordCount;
+  Order.resize(Stored.size());
+  for (size_t k = 0; k < Stored.size(); ++k) Order[k] = {Stored[k].Record, 0.0};
+  Cursor = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection) {
+  if (hgg) {
+    hgg.reset();
+    std::error_code ec;
+    std::filesystem::remove(writeTarget_ + ".tmp", ec);
+  }
+  Export.fill(0);
+  if (RecordCount < 0) {
+    ErrorText = "Error: empty DBF file...:" + FileName;
+    return false;
+  }
+  int32_t marked = 0;
+  if (!useSelection) {
+    for (int32_t f = 0; f < FieldCount; ++f) Export[f] = 1;
+    marked = FieldCount;
+  } else {
+    int32_t n = 0;
+    if (setGridList.empty() || !hde::ParseInt(setGridList[0], n) || n < 1) return false;
+    n = std::min<int32_t>({n, kMaxFields - 1, static_cast<int32_t>(setGridList.size()) - 1});
+    for (int32_t i = 1; i <= n; ++i) {
+      const hde::GridLine line = hde::ParseGridLine(setGridList[i]);
+      if (!line.Visible) continue;
+      const int32_t f = GetFieldNum(line.Name);
+      if (f >= 0 && !Export[f]) {
+        Export[f] = 1;
+        ++marked;
+      }
+    }
+    if (marked == 0) return false;
+  }
+
+  int32_t recordLength = 1;
+  for (int32_t f = 0; f < FieldCount; ++f)
+    if (Export[f]) recordLength += Fields[f].Length();
+  if (recordLength + 1 > kMaxRecordLength) {
+    // The reader refuses such records; never write a table that cannot be read back.
+    ErrorText = "Error: DBF record too long...:" + fileName;
+    Export.fill(0);
+    return false;
+  }
+
+  auto out = std::make_unique<std::ofstream>(fileName + ".tmp", std::ios::binary | std::ios::trunc);
+  if (!*out) {
+    ErrorText = "Error: cannot write DBF file...:" + fileName;
+    return false;
+  }
+  std::array<uint8_t, 32> header = Header;
+  const uint32_t count = static_cast<uint32_t>(std::max(recordCount, 0));
+  for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<uint8_t>((count >> (8 * i)) & 0xFF);
+  PutU16(header, 8, static_cast<uint32_t>(32 * marked + 33));
+  PutU16(header, 10, static_cast<uint32_t>(recordLength));
+  header[28] = 0;
+  std::string head(reinterpret_cast<const char*>(header.data()), 32);
+  for (int32_t f = 0; f < FieldCount; ++f) {
+    if (!Export[f]) continue;
+    std::array<uint8_t, 32> d = Fields[f].Bytes;
+    std::fill(d.begin() + 21, d.end(), 0);
+    head.append(reinterpret_cast<const char*>(d.data()), 32);
+  }
+  head.push_back(static_cast<char>(kTerminator));
+  out->write(head.data(), static_cast<std::streamsize>(head.size()));
+  hgg = std::move(out);
+  writeTarget_ = fileName;
+  writeRecordLength_ = recordLength;
+  return true;
+}
+
+void THDEfile::WriteTexts(const std::vector<std::string>& texts) {
+  std::string rec;
+  rec.reserve(static_cast<size_t>(writeRecordLength_));
+  rec.push_back(' ');
+  for (int32_t f = 0; f < FieldCount; ++f) {
+    if (!Export[f]) continue;
+    const std::string_view value =
+        f < static_cast<int32_t>(texts.size()) ? std::string_view(texts[f]) : std::string_view();
+    rec += hde::FormatField(value, Fields[f].Length(), Fields[f].Type() == 'C');
+  }
+  hgg->write(rec.data(), static_cast<std::streamsize>(rec.size()));
+}
+
+void THDEfile::WriteRecord(int32_t k) {
+  if (!hgg) return;
+  // Record k of the stored order; a position past the records gives a blank record.
+  if (k >= 0 && k < static_cast<int32_t>(Stored.size())) {
+    const int32_t r = Stored[k].Record;
+    if (r >= 0 && r < static_cast<int32_t>(Records.size())) return WriteTexts(Records[r]);
+  }
+  WriteTexts({});
+}
+
+void THDEfile::WriteCurrentRecord() {
+  if (hgg) WriteTexts(ActualRecordField);
+}
+
+bool THDEfile::CloseTable() {
+  if (!hgg) return false;
+  hgg->put(kEndOfFile);
+  hgg->close();
+  const bool written = !hgg->fail();
+  hgg.reset();
+  const std::string tmp = writeTarget_ + ".tmp";
+  std::error_code ec;
+  if (written) std::filesystem::rename(tmp, writeTarget_, ec);
+  if (!written || ec) {
+    std::filesystem::remove(tmp, ec);
+    ErrorText = "Error: cannot write DBF file...:" + writeTarget_;
+    return false;
+  }
+  return true;
+}
+
+bool THDEfile::SaveAs(const std::string& fileName) {
+  if (!WriteTable(fileName, ViewCount, false)) return false;
+  for (First(); !Eof; Next()) WriteCurrentRecord();
+  return CloseTable();
+}
+
+}  // namespace tervio

@@ -1,0 +1,118 @@
+// Text helpers of the dBase table engine.
+#include "core/table/hde_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tervio::hde {
+
+std::vector<std::string> SplitBars(std::string_view text) {
+  std::vector<std::string> values;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t bar = text.find('|', start);
+    if (bar == std::string_view::npos) {
+      values.emplace_back(text.substr(start));
+      break;
+    }
+    values.emplace_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return values;
+}
+
+GridLine ParseGridLine(std::string_view line) {
+  std::vector<std::string> parts = SplitBars(line);
+  GridLine g;
+  if (parts.size() > 0) g.Name = parts[0];
+  if (parts.size() > 1) g.Title = parts[1];
+  if (parts.size() > 2) g.Visible = Trim(parts[2]) == "1";
+  return g;
+}
+
+std::string MakeGridLine(std::string_view name, std::string_view title, bool visible) {
+  std::string line;
+  line.reserve(name.size() + title.size() + 4);
+  line.append(name).append("|").append(title).append(visible ? "|1|" : "|0|");
+  return line;
+}
+
+bool ParseInt(std::string_view text, int32_t& value) {
+  text = Trim(text);
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string FormatField(std::string_view value, int32_t length, bool leftAligned) {
+  if (length <= 0) return {};
+  const size_t len = static_cast<size_t>(length);
+  if (!leftAligned && value.size() > len) value = Trim(value);
+  if (value.size() >= len) return std::string(value.substr(0, len));
+  std::string out(len, ' ');
+  out.replace(leftAligned ? 0 : len - value.size(), value.size(), value);
+  return out;
+}
+
+namespace {
+
+bool EightDigits(std::string_view text) {
+  if (text.size() != 8) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int32_t Digits(std::string_view text) {
+  int32_t v = 0;
+  for (char c : text) v = v * 10 + (c - '0');
+  return v;
+}
+
+// Days since 1.1.1970 of a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+}  // namespace
+
+std::string DateText(std::string_view stored) {
+  std::string_view t = Trim(stored);
+  if (!EightDigits(t)) return std::string(stored);
+  std::string out;
+  out.reserve(10);
+  out.append(t.substr(6, 2)).append(".").append(t.substr(4, 2)).append(".").append(t.substr(0, 4));
+  return out;
+}
+
+double DateKey(std::string_view stored) {
+  std::string_view t = Trim(stored);
+  if (!EightDigits(t)) return kNoDate;
+  const int32_t y = Digits(t.substr(0, 4)), m = Digits(t.substr(4, 2)), d = Digits(t.substr(6, 2));
+  static constexpr int32_t kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m < 1 || m > 12 || d < 1 || d > kMonthDays[m - 1]) return kNoDate;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (m == 2 && d == 29 && !leap) return kNoDate;
+  // 25569 days lie between 30.12.1899 and 1.1.1970.
+  return static_cast<double>(DaysFromCivil(y, m, d) + 25569);
+}
+
+double NumberKey(std::string_view stored) {
+  std::string_view t = Trim(stored);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (t.empty() || t.size() > 255) return 0.0;
+  char buf[256];
+  for (size_t i = 0; i < t.size(); ++i) buf[i] = t[i] == ',' ? '.' : t[i];
+  double v = 0.0;
+  auto [end, ec] = std::from_chars(buf, buf + t.size(), v);
+  if (ec != std::errc() || end != buf + t.size() || !std::isfinite(v)) return 0.0;
+  return v;
+}
+
+}  // namespace tervio::hde

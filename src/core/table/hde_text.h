@@ -1,0 +1,42 @@
+// Text helpers of the dBase table engine: trimming, case folding, the "|"-separated
+// notation, field formatting and the conversion of stored dates and numbers to keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/text.h"
+
+namespace tervio::hde {
+
+// Values of a "|"-separated text (each value followed by "|"; a last value without
+// the separator counts too).
+std::vector<std::string> SplitBars(std::string_view text);
+
+// One line of the table settings list: name, title and visibility flag.
+struct GridLine {
+  std::string Name;
+  std::string Title;
+  bool Visible = false;
+};
+GridLine ParseGridLine(std::string_view line);
+std::string MakeGridLine(std::string_view name, std::string_view title, bool visible);
+// Parses a whole trimmed decimal integer; false when the text is not one.
+bool ParseInt(std::string_view text, int32_t& value);
+
+// The value padded with blanks to exactly `length` bytes: left-aligned, or right-aligned
+// for numbers. A value that does not fit is cut (right-aligned values lose their
+// surrounding blanks first).
+std::string FormatField(std::string_view value, int32_t length, bool leftAligned);
+
+// "YYYYMMDD" as "DD.MM.YYYY"; anything else is returned as stored.
+std::string DateText(std::string_view stored);
+// Day number of a stored date (days since 30.12.1899); kNoDate for a blank or invalid date.
+constexpr double kNoDate = -1.0e7;
+double DateKey(std::string_view stored);
+// A stored number ("," accepted as the decimal separator); 0.0 when it does not convert.
+double NumberKey(std::string_view stored);
+
+}  // namespace tervio::hde

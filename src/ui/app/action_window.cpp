@@ -1,0 +1,437 @@
+#include "ui/app/action_window.h"
+#include "core/formats/native/native_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "core/io/paths.h"
+#include "core/settings/shell_open.h"
+#include "qtgui/qt_platform.h"
+#include "ui/app/app.h"
+#include "ui/app/caption_apply.h"
+#include "ui/app/icons.h"
+#include "ui/map/map_output.h"
+#include "ui/map/view_map.h"
+
+namespace tervio {
+
+namespace {
+
+constexpr int kMainWidth = 112;
+constexpr int kMainHeight = 316;
+
+QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const QKeySequence& keys) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(name);
+  if (!keys.isEmpty()) a->setShortcut(keys);
+  return a;
+}
+
+QPushButton* WindowButton(QWidget* parent, const char* name, const char* caption,
+                          const char* hint) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setToolTip(hint);
+  b->setFixedHeight(21);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QToolButton* ZoomButton(QWidget* parent, const char* name, MapGlyph glyph, const char* hint) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setIcon(MapIcon(glyph));
+  b->setIconSize(QSize(20, 20));
+  b->setToolTip(hint);
+  b->setFixedSize(34, 28);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+std::string WithoutAmpersands(std::string s) {
+  std::erase(s, '&');
+  return s;
+}
+
+}  // namespace
+
+TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
+  setObjectName("TAction");
+  move(1, 1);
+  // The settings are read while the main window comes into being.
+  for (const std::string& message : app_.Settings.ReadSettings())
+    app_.Dialog().Message(MessageKind::Warning, "Tervio", message);
+  setWindowTitle(ToQ(app_.Settings.TitlePrefix + "Main"));
+  setWindowIcon(MapIcon(MapGlyph::Globe));
+
+  QFont small = font();
+  small.setPointSizeF(8.0);
+  setFont(small);
+
+  // --- Menu ---
+  // Narrow items, so both menus fit the narrow window in either language.
+  menuBar()->setStyleSheet("QMenuBar::item { padding: 2px 3px; }");
+  FileMenu = menuBar()->addMenu("File");
+  FileMenu->setObjectName("FileMenu");
+  AddMM = MenuEntry(FileMenu, "AddMM", "&Add     *.shp", QKeySequence("Ctrl+A"));
+  DeleteMM = MenuEntry(FileMenu, "DeleteMM", "&Delete *.shp", QKeySequence("Ctrl+D"));
+  OpenMM = MenuEntry(FileMenu, "OpenMM", "&Open   *.shp", QKeySequence("Ctrl+O"));
+  Savesig1 = MenuEntry(FileMenu, "Savesig1", "Sa&ve   *.tvo", QKeySequence("Ctrl+W"));
+  FileMenu->addSeparator();
+  Openhpf = MenuEntry(FileMenu, "Openhpf", "O&pen   *.hgf", QKeySequence("Ctrl+P"));
+  Savehpf = MenuEntry(FileMenu, "Savehpf", "&Save   *.hgf", QKeySequence("Ctrl+S"));
+  FileMenu->addSeparator();
+  CopyMM = MenuEntry(FileMenu, "CopyMM", "&Copy map on clipboard", QKeySequence("Ctrl+C"));
+  ExportMM = MenuEntry(FileMenu, "ExportMM", "&Export map (metafile)", QKeySequence("Ctrl+E"));
+  FileMenu->addSeparator();
+  ImportAsciiMM =
+      MenuEntry(FileMenu, "ImportAsciiMM", "Import layer from ASCII", QKeySequence("Ctrl+I"));
+  ExportAsciiMM =
+      MenuEntry(FileMenu, "ExportAsciiMM", "Export layer to ASCII", QKeySequence("Ctrl+X"));
+
+  OptionsMenu = menuBar()->addMenu("Options");
+  OptionsMenu->setObjectName("OptionsMenu");
+  LanguageMenu = OptionsMenu->addMenu("Language");
+  LanguageMenu->setObjectName("LanguageMenu");
+  EnglishMM = MenuEntry(LanguageMenu, "EnglishMM", "English", QKeySequence(Qt::Key_F10));
+  CzechMM = MenuEntry(LanguageMenu, "CzechMM", "Czech", QKeySequence(Qt::Key_F11));
+  LanguageMenu->addSeparator();
+  DefaultMM = MenuEntry(LanguageMenu, "DefaultMM", "Default", QKeySequence(Qt::Key_F12));
+  EnglishMM->setCheckable(true);
+  CzechMM->setCheckable(true);
+  OptionsMenu->addSeparator();
+  HelpF1MM = MenuEntry(OptionsMenu, "HelpF1MM", "Help three", QKeySequence(Qt::Key_F1));
+  HelpCtrlF1MM =
+      MenuEntry(OptionsMenu, "HelpCtrlF1MM", "Help two", QKeySequence(Qt::CTRL | Qt::Key_F1));
+  HelpShiftF1MM =
+      MenuEntry(OptionsMenu, "HelpShiftF1MM", "Help one", QKeySequence(Qt::SHIFT | Qt::Key_F1));
+  OptionsMenu->addSeparator();
+  PropertiesMM = MenuEntry(OptionsMenu, "PropertiesMM", "Properties", QKeySequence());
+  AboutMM = MenuEntry(OptionsMenu, "AboutMM", "About program...", QKeySequence());
+
+  connect(AddMM, &QAction::triggered, this, [this] { AddMMClick(); });
+  connect(DeleteMM, &QAction::triggered, this, [this] { DeleteMMClick(); });
+  connect(OpenMM, &QAction::triggered, this, [this] { OpenMMClick(); });
+  connect(Savesig1, &QAction::triggered, this, [this] { Savesig1Click(); });
+  connect(CopyMM, &QAction::triggered, this, [this] { CopyMMClick(); });
+  connect(ExportMM, &QAction::triggered, this, [this] { ExportMMClick(); });
+  connect(EnglishMM, &QAction::triggered, this, [this] { LanguageClick(0); });
+  connect(CzechMM, &QAction::triggered, this, [this] { LanguageClick(1); });
+  connect(DefaultMM, &QAction::triggered, this, [this] { DefaultLanguageClick(); });
+  connect(HelpF1MM, &QAction::triggered, this, [this] { HelpClick(1); });
+  connect(HelpCtrlF1MM, &QAction::triggered, this, [this] { HelpClick(2); });
+  connect(HelpShiftF1MM, &QAction::triggered, this, [this] { HelpClick(3); });
+
+  // --- Buttons ---
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(3, 3, 3, 3);
+  column->setSpacing(2);
+
+  auto* zoomRow = new QHBoxLayout;
+  zoomRow->setSpacing(1);
+  ZoomIn = ZoomButton(central, "ZoomIn", MapGlyph::ZoomIn, "Zoom In");
+  ZoomOut = ZoomButton(central, "ZoomOut", MapGlyph::ZoomOut, "Zoom Out");
+  Reset = ZoomButton(central, "Reset", MapGlyph::FullMap, "Full Map");
+  zoomRow->addWidget(ZoomIn);
+  zoomRow->addWidget(ZoomOut);
+  zoomRow->addWidget(Reset);
+  column->addLayout(zoomRow);
+
+  auto* labelRow = new QHBoxLayout;
+  labelRow->setSpacing(1);
+  BLabel = WindowButton(central, "BLabel", "Label info ", "Label info/draw");
+  BLabelX = WindowButton(central, "BLabelX", "clear", "Clear all Label");
+  BLabel->setFixedSize(63, 23);
+  BLabelX->setFixedSize(42, 23);
+  // The longest captions ("Label draw", "Popis napiš", "Smazat") fit this narrow row.
+  QFont labelFont = small;
+  labelFont.setPointSizeF(7.5);
+  BLabel->setFont(labelFont);
+  BLabelX->setFont(labelFont);
+  labelRow->addWidget(BLabel);
+  labelRow->addWidget(BLabelX);
+  column->addLayout(labelRow);
+
+  GBWindows = new QGroupBox("Open window", central);
+  GBWindows->setObjectName("GBWindows");
+  auto* windows = new QVBoxLayout(GBWindows);
+  windows->setContentsMargins(2, 2, 2, 2);
+  windows->setSpacing(1);
+  CBMap = WindowButton(GBWindows, "CBMap", "GeoMap", "Open GeoMap Window");
+  CBData = WindowButton(GBWindows, "CBData", "Data table", "Database info table");
+  CBFind = WindowButton(GBWindows, "CBFind", "Find", "Find geoObject");
+  CBSelOb = WindowButton(GBWindows, "CBSelOb", "Select object", "Select object");
+  CBLay = WindowButton(GBWindows, "CBLay", "Set layers", "Set layers");
+  CBleg = WindowButton(GBWindows, "CBleg", "Map legend", "Legend");
+  CBProj = WindowButton(GBWindows, "CBProj", "Current Project", "Add,update,clear geoProjects");
+  CBLProj = WindowButton(GBWindows, "CBLProj", "Projects List", "List of geoProjects");
+  ChBMonitor = WindowButton(GBWindows, "ChBMonitor", "Monitor Event", "Monitor Event");
+  BLabelX->setStyleSheet("QPushButton { padding: 0px; }");
+  for (QPushButton* b :
+       {CBMap, CBData, CBFind, CBSelOb, CBLay, CBleg, CBProj, CBLProj, ChBMonitor}) {
+    windows->addWidget(b);
+    ColorWindowButton(b, false);
+  }
+  column->addWidget(GBWindows);
+  Button1 = WindowButton(central, "Button1", "Exit", "");
+  Button1->setFixedHeight(23);
+  column->addWidget(Button1);
+  column->addStretch(1);
+  setCentralWidget(central);
+
+  // Tool windows that come with later parts of the program: their buttons stay disabled.
+  for (QPushButton* b : {CBData, CBFind, CBSelOb, CBLay, CBleg, CBProj, CBLProj, ChBMonitor})
+    b->setEnabled(false);
+
+  connect(ZoomIn, &QToolButton::clicked, this, [this] { app_.ViewMap->SBPlusClick(); });
+  connect(ZoomOut, &QToolButton::clicked, this, [this] { app_.ViewMap->SBminusClick(); });
+  connect(Reset, &QToolButton::clicked, this, [this] { app_.ViewMap->SBResetClick(); });
+  connect(BLabel, &QPushButton::clicked, this, [this] { BLabelClick(); });
+  connect(BLabelX, &QPushButton::clicked, this, [this] { BLabelXClick(); });
+  connect(CBMap, &QPushButton::clicked, this, [this] { CBMapClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  setFixedSize(kMainWidth, kMainHeight);
+  UpdateMenuState();
+}
+
+TAction::~TAction() = default;
+
+void TAction::ColorWindowButton(QPushButton* button, bool shown) {
+  button->setStyleSheet(shown ? "QPushButton { color: #ff0000; padding: 0px; }"
+                              : "QPushButton { color: #808080; padding: 0px; }");
+}
+
+// --- State ---
+
+void TAction::UpdateMenuState() {
+  const int32_t layers = app_.Map.LayerCount();
+  const bool any = layers > 0;
+  AddMM->setEnabled(true);
+  OpenMM->setEnabled(true);
+  DeleteMM->setEnabled(layers >= 2);
+  Savesig1->setEnabled(any);
+  CopyMM->setEnabled(any);
+  ExportMM->setEnabled(any);
+  // Projects, ASCII layers, the properties dialog come with their own parts of the program.
+  for (QAction* a : {Openhpf, Savehpf, ImportAsciiMM, ExportAsciiMM, PropertiesMM, AboutMM})
+    a->setEnabled(false);
+  const TgF& s = app_.Settings;
+  EnglishMM->setChecked(s.LanguageIndex == 0);
+  CzechMM->setChecked(s.LanguageIndex == 1);
+  DefaultMM->setEnabled(!s.NoConfig);
+  HelpF1MM->setEnabled(!s.HelpProgram[0].empty());
+  HelpCtrlF1MM->setEnabled(!s.HelpProgram[1].empty());
+  HelpShiftF1MM->setEnabled(!s.HelpProgram[2].empty());
+  const bool mapReady = app_.ViewMap != nullptr;
+  for (QWidget* w : std::initializer_list<QWidget*>{ZoomIn, ZoomOut, Reset, BLabel, BLabelX})
+    w->setEnabled(mapReady);
+}
+
+void TAction::ApplyCaptions() {
+  TgF& s = app_.Settings;
+  ApplyWindowCaptions(this, s.Captions, "TAction", app_.Language());
+  EnglishMM->setText(ToQ(s.FirstLanguageName));
+  CzechMM->setText(ToQ(s.SecondLanguageName));
+  ShowLabelMode();
+  UpdateMenuState();
+}
+
+void TAction::ShowLabelMode() {
+  LabelMode mode = app_.ViewMap ? app_.ViewMap->CurrentLabelMode() : LabelMode::Info;
+  const char* names[] = {"LabelInfo", "LabelDraw", "LabelHide"};
+  const char* builtIn[] = {"Label info ", "Label draw", "Label hide"};
+  const char* colors[] = {"#000000", "#ff0000", "#0000ff"};
+  const int k = static_cast<int>(mode);
+  std::string caption = app_.Message("TAction", names[k]);
+  if (caption.empty()) caption = builtIn[k];
+  BLabel->setText(ToQ(caption));
+  BLabel->setStyleSheet(QString("QPushButton { color: %1; padding: 0px; }").arg(colors[k]));
+}
+
+// --- Events ---
+
+void TAction::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    app_.FirstActivation(app_.StartArguments);
+  }
+}
+
+void TAction::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) UpdateMenuState();
+}
+
+void TAction::closeEvent(QCloseEvent* event) {
+  app_.Shutdown();
+  event->accept();
+  QApplication::quit();
+}
+
+void TAction::Button1Click() {
+  close();
+}
+
+// --- Buttons ---
+
+void TAction::BLabelClick() {
+  app_.ViewMap->SBLblClick();
+}
+void TAction::BLabelXClick() {
+  app_.ViewMap->ClearAllLabels(true);
+}
+
+void TAction::CBMapClick() {
+  TViewMap& map = *app_.ViewMap;
+  if (map.isVisible()) {
+    map.hide();
+  } else {
+    map.show();
+    map.raise();
+    map.activateWindow();
+  }
+}
+
+// --- File commands ---
+
+void TAction::OpenLayerFile(const std::string& path, bool add) {
+  TViewMap& view = *app_.ViewMap;
+  if (!view.isVisible()) CBMapClick();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!add) app_.Map.CloseAll();
+  view.OpenLayerByName(path);
+  QApplication::restoreOverrideCursor();
+  UpdateMenuState();
+}
+
+void TAction::OpenMMClick() {
+  FileDialogRequest r;
+  r.Title = app_.Message("TAction", "OpenLayerTitle");
+  r.Directory = app_.Settings.VectorDir;
+  r.DefaultExtension = "SHP";
+  r.Filter = "shape file ESRI|*.shp|TVO Tervio File|*.tvo";
+  const auto file = app_.Dialog().OpenFile(r);
+  if (!file) return;
+  app_.Map.ImageLoaded = 0;
+  app_.Settings.VectorDir = DirectoryOf(*file);
+  OpenLayerFile(*file, false);
+}
+
+void TAction::AddMMClick() {
+  FileDialogRequest r;
+  r.Title = app_.Message("TAction", "AddLayerTitle");
+  r.Directory = app_.Settings.VectorDir;
+  r.DefaultExtension = "TVO";
+  // Pictures under the map come with the raster underlay.
+  r.Filter = "Tervio File|*.tvo|shape file ESRI|*.shp";
+  const auto file = app_.Dialog().OpenFile(r);
+  if (!file) return;
+  app_.Settings.VectorDir = DirectoryOf(*file);
+  OpenLayerFile(*file, true);
+}
+
+void TAction::DeleteMMClick() {
+  LayerList& map = app_.Map;
+  if (map.LayerCount() < 2) {
+    UpdateMenuState();
+    return;
+  }
+  const int32_t current = map.ValidLayer(map.CurrentLayer) ? map.CurrentLayer : 0;
+  const std::string text =
+      app_.Message("TAction", "DeleteLayerText") + map.Layer(current).LayerName + " ?";
+  if (app_.Dialog().OkCancel("Delete", text)) map.DeleteLayer(current);
+  UpdateMenuState();
+}
+
+std::string TAction::ProposedLayerName(const std::string& layerFile) {
+  std::string name = AsciiLower(FileNameOf(layerFile));
+  if (name.ends_with(".shp")) name.replace(name.size() - 4, 4, ".tvo");
+  return name;
+}
+
+void TAction::Savesig1Click() {
+  LayerList& map = app_.Map;
+  if (map.LayerCount() == 0) return;
+  const int32_t current = map.ValidLayer(map.CurrentLayer) ? map.CurrentLayer : 0;
+  TShapeGeo& layer = map.Layer(current);
+  FileDialogRequest r;
+  r.Title = WithoutAmpersands(app_.Message("TAction", "SaveLayerTitle"));
+  r.Directory = app_.Settings.VectorDir;
+  r.FileName = ProposedLayerName(layer.FileName);
+  r.DefaultExtension = "TVO";
+  r.Filter = "Tervio (*.TVO)|*.tvo";
+  r.ConfirmOverwrite = true;
+  const auto file = app_.Dialog().SaveFile(r);
+  if (!file) return;
+  std::string table = *file;
+  const std::string ext = ExtensionOf(table);
+  table = table.substr(0, table.size() - ext.size()) + ".dbf";
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool ok = WriteNativeFile(layer, false, *file, layer.HasDbf ? table : std::string(), false);
+  QApplication::restoreOverrideCursor();
+  if (!ok) app_.Dialog().Message(MessageKind::Error, "Error", "Cannot write file: " + *file);
+}
+
+void TAction::CopyMMClick() {
+  if (app_.Map.LayerCount() == 0) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TViewMap& view = *app_.ViewMap;
+  const MapClipboardData data = RenderClipboardMap(
+      view.MapWidth(), view.MapHeight(), [&view](Canvas& canvas) { view.PaintMap(canvas); });
+  app_.Clip().SetMap(data.Emf, data.Png, data.Svg);
+  QApplication::restoreOverrideCursor();
+}
+
+void TAction::ExportMMClick() {
+  if (app_.Map.LayerCount() == 0) return;
+  FileDialogRequest r;
+  r.Title = app_.Message("TAction", "ExportMapTitle");
+  r.Directory = app_.Settings.VectorDir;
+  r.DefaultExtension = "EMF";
+  r.Filter =
+      "Enhanced metafile|*.emf|Windows metafile|*.wmf|SVG picture|*.svg|PNG picture|*.png|"
+      "PDF document|*.pdf";
+  r.ConfirmOverwrite = true;
+  const auto file = app_.Dialog().SaveFile(r);
+  if (!file) return;
+  std::string error;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TViewMap& view = *app_.ViewMap;
+  const bool ok = ExportMap(
+      *file, view.MapWidth(), view.MapHeight(), [&view](Canvas& canvas) { view.PaintMap(canvas); },
+      &error);
+  QApplication::restoreOverrideCursor();
+  if (!ok) app_.Dialog().Message(MessageKind::Error, "Error", error);
+}
+
+// --- Options ---
+
+void TAction::LanguageClick(int language) {
+  app_.Settings.LanguageIndex = static_cast<uint8_t>(language);
+  app_.ApplyCaptions();
+}
+
+void TAction::DefaultLanguageClick() {
+  if (app_.Settings.NoConfig) return;
+  app_.Settings.LoadBuiltInCaptions();
+  app_.ApplyCaptions();
+}
+
+void TAction::HelpClick(int key) {
+  if (key < 1 || key > 3) return;
+  const TgF& s = app_.Settings;
+  RunHelpProgram(app_.Launcher(), app_.Dialog(), s.HelpProgram[key - 1], s.HelpParameter[key - 1],
+                 s.ProgramDir);
+}
+
+}  // namespace tervio

@@ -1,0 +1,69 @@
+#include "ui/app/app.h"
+
+#include <cstdio>
+
+#include "core/io/paths.h"
+#include "ui/app/action_window.h"
+#include "ui/map/bounds_dialog.h"
+#include "ui/map/view_map.h"
+
+namespace tervio {
+
+App::App(const std::string& programDir, AppServices services) : services_(services) {
+  Settings.SetProgramDir(programDir);
+}
+
+App::~App() {
+  // Windows first: they unsubscribe from the layer list they observe.
+  Bounds.reset();
+  ViewMap.reset();
+  Action.reset();
+  Map.CloseAll(true);
+}
+
+void App::Create() {
+  // The main window first: it reads the settings while it is created.
+  Action = std::make_unique<TAction>(*this);
+  ViewMap = std::make_unique<TViewMap>(*this);
+  Bounds = std::make_unique<TFBounds>(*this);
+  Action->UpdateMenuState();
+  // The project list; its window is built with the project commands.
+  if (FileExists(Settings.SettingsReadPath()) && Settings.ReadProjectList() == 2)
+    ShowProjectListAtStart = true;
+}
+
+void App::Show(const std::vector<std::string>& arguments) {
+  StartArguments = arguments;
+  Action->show();
+}
+
+void App::FirstActivation(const std::vector<std::string>& arguments) {
+  if (activated_) return;
+  activated_ = true;
+  ApplyCaptions();
+  ShowProjectListAtStart = false;
+  // A layer named on the command line is shown at once in the map window.
+  if (ClassifyStartFile(CommandLineFile(arguments)) == StartFileKind::Layer &&
+      !ViewMap->isVisible())
+    Action->CBMapClick();
+  ViewMap->OpenFromCommandLine("", true, arguments);
+}
+
+void App::ApplyCaptions() {
+  if (Action) Action->ApplyCaptions();
+  if (ViewMap) ViewMap->ApplyCaptions();
+}
+
+std::string App::Message(std::string_view window, std::string_view name) const {
+  return Settings.Captions.Message(window, name, Settings.LanguageIndex);
+}
+
+void App::Shutdown() {
+  if (ShutDown) return;
+  ShutDown = true;
+  std::string error;
+  if (!Settings.WriteSettings(&error))
+    std::fprintf(stderr, "tervio: cannot write the settings: %s\n", error.c_str());
+}
+
+}  // namespace tervio

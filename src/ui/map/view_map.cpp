@@ -1,0 +1,687 @@
+#include "ui/map/view_map.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "core/io/paths.h"
+#include "core/render/draw_params.h"
+#include "qtgui/qpainter_canvas.h"
+#include "qtgui/qt_platform.h"
+#include "ui/app/action_window.h"
+#include "ui/app/app.h"
+#include "ui/app/caption_apply.h"
+#include "ui/app/icons.h"
+#include "ui/map/bounds_dialog.h"
+
+namespace tervio {
+
+namespace {
+
+ShiftState ShiftOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  ShiftState s;
+  s.Shift = mods & Qt::ShiftModifier;
+  s.Ctrl = mods & Qt::ControlModifier;
+  s.Alt = mods & Qt::AltModifier;
+  s.Left = buttons & Qt::LeftButton;
+  s.Right = buttons & Qt::RightButton;
+  s.Middle = buttons & Qt::MiddleButton;
+  return s;
+}
+
+MouseButton ButtonOf(Qt::MouseButton b) {
+  if (b == Qt::LeftButton) return MouseButton::Left;
+  if (b == Qt::RightButton) return MouseButton::Right;
+  return MouseButton::Middle;
+}
+
+// Text of the model (UTF-8, or Windows-1250 bytes from a table) for a widget.
+QString ShowText(const std::string& bytes) {
+  return QPainterCanvas::ToQString(bytes);
+}
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const QIcon& icon) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setIcon(icon);
+  b->setIconSize(QSize(20, 20));
+  b->setAutoRaise(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QColor LabelModeColor(LabelMode mode) {
+  switch (mode) {
+    case LabelMode::Draw:
+      return QColor(255, 0, 0);
+    case LabelMode::Hide:
+      return QColor(0, 0, 255);
+    default:
+      return QColor(0, 0, 0);
+  }
+}
+
+}  // namespace
+
+// --- MapSurface ---
+
+MapSurface::MapSurface(TViewMap& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+  setObjectName("MapSurface");
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(120, 90);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void MapSurface::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (picture_.size() != size()) owner_.RepaintMap();
+  p.drawImage(0, 0, picture_);
+  owner_.SurfacePainted();
+}
+
+void MapSurface::resizeEvent(QResizeEvent*) {
+  owner_.SurfaceResized();
+}
+
+void MapSurface::mousePressEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  owner_.FormMouseDown(ButtonOf(e->button()), ShiftOf(e->buttons(), e->modifiers()), p.x(), p.y());
+}
+
+void MapSurface::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  owner_.FormMouseMove(ShiftOf(e->buttons(), e->modifiers()), p.x(), p.y());
+}
+
+void MapSurface::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  // The shift state of a release includes the released button, as the press had it.
+  owner_.FormMouseUp(ButtonOf(e->button()), ShiftOf(e->buttons() | e->button(), e->modifiers()),
+                     p.x(), p.y());
+}
+
+void MapSurface::wheelEvent(QWheelEvent* e) {
+  wheelAngle_ += e->angleDelta().y();
+  while (wheelAngle_ >= 120) {
+    wheelAngle_ -= 120;
+    owner_.SBPlusClick();
+  }
+  while (wheelAngle_ <= -120) {
+    wheelAngle_ += 120;
+    owner_.SBminusClick();
+  }
+  e->accept();
+}
+
+// --- TViewMap ---
+
+TViewMap::TViewMap(App& app)
+    : QWidget(nullptr, Qt::Window), Painter(app.Map, app.Ticks()), app_(app), map_(app.Map) {
+  Painter.Digitized = &Digitized;
+  // The label reference scale follows the screen's size.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    map_.ScreenW = screen->size().width();
+    map_.ScreenH = screen->size().height();
+  }
+  setObjectName("TViewMap");
+  map_.MapCaption = app_.Settings.TitlePrefix + "Map";
+  map_.Caption = map_.MapCaption;
+  setWindowTitle(ToQ(map_.MapCaption));
+  setWindowIcon(MapIcon(MapGlyph::Globe));
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  // Top row: the panel switch, then the tool panel.
+  auto* top = new QWidget(this);
+  top->setObjectName("TopRow");
+  top->setAutoFillBackground(true);
+  auto* topLayout = new QHBoxLayout(top);
+  topLayout->setContentsMargins(2, 1, 2, 1);
+  topLayout->setSpacing(1);
+  SBTools = ToolButton(top, "SBTools", QIcon());
+  SBTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  SBTools->setFixedSize(26, 26);
+  topLayout->addWidget(SBTools);
+  tools_ = new QWidget(top);
+  tools_->setObjectName("PTools");
+  auto* toolsLayout = new QHBoxLayout(tools_);
+  toolsLayout->setContentsMargins(0, 0, 0, 0);
+  toolsLayout->setSpacing(1);
+  SBApl = ToolButton(tools_, "SBApl", MapIcon(MapGlyph::Applet));
+  SBProj = ToolButton(tools_, "SBProj", MapIcon(MapGlyph::Project));
+  SBEvnt = ToolButton(tools_, "SBEvnt", MapIcon(MapGlyph::Monitor));
+  SBAplS = ToolButton(tools_, "SBAplS", MapIcon(MapGlyph::AppletSave));
+  SBProjS = ToolButton(tools_, "SBProjS", MapIcon(MapGlyph::ProjectSave));
+  SBEventS = ToolButton(tools_, "SBEventS", MapIcon(MapGlyph::MonitorSave));
+  SBImage = ToolButton(tools_, "SBImage", MapIcon(MapGlyph::Image));
+  SBDigi = ToolButton(tools_, "SBDigi", MapIcon(MapGlyph::Digitize));
+  SBProp = ToolButton(tools_, "SBProp", MapIcon(MapGlyph::Extent));
+  for (QToolButton* b : {SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi, SBProp})
+    toolsLayout->addWidget(b);
+  toolsLayout->addStretch(1);
+  topLayout->addWidget(tools_, 1);
+  outer->addWidget(top);
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  buttons_ = new QWidget(this);
+  buttons_->setObjectName("PButtons");
+  auto* buttonsLayout = new QVBoxLayout(buttons_);
+  buttonsLayout->setContentsMargins(2, 2, 2, 2);
+  buttonsLayout->setSpacing(1);
+  SBPlus = ToolButton(buttons_, "SBPlus", MapIcon(MapGlyph::ZoomIn));
+  SBminus = ToolButton(buttons_, "SBminus", MapIcon(MapGlyph::ZoomOut));
+  SBReset = ToolButton(buttons_, "SBReset", MapIcon(MapGlyph::FullMap));
+  SBLbl = ToolButton(buttons_, "SBLbl", QIcon());
+  SBLbl->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  SBLbl->setText("Abc");
+  SBLSet = ToolButton(buttons_, "SBLSet", MapIcon(MapGlyph::Layers));
+  SBSel = ToolButton(buttons_, "SBSel", MapIcon(MapGlyph::Select));
+  for (QToolButton* b : {SBPlus, SBminus, SBReset, SBLbl, SBLSet, SBSel}) {
+    b->setFixedSize(28, 28);
+    buttonsLayout->addWidget(b);
+  }
+  buttonsLayout->addStretch(1);
+  body->addWidget(buttons_);
+
+  Surface = new MapSurface(*this, this);
+  body->addWidget(Surface, 1);
+  outer->addLayout(body, 1);
+
+  GeoLabel = new QLabel(Surface);
+  GeoLabel->setObjectName("GeoLabel");
+  GeoLabel->setAutoFillBackground(true);
+  GeoLabel->setAlignment(Qt::AlignCenter);
+  GeoLabel->setFrameShape(QFrame::Box);
+  GeoLabel->setStyleSheet("QLabel { background: #ffffe1; color: black; border: 1px solid black; }");
+  GeoLabel->hide();
+  GeoLabel->setEnabled(false);
+
+  // Built-in hints; the caption table replaces most of them.
+  SBTools->setToolTip("");
+  SBPlus->setToolTip("Zoom In");
+  SBminus->setToolTip("Zoom Out");
+  SBReset->setToolTip("Full Map");
+  SBLSet->setToolTip("Set layer");
+  SBSel->setToolTip("Select layers,geoObjects");
+  SBLbl->setToolTip("Label info/draw/hide");
+  SBApl->setToolTip("Make applet cfg.File");
+  SBProj->setToolTip("Save GeoProject");
+  SBEvnt->setToolTip("Save GeoProject Monitor");
+  SBAplS->setToolTip("Make applet cfg.File");
+  SBProjS->setToolTip("Save GeoProject");
+  SBEventS->setToolTip("Save GeoProject Monitor");
+  SBImage->setToolTip("Image resize, move  (VodoDar)");
+  SBDigi->setToolTip("Digitize GeoObject");
+  SBProp->setToolTip("Map Extent ");
+
+  connect(SBTools, &QToolButton::clicked, this, [this] { SBToolsClick(); });
+  connect(SBPlus, &QToolButton::clicked, this, [this] { SBPlusClick(); });
+  connect(SBminus, &QToolButton::clicked, this, [this] { SBminusClick(); });
+  connect(SBReset, &QToolButton::clicked, this, [this] { SBResetClick(); });
+  connect(SBLbl, &QToolButton::clicked, this, [this] { SBLblClick(); });
+  connect(SBProp, &QToolButton::clicked, this, [this] { SBPropClick(); });
+
+  // Windows and tools that come with later parts of the program stay disabled.
+  for (QToolButton* b :
+       {SBLSet, SBSel, SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi})
+    b->setEnabled(false);
+
+  SBTools->setText(QString::fromUtf8("\u25B2"));
+  SBTools->setStyleSheet("QToolButton { color: red; font-weight: bold; }");
+  UpdateLabelButtons();
+  UpdateButtons();
+
+  observer_ = map_.Subscribe([this](const MapNotice& n) { OnNotice(n); });
+  // Beside the main window, which sits in the top-left corner.
+  move(122, 1);
+  resize(900, 660);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+TViewMap::~TViewMap() {
+  map_.Unsubscribe(observer_);
+}
+
+int32_t TViewMap::MapWidth() const {
+  return Surface->width();
+}
+int32_t TViewMap::MapHeight() const {
+  return Surface->height();
+}
+
+void TViewMap::OnNotice(const MapNotice& n) {
+  switch (n.Kind) {
+    case MapNoticeKind::RepaintRequested:
+      RepaintMap();
+      break;
+    case MapNoticeKind::InfoLabelHidden:
+      HideGeoLabel();
+      ZoomArmed = BoxDrawn = RightDown = 0;
+      break;
+    case MapNoticeKind::LabelModeReset:
+      labelMode_ = LabelMode::Info;
+      UpdateLabelButtons();
+      break;
+    case MapNoticeKind::CaptionChanged:
+      UpdateTitle();
+      break;
+    case MapNoticeKind::MapClosed:
+      InfoToggle = 0;
+      labelMode_ = LabelMode::Info;
+      Digitizing = 0;
+      Digitized.Lines.clear();
+      UpdateLabelButtons();
+      UpdateButtons();
+      RepaintMap();
+      break;
+    case MapNoticeKind::LoadFailed:
+    case MapNoticeKind::LayersLoaded:
+      UpdateButtons();
+      if (app_.Action) app_.Action->UpdateMenuState();
+      RepaintMap();
+      break;
+    default:
+      break;
+  }
+}
+
+void TViewMap::UpdateTitle() {
+  setWindowTitle(ToQ(map_.Caption));
+}
+
+void TViewMap::SurfaceResized() {
+  map_.SetWindowSize(Surface->width(), Surface->height());
+  map_.HideInfoLabel();
+  RepaintMap();
+}
+
+void TViewMap::PaintMap(Canvas& canvas) {
+  Painter.PaintMap(canvas);
+}
+
+void TViewMap::RepaintMap() {
+  const QSize size = Surface->size();
+  QImage& picture = Surface->Picture();
+  if (picture.size() != size) picture = QImage(size, QImage::Format_RGB32);
+  map_.SetWindowSize(size.width(), size.height());
+  QPainterCanvas canvas(picture);
+  PaintMap(canvas);
+  Surface->update();
+}
+
+void TViewMap::SurfacePainted() {
+  if (!map_.Busy && map_.LayerCount() > 0 && app_.OnFirstMapPaint) {
+    auto notify = std::move(app_.OnFirstMapPaint);
+    app_.OnFirstMapPaint = nullptr;
+    notify();
+  }
+}
+
+// --- Mouse ---
+
+void TViewMap::HideGeoLabel() {
+  GeoLabel->hide();
+  GeoLabel->setEnabled(false);
+}
+
+void TViewMap::ShowReadOut(int32_t x, int32_t y) {
+  map_.Caption = map_.View.ReadOut(map_.MapCaption, x, y, map_.InfoText);
+  UpdateTitle();
+}
+
+void TViewMap::FormMouseDown(MouseButton button, ShiftState, int32_t x, int32_t y) {
+  if (map_.Busy) return;
+  if (GeoLabel->isVisible()) HideGeoLabel();
+  AnchorX = x;
+  AnchorY = y;
+  InfoToggle = static_cast<uint8_t>(1 - InfoToggle);
+  if (button == MouseButton::Left) {
+    ZoomArmed = 1;
+    RightDown = 0;
+    BoxPrev = BoxCur = {x, y, x, y};
+  } else {
+    ZoomArmed = 0;
+    RightDown = 1;
+  }
+}
+
+void TViewMap::FormMouseMove(ShiftState shift, int32_t x, int32_t y) {
+  if (map_.Busy) return;
+  if (ZoomArmed && shift.LeftAlone()) {
+    if (auto text = map_.View.ZoomReadOut(map_.MapCaption, x, y, map_.InfoText)) {
+      map_.Caption = *text;
+      UpdateTitle();
+    }
+    BoxDrawn = 1;
+    BoxCur = {AnchorX, AnchorY, x, y};
+    InvertBoxes(BoxPrev, BoxCur);
+    if (map_.View.HasScale()) {
+      const ViewTransform& v = map_.View;
+      app_.Clip().SetText(FormatNumber(v.ToWorldX(AnchorX)) + "|" +
+                          FormatNumber(v.ToWorldY(AnchorY)) + "|" + FormatNumber(v.ToWorldX(x)) +
+                          "|" + FormatNumber(v.ToWorldY(y)) + "\r\n");
+    }
+    BoxPrev = BoxCur;
+  } else {
+    BoxDrawn = 0;
+    ShowReadOut(x, y);
+  }
+  if (GeoLabel->isVisible() && (std::abs(x - AnchorX) >= 11 || std::abs(y - AnchorY) >= 11))
+    HideGeoLabel();
+}
+
+void TViewMap::FormMouseUp(MouseButton, ShiftState shift, int32_t x, int32_t y) {
+  if (map_.Busy) return;
+  if (BoxDrawn && std::abs(AnchorX - x) >= kMinZoomBox && std::abs(AnchorY - y) >= kMinZoomBox &&
+      !Digitizing) {
+    map_.View.SetViewFromPixels(AnchorX, AnchorY, x, y);
+    map_.View.ZoomToView();
+    ShowReadOut(x, y);
+    BoxDrawn = 0;
+    RepaintMap();
+    ZoomArmed = 0;
+    return;
+  }
+  if (RightDown == 0) {
+    if (InfoToggle == 1) InfoClick(x, y);
+    return;
+  }
+  LabelClick(x, y, shift.ShiftAlone());
+}
+
+// Inverting a box covers pixels between the two corners, the right and bottom edge
+// included, so a box drawn from either corner looks the same.
+void TViewMap::InvertBoxes(const std::array<int32_t, 4>& a, const std::array<int32_t, 4>& b) {
+  QImage& picture = Surface->Picture();
+  if (picture.isNull()) return;
+  QPainter p(&picture);
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  for (const auto* box : {&a, &b}) {
+    const QRect r = QRect(QPoint((*box)[0], (*box)[1]), QPoint((*box)[2], (*box)[3])).normalized();
+    p.fillRect(r, Qt::white);
+  }
+  p.end();
+  Surface->repaint();
+}
+
+bool TViewMap::FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss, int32_t& hitLayer,
+                       int32_t& hitObject) {
+  QPainterCanvas canvas(Surface->Picture());
+  const DrawParams dp = map_.View.ToDrawParams();
+  for (int32_t i = map_.LayerCount() - 1; i >= 0; --i) {
+    TShapeGeo& layer = map_.Layer(i);
+    if (!layer.Shown || !layer.Geo) continue;
+    for (int32_t j = layer.GetObjectCount() - 1; j >= 0; --j) {
+      if (!layer.IsVisible(j)) continue;
+      if (layer.Geo->HitTest(j, canvas, dp, x, y, mode)) {
+        hitLayer = i, hitObject = j;
+        return true;
+      }
+      if (hideLabelOnMiss) HideGeoLabel();
+    }
+  }
+  return false;
+}
+
+void TViewMap::Flash(TShapeGeo& layer) {
+  {
+    QPainterCanvas canvas(Surface->Picture());
+    layer.Geo->RedrawHit(canvas, true);
+  }
+  Surface->repaint();
+  WaitMs(app_.Ticks(), 100);
+  {
+    QPainterCanvas canvas(Surface->Picture());
+    layer.Geo->RedrawHit(canvas, true);
+  }
+  Surface->repaint();
+}
+
+void TViewMap::InfoClick(int32_t x, int32_t y) {
+  const ViewTransform& v = map_.View;
+  if (!v.HasScale()) return;
+  app_.Clip().SetText(FormatNumber(v.ToWorldX(x)) + "|" + FormatNumber(v.ToWorldY(y)) + "|\r\n");
+  int32_t hitLayer = -1, hitObject = -1;
+  const bool hit = FindHit(x, y, map_.LabelEdit ? 1 : 0, true, hitLayer, hitObject);
+  Surface->update();
+  if (!hit) {
+    BoxDrawn = 0;
+    return;
+  }
+  TShapeGeo& layer = map_.Layer(hitLayer);
+  const std::string objectText =
+      "Layer:" + std::to_string(hitLayer) + "/" + std::to_string(hitObject);
+  if (layer.HasDbf && layer.Dbf && layer.Dbf->IsValid()) {
+    if (layer.LabelField.empty() && layer.Dbf->GetFieldCount() > 0)
+      layer.LabelField = layer.Dbf->GetFieldName(0);
+    if (!map_.LabelEdit) {
+      HideGeoLabel();
+      Flash(layer);
+    }
+    layer.Dbf->GoToRecord(hitObject);
+    map_.InfoText = layer.Dbf->GetFieldDataByName(layer.LabelField);
+  } else {
+    map_.InfoText = objectText;
+  }
+  GeoLabel->setText(ShowText(map_.InfoText));
+  map_.SetCurrentLayer(hitLayer);
+  if (map_.LabelEdit) {
+    const std::string label = layer.Geo->Store.GetLabel(hitObject);
+    if (!Trim(label).empty()) map_.InfoText = label;
+    layer.Geo->Store.SetLabel(hitObject, std::string(Trim(map_.InfoText)));
+    map_.InfoText = objectText;
+    map_.FullMap(1);
+    return;
+  }
+  ShowInfoLabel(x, y);
+  map_.InfoText = objectText;
+}
+
+void TViewMap::ShowInfoLabel(int32_t x, int32_t y) {
+  const QFontMetrics metrics(GeoLabel->font());
+  const int32_t chars = static_cast<int32_t>(GeoLabel->text().size());
+  const int32_t pointSize = GeoLabel->font().pointSize() > 0 ? GeoLabel->font().pointSize() : 9;
+  // One character per font size in width, but never narrower than the text really is.
+  const int32_t w = std::max(chars * pointSize, metrics.horizontalAdvance(GeoLabel->text()) + 8);
+  const int32_t h = metrics.height() + 4;
+  GeoLabel->setGeometry(static_cast<int32_t>(std::nearbyint(x - w * 0.5)), y - h - 5, w, h);
+  GeoLabel->setEnabled(true);
+  GeoLabel->show();
+  GeoLabel->raise();
+  GeoLabel->repaint();
+}
+
+void TViewMap::LabelClick(int32_t x, int32_t y, bool shiftAlone) {
+  if (!map_.LabelEdit) return;
+  int32_t i = -1, j = -1;
+  if (!FindHit(x, y, shiftAlone ? 0 : 2, false, i, j)) return;
+  TLayer& store = map_.Layer(i).Geo->Store;
+  if (shiftAlone) {
+    const std::string old = FromQ(ShowText(store.GetLabel(j)));
+    const auto edited =
+        app_.Dialog().Input(app_.Message("TViewMap", "EditLabelTitle"), "Edit:", old);
+    if (edited && *edited != old) store.SetLabel(j, *edited);
+  } else {
+    store.SetLabel(j, "");
+  }
+  map_.FullMap(1);
+}
+
+// --- Keys ---
+
+void TViewMap::keyPressEvent(QKeyEvent* event) {
+  if (!FormKeyDown(event->key())) QWidget::keyPressEvent(event);
+}
+
+bool TViewMap::FormKeyDown(int key) {
+  switch (key) {
+    case Qt::Key_Space: {
+      std::string text = app_.Clip().GetText();
+      if (text.size() > 99999) text.resize(99999);
+      text += "\r\n";
+      Digitized.Lines.clear();
+      size_t start = 0;
+      while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) Digitized.Lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+      }
+      app_.Clip().SetText(text);
+      break;
+    }
+    case Qt::Key_Delete:
+      Digitized.Lines.clear();
+      break;
+    default:
+      return false;
+  }
+  // Digitizing is off: the zoom box is disarmed and the map shows the point list.
+  ZoomArmed = 0;
+  map_.FullMap(1);
+  return true;
+}
+
+// --- Buttons ---
+
+void TViewMap::SBPlusClick() {
+  map_.ZoomBy(2.0);
+}
+void TViewMap::SBminusClick() {
+  map_.ZoomBy(0.5);
+}
+void TViewMap::SBResetClick() {
+  map_.SetWindowSize(MapWidth(), MapHeight());
+  map_.FullMap(0);
+}
+
+void TViewMap::SBToolsClick() {
+  const bool show = !tools_->isVisible();
+  tools_->setVisible(show);
+  buttons_->setVisible(show);
+  SBTools->setText(QString::fromUtf8(show ? "\u25B2" : "\u25BC"));
+  SBTools->setStyleSheet(show ? "QToolButton { color: red; font-weight: bold; }"
+                              : "QToolButton { color: black; font-weight: bold; }");
+}
+
+LabelMode TViewMap::CurrentLabelMode() const {
+  return labelMode_;
+}
+
+void TViewMap::SetLabelMode(LabelMode mode) {
+  labelMode_ = mode;
+  map_.LabelEdit = mode == LabelMode::Draw ? 1 : 0;
+  map_.ShowLabels = mode == LabelMode::Hide ? 0 : 1;
+  UpdateLabelButtons();
+}
+
+void TViewMap::SBLblClick() {
+  switch (CurrentLabelMode()) {
+    case LabelMode::Info:
+      SetLabelMode(LabelMode::Draw);
+      map_.FullMap(0);
+      break;
+    case LabelMode::Draw:
+      SetLabelMode(LabelMode::Hide);
+      map_.FullMap(1);
+      break;
+    case LabelMode::Hide:
+      SetLabelMode(LabelMode::Info);
+      map_.FullMap(1);
+      break;
+  }
+}
+
+void TViewMap::ClearAllLabels(bool repaint) {
+  Painter.ClearAllLabels(repaint);
+}
+
+void TViewMap::UpdateLabelButtons() {
+  const QColor c = LabelModeColor(labelMode_);
+  SBLbl->setStyleSheet(QString("QToolButton { color: %1; font-weight: bold; }").arg(c.name()));
+  if (app_.Action) app_.Action->ShowLabelMode();
+}
+
+void TViewMap::SBPropClick() {
+  if (map_.LayerCount() == 0 || !app_.Bounds) return;
+  app_.Bounds->Open();
+}
+
+void TViewMap::UpdateButtons() {
+  const bool layers = map_.LayerCount() > 0;
+  SBProp->setEnabled(layers);
+  // Saving projects and applet files, digitizing and the picture tool come with their own
+  // windows; until then their buttons stay disabled.
+}
+
+void TViewMap::ApplyCaptions() {
+  ApplyWindowCaptions(this, app_.Settings.Captions, "TViewMap", app_.Language());
+  // The window title shows the read-out; its caption part is MapCaption.
+  if (auto title =
+          app_.Settings.Captions.Lookup("TViewMap", "", CaptionTarget::Title, app_.Language()))
+    map_.MapCaption = app_.Settings.TitlePrefix + *title;
+  map_.Caption = map_.MapCaption;
+  UpdateTitle();
+}
+
+// --- Show and hide ---
+
+void TViewMap::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (app_.Action) TAction::ColorWindowButton(app_.Action->CBMap, true);
+}
+
+void TViewMap::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (app_.Action) TAction::ColorWindowButton(app_.Action->CBMap, false);
+}
+
+void TViewMap::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) UpdateButtons();
+}
+
+// --- Opening files ---
+
+int32_t TViewMap::OpenFromCommandLine(const std::string& name, bool useParameters,
+                                      const std::vector<std::string>& parameters) {
+  std::string file = name;
+  if (useParameters) {
+    if (parameters.empty()) return 0;
+    file = CommandLineFile(parameters);
+  }
+  file = Trim(file);
+  switch (ClassifyStartFile(file)) {
+    case StartFileKind::Layer:
+      return FileExists(NativePath(file)) ? OpenLayerByName(NativePath(file)) : 0;
+    case StartFileKind::Project:
+      // Projects open with the project window, which comes with its own part.
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int32_t TViewMap::OpenLayerByName(const std::string& path) {
+  // The map is fitted to the surface: lay the window out first if it has not been yet.
+  if (layout()) layout()->activate();
+  map_.SetWindowSize(MapWidth(), MapHeight());
+  const int32_t ok = map_.OpenLayerFile(path);
+  if (app_.Action) app_.Action->UpdateMenuState();
+  return ok ? 1 : 0;
+}
+
+}  // namespace tervio

@@ -1,0 +1,166 @@
+// The map window: shows every loaded layer through the shared view transform, with the
+// mouse tools (zoom box, info click, label drawing and editing), the key commands, the
+// tool buttons and the coordinate read-out in its title.
+//
+// The map is painted into an off-screen image that the window shows; the zoom box and the
+// flashes are drawn onto that image by inversion and the window is updated at once, so
+// drawing them twice restores the picture.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/map/layer_list.h"
+#include "core/map/map_painter.h"
+
+class QLabel;
+class QToolButton;
+
+namespace tervio {
+
+class App;
+class Canvas;
+class TViewMap;
+
+// The drawing surface of the map window: keeps the off-screen picture and hands mouse
+// events to the window's handlers in its own pixel coordinates.
+class MapSurface : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MapSurface(TViewMap& owner, QWidget* parent);
+  QImage& Picture() { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  // The wheel zooms like the zoom buttons: one notch in doubles the scale, one out halves it.
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  TViewMap& owner_;
+  int wheelAngle_ = 0;  // wheel rotation not yet turned into a zoom step (eighths of a degree)
+  QImage picture_;
+};
+
+// Mouse buttons and shift states as the handlers see them.
+enum class MouseButton : uint8_t { Left, Right, Middle };
+struct ShiftState {
+  bool Shift = false, Ctrl = false, Alt = false;
+  bool Left = false, Right = false, Middle = false;  // buttons held
+  // Exactly the left button, no key and no other button.
+  bool LeftAlone() const { return Left && !Right && !Middle && !Shift && !Ctrl && !Alt; }
+  // Exactly the Shift key, no other key.
+  bool ShiftAlone() const { return Shift && !Ctrl && !Alt; }
+};
+
+// Label modes in the order the label button steps through them.
+enum class LabelMode : uint8_t { Info, Draw, Hide };
+
+class TViewMap : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TViewMap(App& app);
+  ~TViewMap() override;
+
+  // --- Mouse and keys (window pixels of the map surface) ---
+  void FormMouseDown(MouseButton button, ShiftState shift, int32_t x, int32_t y);
+  void FormMouseMove(ShiftState shift, int32_t x, int32_t y);
+  void FormMouseUp(MouseButton button, ShiftState shift, int32_t x, int32_t y);
+  // Returns true when the key was one of the map's commands.
+  bool FormKeyDown(int key);
+
+  // --- Commands ---
+  void SBPlusClick();
+  void SBminusClick();
+  void SBResetClick();
+  // Steps to the next label mode (info -> draw -> hide -> info).
+  void SBLblClick();
+  void SBPropClick();  // the map extent dialog
+  void SBToolsClick();
+  LabelMode CurrentLabelMode() const;
+  // Sets the label mode directly (the main window's label button shares it).
+  void SetLabelMode(LabelMode mode);
+  // Clears every label of every layer and returns to "Label info".
+  void ClearAllLabels(bool repaint);
+
+  // Opens a file named on the command line or handed over later: all arguments joined by
+  // blanks (useParameters) or `name`. Returns 0 nothing opened, 1 a layer, 2 a project.
+  int32_t OpenFromCommandLine(const std::string& name, bool useParameters,
+                              const std::vector<std::string>& parameters = {});
+  // Opens a layer file with a random default style: a new map when none is loaded, else an
+  // added layer. Returns 1 on success, 0 when the file failed to load.
+  int32_t OpenLayerByName(const std::string& path);
+
+  // Caption language.
+  void ApplyCaptions();
+  // Enables the buttons that need layers.
+  void UpdateButtons();
+
+  // Paints the whole map into the off-screen picture and shows it.
+  void RepaintMap();
+  // Paints the map onto any canvas of the map's size (also used for export).
+  void PaintMap(Canvas& canvas);
+  int32_t MapWidth() const;
+  int32_t MapHeight() const;
+
+  // State of the mouse tools (read by tests).
+  uint8_t ZoomArmed = 0, BoxDrawn = 0, RightDown = 0;
+  int32_t AnchorX = 0, AnchorY = 0;
+  std::array<int32_t, 4> BoxPrev{}, BoxCur{};
+  uint8_t InfoToggle = 0;
+  uint8_t Digitizing = 0;
+  DigitizedPoints Digitized;  // the digitized point list
+  MapPainter Painter;
+
+  QLabel* GeoLabel = nullptr;
+  MapSurface* Surface = nullptr;
+  QToolButton *SBTools, *SBPlus, *SBminus, *SBReset, *SBLSet, *SBSel, *SBLbl, *SBApl, *SBProj,
+      *SBEvnt, *SBAplS, *SBProjS, *SBEventS, *SBImage, *SBDigi, *SBProp;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  friend class MapSurface;
+  void OnNotice(const MapNotice& notice);
+  void SurfaceResized();
+  // The picture was put on the screen.
+  void SurfacePainted();
+  void HideGeoLabel();
+  void ShowReadOut(int32_t x, int32_t y);
+  // Inverts the symmetric difference of two boxes on the picture and shows it.
+  void InvertBoxes(const std::array<int32_t, 4>& a, const std::array<int32_t, 4>& b);
+  // The topmost visible object of a shown layer under (x, y), searched from the last layer
+  // and object down, hit-tested in `mode`.
+  bool FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss, int32_t& hitLayer,
+               int32_t& hitObject);
+  // Inverts the object last hit, waits 100 ms and restores it.
+  void Flash(TShapeGeo& layer);
+  void InfoClick(int32_t x, int32_t y);
+  void LabelClick(int32_t x, int32_t y, bool shiftAlone);
+  void ShowInfoLabel(int32_t x, int32_t y);
+  void UpdateLabelButtons();
+  void UpdateTitle();
+
+  App& app_;
+  LayerList& map_;
+  // The mode the label button names. It starts at "Label info" while both label flags are
+  // still 0, so the first press turns label drawing on.
+  LabelMode labelMode_ = LabelMode::Info;
+  QWidget* tools_ = nullptr;    // PTools
+  QWidget* buttons_ = nullptr;  // PButtons
+  int32_t observer_ = 0;
+};
+
+}  // namespace tervio
