@@ -14,10 +14,15 @@
 #include "core/map/layer_open.h"
 #include "core/platform/canvas.h"
 #include "core/render/draw_params.h"
+#include "core/render/hit_tester.h"
+#include "core/render/object_painter.h"
 
 namespace {
 
 using namespace tervio;
+
+ObjectPainter painter;  // reused from run to run, as the map window reuses its own
+HitTester tester;
 
 // Touches every point handed to it, so the model's work cannot be optimised away.
 class CountingCanvas : public Canvas {
@@ -73,7 +78,8 @@ void Paint(benchmark::State& state, const std::vector<TGObject*>& layers, const 
   for (TGObject* geo : layers) objects += geo->GetObjectCount();
   for (auto _ : state) {
     for (TGObject* geo : layers) {
-      for (int32_t i = 0; i < geo->GetObjectCount(); ++i) geo->DrawObject(i, canvas, dp, false);
+      for (int32_t i = 0; i < geo->GetObjectCount(); ++i)
+        painter.DrawObject(*geo, i, canvas, dp, false);
     }
   }
   benchmark::DoNotOptimize(canvas.sum);
@@ -149,7 +155,7 @@ void BM_HitTestBigParcels(benchmark::State& state) {
     bool hit = false;
     for (auto layer = layers.rbegin(); layer != layers.rend() && !hit; ++layer) {
       for (int32_t i = (*layer)->GetObjectCount() - 1; i >= 0 && !hit; --i) {
-        hit = (*layer)->HitTest(i, canvas, dp, 960, 540, 0);
+        hit = tester.HitTest(**layer, i, canvas, dp, 960, 540, 0);
       }
     }
     hits += hit;

@@ -10,10 +10,13 @@
 #include "core/geometry/shape_geo.h"
 #include "core/map/layer_open.h"
 #include "core/render/draw_params.h"
+#include "core/render/object_painter.h"
 
 namespace {
 
 using namespace tervio;
+
+ObjectPainter painter;  // reused from run to run, as the map window reuses its own
 
 template <class MetaCanvas>
 void PaintCounties(benchmark::State& state) {
@@ -36,7 +39,7 @@ void PaintCounties(benchmark::State& state) {
   for (auto _ : state) {
     MetaCanvas canvas(1920, 1080);
     for (int32_t i = 0; i < layer.GetObjectCount(); ++i) {
-      layer.Geo->DrawObject(i, canvas, dp, false);
+      painter.DrawObject(*layer.Geo, i, canvas, dp, false);
     }
     bytes = canvas.FileBytes().size();
     benchmark::DoNotOptimize(bytes);

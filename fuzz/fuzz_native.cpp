@@ -2,7 +2,7 @@
 // again, as a native file and as a shape file, and read back with the same objects.
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <span>
 #include <vector>
 
 #include "core/formats/native/native_file.h"
@@ -14,42 +14,42 @@ using namespace tervio;
 
 namespace {
 
-bool SameDoubles(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * 8) == 0);
+bool SameObject(const TGObject& a, int32_t i, const TGObject& b, int32_t j) {
+  const auto va = a.Vertices(i), vb = b.Vertices(j);
+  const auto pa = a.Parts(i), pb = b.Parts(j);
+  if (va.size() != vb.size() || pa.size() != pb.size()) return false;
+  if (!va.empty() && std::memcmp(va.data(), vb.data(), va.size_bytes()) != 0) return false;
+  for (size_t k = 0; k < pa.size(); ++k)
+    if (pa[k].Start != pb[k].Start || pa[k].Length != pb[k].Length) return false;
+  return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> bytes(data, data + size);
-  TShapeGeo layer("fuzz", LayerStyle{});
-  ReadNativeGeometry(layer, bytes);
-  if (layer.Status != TShapeGeo::kStatusOk) return 0;
+  NativeReadResult read = ReadNativeFile(std::span<const uint8_t>(data, size));
+  if (read.Failure.Failed()) return 0;
+  const TGObject geo(LayerStyle{}, std::move(read.Geometry));
 
-  const TGObject& geo = *layer.Geo;
   const std::vector<int32_t> objects = NativeObjectsToWrite(geo, false);
-  const double bounds[4] = {layer.FileMinX, layer.FileMinY, layer.FileMaxX, layer.FileMaxY};
-  TShapeGeo back("fuzz", LayerStyle{});
-  ReadNativeGeometry(back, EncodeNativeGeometry(geo, bounds, objects));
-  if (back.Status != TShapeGeo::kStatusOk || back.GetObjectCount() != geo.GetObjectCount()) {
+  const Bounds b = geo.LayerBounds();
+  const double bounds[4] = {b.MinX, b.MinY, b.MaxX, b.MaxY};
+  NativeReadResult back = ReadNativeFile(EncodeNativeGeometry(geo, bounds, objects));
+  if (back.Failure.Failed() ||
+      back.Geometry.Records.size() != static_cast<size_t>(geo.GetObjectCount())) {
     __builtin_trap();
   }
-  for (int32_t i = 0; i < geo.GetObjectCount(); ++i) {
-    const TObjectRec &a = geo.Rec(i), &b = back.Geo->Rec(i);
-    if (!SameDoubles(a.XArr, b.XArr) || !SameDoubles(a.YArr, b.YArr) ||
-        !SameDoubles(a.PartStart, b.PartStart)) {
-      __builtin_trap();
-    }
-  }
+  const TGObject again(LayerStyle{}, std::move(back.Geometry));
+  for (int32_t i = 0; i < geo.GetObjectCount(); ++i)
+    if (!SameObject(geo, i, again, i)) __builtin_trap();
 
-  // Types 52 and 54 have no shape file form; the others must read back object for object.
+  // Every object read back from a shape file of the same geometry.
   ShapeFileBytes shape = EncodeShapeGeometry(geo, objects);
   if (shape.Shp.empty()) return 0;
-  TShapeGeo fromShape("fuzz", LayerStyle{});
+  const ShapeReadResult fromShape = ReadShapeFile(shape.Shp);
   const int32_t expected = std::min(geo.GetObjectCount(), kMaxLayerRecords);
-  ReadShapeGeometry(fromShape, std::make_shared<const std::vector<uint8_t>>(std::move(shape.Shp)),
-                    0, 0);
-  if (fromShape.Status != TShapeGeo::kStatusOk || fromShape.GetObjectCount() != expected) {
+  if (fromShape.Failure.Failed() ||
+      fromShape.Geometry.Records.size() != static_cast<size_t>(expected)) {
     __builtin_trap();
   }
   return 0;

@@ -2,33 +2,32 @@
 // touches every object the way drawing and the info command do.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <span>
 
 #include "core/formats/shape/shape_reader.h"
-#include "core/geometry/shape_geo.h"
+#include "core/geometry/geo_object.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto stream = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+  const std::span<const uint8_t> bytes(data, size);
   size_t pos = 0;
   int32_t geoType = 0;
   for (int part = 0; part < 64; ++part) {
-    tervio::TShapeGeo layer("fuzz", tervio::LayerStyle{});
-    tervio::ReadShapeGeometry(layer, stream, pos, geoType);
-    if (layer.Geo) {
-      double sum = 0;
-      for (int32_t i = 0; i < layer.GetObjectCount(); ++i) {
-        const tervio::TObjectRec& r = layer.Geo->Rec(i);
-        for (int32_t p = 0; p < r.PartCount; ++p) {
-          const auto len = static_cast<int32_t>(r.PartLength[static_cast<size_t>(p)]);
-          for (int32_t k = 0; k < len; ++k) sum += layer.Geo->GetX(i, p, k);
-        }
+    tervio::ShapeReadResult read = tervio::ReadShapeFile(bytes, pos, geoType);
+    if (read.Failure.Failed()) break;
+    const int32_t type = read.Geometry.GeoType;
+    tervio::TGObject geo(tervio::LayerStyle{}, std::move(read.Geometry));
+    double sum = 0;
+    for (int32_t i = 0; i < geo.GetObjectCount(); ++i) {
+      const auto vertices = geo.Vertices(i);
+      for (const tervio::PartSpan& p : geo.Parts(i)) {
+        for (int32_t k = 0; k < p.Length; ++k) sum += vertices[static_cast<size_t>(p.Start + k)].X;
       }
-      (void)sum;
+      sum += geo.GetX(i, geo.Rec(i).PartCount - 1, 0);
     }
-    if (!layer.SplitPending()) break;
-    pos = layer.Split.Position;
-    geoType = layer.Split.GeoType;
+    (void)sum;
+    if (!read.SplitPending) break;
+    pos = read.NextPosition;
+    geoType = type;
   }
   return 0;
 }

@@ -55,6 +55,12 @@ bool WriteLayer(TShapeGeo& layer, const std::string& out, bool native, bool visi
   } else {
     ShapeWriteReport report;
     if (!WriteShapeFile(layer, out, visibleOnly, report)) error = report.Error;
+    if (error.empty() && layer.FileShapeType != 0 && layer.FileShapeType != layer.GeoType - 50) {
+      std::fprintf(stderr,
+                   "tervio-tool: %s: note: the source has shape type %d (with Z or M values); "
+                   "written as shape type %d with X and Y only\n",
+                   out.c_str(), layer.FileShapeType, layer.GeoType - 50);
+    }
     written = report.Written;
     if (report.NullShapes > 0) {
       warning =

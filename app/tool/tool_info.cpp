@@ -73,7 +73,7 @@ LayerFacts Facts(const TShapeGeo& layer) {
     const TObjectRec& r = layer.Geo->Rec(i);
     f.parts += r.PartCount;
     // A point counts as one vertex; a point record without geometry counts none.
-    f.vertices += r.ObjType == kGeoPoint ? (r.XArr.empty() ? 0 : 1) : r.PointCount;
+    f.vertices += r.ObjType == kGeoPoint ? (r.IsEmptyGeometry() ? 0 : 1) : r.PointCount;
   }
   f.bounds = layer.LayerBounds();
   return f;
@@ -173,8 +173,10 @@ int CmdInfo(const Args& args) {
       }
       const THDEfile* table = layer.HasDbf ? layer.Dbf.get() : nullptr;
       if (json) {
-        out << (k ? "," : "") << "{\"geoType\":" << f.geoType << ",\"objects\":" << f.objects
-            << ",\"parts\":" << f.parts << ",\"vertices\":" << f.vertices << ",\"bounds\":";
+        out << (k ? "," : "") << "{\"geoType\":" << f.geoType;
+        if (layer.FileShapeType != 0) out << ",\"shapeType\":" << layer.FileShapeType;
+        out << ",\"objects\":" << f.objects << ",\"parts\":" << f.parts
+            << ",\"vertices\":" << f.vertices << ",\"bounds\":";
         if (f.bounds.IsEmpty())
           out << "null";
         else
@@ -182,8 +184,10 @@ int CmdInfo(const Args& args) {
               << JsonNumber(f.bounds.MaxX) << "," << JsonNumber(f.bounds.MaxY) << "]";
         out << ",\"status\":" << f.status << ",\"table\":" << TableJson(table) << "}";
       } else {
-        out << "  layer " << (k + 1) << ": " << TypeName(f.geoType) << " (" << f.geoType
-            << "), status " << f.status << "\n"
+        out << "  layer " << (k + 1) << ": " << TypeName(f.geoType) << " (" << f.geoType << ")";
+        if (layer.FileShapeType != 0 && layer.FileShapeType != f.geoType - 50)
+          out << ", file shape type " << layer.FileShapeType << " read without its Z and M values";
+        out << ", status " << f.status << "\n"
             << "  objects " << f.objects << ", parts " << f.parts << ", vertices " << f.vertices
             << "\n  bounds ";
         if (f.bounds.IsEmpty())

@@ -7,10 +7,22 @@
 
 #include "core/geometry/geo_object.h"
 #include "core/render/draw_params.h"
+#include "core/render/hit_tester.h"
+#include "core/render/object_painter.h"
 
 namespace tervio::testing {
 
 using Ring = std::vector<std::pair<double, double>>;
+
+// One painter and one hit tester for the tests of a file, as the map window has.
+inline ObjectPainter& TestPainter() {
+  static ObjectPainter painter;
+  return painter;
+}
+inline HitTester& TestHits() {
+  static HitTester hits;
+  return hits;
+}
 
 // Screen = map with y flipped in a 100-pixel high view: sx = x, sy = 100 - y.
 inline DrawParams PlainParams() {

@@ -19,7 +19,8 @@ constexpr Color kRed = 0x0000FF, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
 
 std::vector<std::string> DrawnLines(TGObject& geo, const DrawParams& dp, bool highlight = false) {
   RecordingCanvas canvas;
-  for (int32_t i = 0; i < geo.GetObjectCount(); ++i) geo.DrawObject(i, canvas, dp, highlight);
+  for (int32_t i = 0; i < geo.GetObjectCount(); ++i)
+    TestPainter().DrawObject(geo, i, canvas, dp, highlight);
   return canvas.Lines();
 }
 
@@ -69,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DrawSymbol, HalfSizeRoundsTiesToEvenAndThickDoublesThePen) {
   RecordingCanvas canvas;
-  TGObject::DrawSymbol(canvas, 10, 10, false, 32, 5);  // h = Round(2.5) = 2
-  TGObject::DrawSymbol(canvas, 10, 10, true, 32, 7);   // h = Round(3.5) = 4
+  DrawSymbol(canvas, 10, 10, false, 32, 5);  // h = Round(2.5) = 2
+  DrawSymbol(canvas, 10, 10, true, 32, 7);   // h = Round(3.5) = 4
   ASSERT_EQ(canvas.Calls().size(), 2u);
   EXPECT_EQ(canvas.Calls()[0].Left, 8);
   EXPECT_EQ(canvas.Calls()[0].PenState.Width, 1);
@@ -108,12 +109,11 @@ TEST(DrawPolygon, PatternTwelveDrawsLikeTwoAndHolesStayOpen) {
   AddParts(geo, {Square(10, 10, 50, 50), Square(20, 20, 30, 30)});
   geo.FinishLayer();
   RecordingCanvas canvas;
-  geo.DrawObject(0, canvas, PlainParams(), false);
+  TestPainter().DrawObject(geo, 0, canvas, PlainParams(), false);
   EXPECT_EQ(canvas.Lines(),
             std::vector<std::string>{
                 "Polygon pen=0000FF/2/solid/copy brush=FF0000/bdiagonal alternate rings=5,5 "
                 "(10,90) (10,50) (50,50) (50,90) (10,90) (20,80) (20,70) (30,70) (30,80) (20,80)"});
-  EXPECT_EQ(geo.LastIndex, 0);
 }
 
 TEST(DrawPolygon, SolidFillLeavesTheHoleAndClearFillOnlyOutlines) {
@@ -122,7 +122,7 @@ TEST(DrawPolygon, SolidFillLeavesTheHoleAndClearFillOnlyOutlines) {
     AddParts(geo, {Square(10, 10, 50, 50), Square(20, 20, 30, 30)});
     geo.FinishLayer();
     RecordingCanvas canvas(100, 100);
-    geo.DrawObject(0, canvas, PlainParams(), false);
+    TestPainter().DrawObject(geo, 0, canvas, PlainParams(), false);
     EXPECT_EQ(canvas.Pixel(10, 70), kRed) << pattern;                           // outer outline
     EXPECT_EQ(canvas.Pixel(15, 85), pattern == 0 ? kBlue : kWhite) << pattern;  // fill
     EXPECT_EQ(canvas.Pixel(25, 75), kWhite) << pattern;                         // hole
@@ -155,7 +155,7 @@ TEST(Visibility, ObjectsReachingBeyondTheDrawingLimitAreNotDrawn) {
     dp.Scale = c.scale;
     dp.ViewH = 0;  // y maps to -y * scale
     dp.ViewW = 1920;
-    EXPECT_EQ(geo.FullyOnScreen(0, dp), c.drawn) << c.scale;
+    EXPECT_EQ(FullyOnScreen(geo, 0, dp), c.drawn) << c.scale;
     EXPECT_EQ(DrawnLines(geo, dp).size(), c.drawn ? 1u : 0u) << c.scale;
   }
   // A point just inside and just outside the limit.
@@ -189,21 +189,22 @@ TEST(DrawObject, EmptyGeometryAndBrokenPartsAreSafe) {
   geo.FinishLayer();
   EXPECT_TRUE(DrawnLines(geo, PlainParams()).size() == 1u);
   RecordingCanvas canvas;
-  geo.DrawObject(0, canvas, PlainParams(), false);
-  geo.DrawObject(0, canvas, PlainParams(), true);
-  geo.DrawLabel(0, canvas, PlainParams(), Font{});
+  TestPainter().DrawObject(geo, 0, canvas, PlainParams(), false);
+  TestPainter().DrawObject(geo, 0, canvas, PlainParams(), true);
+  TestPainter().DrawLabel(geo, 0, canvas, PlainParams(), Font{});
   EXPECT_TRUE(canvas.Calls().empty());
 
   // Part starts and lengths from a damaged file stay inside the vertex arrays.
-  TObjectRec& r = geo.Rec(1);
-  r.PartLength[0] = 1e300;
-  r.PartStart[1] = 1e9;
-  geo.DrawObject(1, canvas, PlainParams(), false);
+  const TObjectRec& r = geo.Rec(1);
+  PartSpan* parts = geo.Store.Parts.data() + r.FirstPart;
+  parts[0].Length = std::numeric_limits<int32_t>::max();
+  parts[1].Start = 1000000000;
+  TestPainter().DrawObject(geo, 1, canvas, PlainParams(), false);
   ASSERT_EQ(canvas.Calls().size(), 1u);
   EXPECT_EQ(canvas.Calls()[0].RingSizes, std::vector<int32_t>{10});
-  r.XArr[3] = std::numeric_limits<double>::quiet_NaN();
-  r.PartStart[1] = -1;
-  geo.DrawObject(1, canvas, PlainParams(), false);
+  geo.Vertices(1)[3].X = std::numeric_limits<double>::quiet_NaN();
+  parts[1].Start = -1;
+  TestPainter().DrawObject(geo, 1, canvas, PlainParams(), false);
   EXPECT_EQ(canvas.Calls().size(), 2u);
 }
 
@@ -225,13 +226,14 @@ TEST(Highlight, DrawingTwiceRestoresThePicture) {
     RecordingCanvas canvas(100, 100);
     canvas.SetBrushColor(0x00FF00);
     canvas.FillRect(0, 0, 100, 100);
-    for (int32_t i = 0; i < geo->GetObjectCount(); ++i) geo->DrawObject(i, canvas, dp, false);
+    for (int32_t i = 0; i < geo->GetObjectCount(); ++i)
+      TestPainter().DrawObject(*geo, i, canvas, dp, false);
     const std::vector<Color> before = canvas.Pixels();
     const Pen pen = canvas.GetPen();
     for (int32_t i = 0; i < geo->GetObjectCount(); ++i) {
-      geo->DrawObject(i, canvas, dp, true);
+      TestPainter().DrawObject(*geo, i, canvas, dp, true);
       EXPECT_NE(canvas.Pixels(), before) << geo->GeoType << " " << geo->StyStyleIndex;
-      geo->DrawObject(i, canvas, dp, true);
+      TestPainter().DrawObject(*geo, i, canvas, dp, true);
       EXPECT_EQ(canvas.Pixels(), before) << geo->GeoType << " " << geo->StyStyleIndex;
     }
     EXPECT_EQ(canvas.GetPen(), pen);  // the canvas state is left as it was
@@ -252,16 +254,16 @@ TEST(DrawLabel, WrittenAboveTheAnchorInTheLayerFont) {
   font.Bold = true;
   font.Colour = kRed;
   RecordingCanvas canvas;
-  geo.DrawLabel(0, canvas, dp, font);
+  TestPainter().DrawLabel(geo, 0, canvas, dp, font);
   // x = 20 + 5; y = 100 - Round(10 * 1.3 + 7) - 30.
   EXPECT_EQ(canvas.Lines(), std::vector<std::string>{"TextOut (25,50) \"  Oak \" "
                                                      "font=Tahoma/10/b/0000FF brush=FFFFFF/null"});
   canvas.ClearCalls();
   font.Size = 0;  // no labels
-  geo.DrawLabel(0, canvas, dp, font);
+  TestPainter().DrawLabel(geo, 0, canvas, dp, font);
   font.Size = 10;
   geo.Store.SetLabel(0, " \t ");
-  geo.DrawLabel(0, canvas, dp, font);
+  TestPainter().DrawLabel(geo, 0, canvas, dp, font);
   EXPECT_TRUE(canvas.Calls().empty());
 }
 
@@ -286,7 +288,7 @@ TEST(DrawLabel, SizeFollowsTheReferenceScale) {
     Font font;
     font.Size = c.size;
     RecordingCanvas canvas;
-    geo.DrawLabel(0, canvas, dp, font);
+    TestPainter().DrawLabel(geo, 0, canvas, dp, font);
     ASSERT_EQ(canvas.Calls().size(), 1u) << c.scale;
     EXPECT_EQ(canvas.Calls()[0].FontState.Size, c.expected) << c.size << " at " << c.scale;
   }
@@ -302,8 +304,8 @@ TEST(DrawLabel, LinesAndPolygonsUseTheBoundsCentreAndHiddenObjectsGetNone) {
   Font font;
   font.Size = 10;
   RecordingCanvas canvas;
-  geo.DrawLabel(0, canvas, PlainParams(), font);
-  geo.DrawLabel(1, canvas, PlainParams(), font);
+  TestPainter().DrawLabel(geo, 0, canvas, PlainParams(), font);
+  TestPainter().DrawLabel(geo, 1, canvas, PlainParams(), font);
   ASSERT_EQ(canvas.Calls().size(), 1u);
   EXPECT_EQ(canvas.Calls()[0].Left, 20);
   EXPECT_EQ(canvas.Calls()[0].Top, 100 - 13 - 30);
@@ -318,7 +320,8 @@ TEST(DrawRealLayer, EveryCountyOfNorthCarolina) {
   TGObject& geo = *layer.Geo;
   const DrawParams dp = FitParams(geo.LayerBounds(), 800, 300);
   RecordingCanvas canvas;
-  for (int32_t i = 0; i < geo.GetObjectCount(); ++i) geo.DrawObject(i, canvas, dp, false);
+  for (int32_t i = 0; i < geo.GetObjectCount(); ++i)
+    TestPainter().DrawObject(geo, i, canvas, dp, false);
   ASSERT_EQ(static_cast<int32_t>(canvas.Calls().size()), geo.GetObjectCount());
   int32_t multiPart = 0;
   for (int32_t i = 0; i < geo.GetObjectCount(); ++i) {

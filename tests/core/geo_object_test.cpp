@@ -3,6 +3,7 @@
 
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
+#include "support/geometry_lists.h"
 
 using namespace tervio;
 
@@ -25,7 +26,7 @@ TEST(GeoObject, PartLengthsFollowTheStarts) {
   const TObjectRec& r = g.Rec(0);
   EXPECT_EQ(r.PartCount, 3);
   EXPECT_EQ(r.PointCount, 12);
-  EXPECT_EQ(r.PartLength, (std::vector<double>{5, 4, 3}));
+  EXPECT_EQ(tervio::testing::PartLengths(g, 0), (std::vector<int32_t>{5, 4, 3}));
   EXPECT_DOUBLE_EQ(r.LabelX, 5.5);
   EXPECT_DOUBLE_EQ(r.LabelY, 11);
   EXPECT_DOUBLE_EQ(g.GetX(0, 1, 0), 5);
@@ -43,7 +44,7 @@ TEST(GeoObject, ExtraVerticesAndPartsAreIgnored) {
   g.AddPoint(1, 1);
   g.AddPoint(99, 99);  // beyond the announced count
   g.FinishObject();
-  EXPECT_EQ(g.Rec(0).PartStart.size(), 1u);
+  EXPECT_EQ(g.Parts(0).size(), 1u);
   EXPECT_DOUBLE_EQ(g.Rec(0).MaxX, 1);
 }
 

@@ -46,7 +46,7 @@ TEST(HitPoint, SymbolOfSizeTenIsHitWithinFivePixels) {
                {6, 0, false}, {4, 4, false}, {4, 5, false}, {0, 6, false}};
   for (const Case& c : cases) {
     RecordingCanvas canvas;
-    EXPECT_EQ(geo.HitTest(0, canvas, PlainParams(), 50 + c.dx, 50 + c.dy, 0), c.hit)
+    EXPECT_EQ(TestHits().HitTest(geo, 0, canvas, PlainParams(), 50 + c.dx, 50 + c.dy, 0), c.hit)
         << c.dx << "," << c.dy;
     EXPECT_TRUE(canvas.Calls().empty());  // mode 0 draws nothing
   }
@@ -63,17 +63,17 @@ TEST(HitPoint, RemembersTheSymbolAndModeOneHighlightsIt) {
   const std::vector<Color> before = canvas.Pixels();
   canvas.ClearCalls();
 
-  EXPECT_TRUE(geo.HitTest(1, canvas, PlainParams(), 32, 62, 1));
-  EXPECT_EQ(geo.LastIndex, 1);
-  EXPECT_EQ(geo.HitX, 30);
-  EXPECT_EQ(geo.HitY, 60);
-  EXPECT_EQ(geo.HitStyle, 56);
-  EXPECT_EQ(geo.HitSize, 12);
+  EXPECT_TRUE(TestHits().HitTest(geo, 1, canvas, PlainParams(), 32, 62, 1));
+  EXPECT_EQ(TestHits().LastIndex, 1);
+  EXPECT_EQ(TestHits().HitX, 30);
+  EXPECT_EQ(TestHits().HitY, 60);
+  EXPECT_EQ(TestHits().HitStyle, 56);
+  EXPECT_EQ(TestHits().HitSize, 12);
   ASSERT_FALSE(canvas.Calls().empty());
   EXPECT_EQ(canvas.Calls()[0].PenState.Mode, PenMode::Xor);
   EXPECT_EQ(canvas.Calls()[0].PenState.Width, 2);
   EXPECT_NE(canvas.Pixels(), before);
-  geo.RedrawHit(canvas, true);  // the second inversion restores
+  TestHits().RedrawHit(canvas, true);  // the second inversion restores
   EXPECT_EQ(canvas.Pixels(), before);
   // The hit leaves the object's colours on the canvas for a plain redraw.
   EXPECT_EQ(canvas.GetPen().Colour, kRed);
@@ -101,7 +101,7 @@ TEST(HitLine, WithinThreePixelsOfASegmentButNotBeyondItsEnds) {
   };
   for (const Case& c : cases) {
     RecordingCanvas canvas;
-    EXPECT_EQ(geo.HitTest(c.index, canvas, PlainParams(), c.mx, c.my, 0), c.hit)
+    EXPECT_EQ(TestHits().HitTest(geo, c.index, canvas, PlainParams(), c.mx, c.my, 0), c.hit)
         << c.index << ": " << c.mx << "," << c.my;
   }
 }
@@ -111,20 +111,21 @@ TEST(HitLine, AnyPartCountsAndRedrawInvertsTheWholeLine) {
   AddParts(geo, {{{10, 90}, {40, 90}}, {{10, 20}, {80, 20}, {80, 60}}});
   geo.FinishLayer();
   RecordingCanvas canvas(100, 100);
-  geo.DrawObject(0, canvas, PlainParams(), false);
+  TestPainter().DrawObject(geo, 0, canvas, PlainParams(), false);
   const std::vector<Color> before = canvas.Pixels();
   canvas.ClearCalls();
-  EXPECT_TRUE(geo.HitTest(0, canvas, PlainParams(), 81, 60, 0));  // beside the second part
-  EXPECT_EQ(geo.LastIndex, 0);
-  geo.RedrawHit(canvas, true);
+  EXPECT_TRUE(
+      TestHits().HitTest(geo, 0, canvas, PlainParams(), 81, 60, 0));  // beside the second part
+  EXPECT_EQ(TestHits().LastIndex, 0);
+  TestHits().RedrawHit(canvas, true);
   ASSERT_EQ(canvas.Calls().size(), 2u);
   EXPECT_EQ(canvas.Calls()[1].ToString(),
             "Polyline pen=FFFFFF/2/solid/xor (10,80) (80,80) (80,40)");
   EXPECT_NE(canvas.Pixels(), before);
-  geo.RedrawHit(canvas, true);
+  TestHits().RedrawHit(canvas, true);
   EXPECT_EQ(canvas.Pixels(), before);
   canvas.ClearCalls();
-  geo.RedrawHit(canvas, false);
+  TestHits().RedrawHit(canvas, false);
   EXPECT_EQ(canvas.Lines()[0], "Polyline pen=0000FF/2/solid/copy (10,10) (40,10)");
 }
 
@@ -140,7 +141,8 @@ TEST(HitPolygon, InsideTheRingsButNotInTheHole) {
                {21, 75, false}, {19, 75, true}};
   for (const Case& c : cases) {
     RecordingCanvas canvas;
-    EXPECT_EQ(geo.HitTest(0, canvas, PlainParams(), c.mx, c.my, 0), c.hit) << c.mx << "," << c.my;
+    EXPECT_EQ(TestHits().HitTest(geo, 0, canvas, PlainParams(), c.mx, c.my, 0), c.hit)
+        << c.mx << "," << c.my;
   }
 }
 
@@ -153,19 +155,19 @@ TEST(HitPolygon, ModeOneMovesTheLabelToTheClickAndModeTwoClearsIt) {
   dp.Scale = 2;
   dp.ViewH = 200;  // pixel = 2 * map, y flipped
   RecordingCanvas canvas;
-  EXPECT_FALSE(geo.HitTest(0, canvas, dp, 10, 10, 1));  // outside: anchor unchanged
+  EXPECT_FALSE(TestHits().HitTest(geo, 0, canvas, dp, 10, 10, 1));  // outside: anchor unchanged
   EXPECT_EQ(geo.Rec(0).LabelX, 35);
-  EXPECT_TRUE(geo.HitTest(0, canvas, dp, 41, 150, 1));
+  EXPECT_TRUE(TestHits().HitTest(geo, 0, canvas, dp, 41, 150, 1));
   EXPECT_DOUBLE_EQ(geo.Rec(0).LabelX, 20.5);
   EXPECT_DOUBLE_EQ(geo.Rec(0).LabelY, 25);
   Font font;
   font.Size = 10;
   dp.RefScale = 2;
-  geo.DrawLabel(0, canvas, dp, font);
+  TestPainter().DrawLabel(geo, 0, canvas, dp, font);
   ASSERT_EQ(canvas.Calls().size(), 1u);
   EXPECT_EQ(canvas.Calls()[0].Left, 41);
   EXPECT_EQ(canvas.Calls()[0].Top, 150 - 13);
-  EXPECT_TRUE(geo.HitTest(0, canvas, dp, 41, 150, 2));
+  EXPECT_TRUE(TestHits().HitTest(geo, 0, canvas, dp, 41, 150, 2));
   EXPECT_EQ(geo.Rec(0).LabelX, 0);
   EXPECT_EQ(geo.Rec(0).LabelY, 0);
 }
@@ -175,20 +177,21 @@ TEST(HitPolygon, RedrawInvertsAllRingsAndRestores) {
   AddParts(geo, {Square(10, 10, 40, 40), Square(20, 20, 30, 30), Square(60, 60, 90, 90)});
   geo.FinishLayer();
   RecordingCanvas canvas(100, 100);
-  geo.DrawObject(0, canvas, PlainParams(), false);
+  TestPainter().DrawObject(geo, 0, canvas, PlainParams(), false);
   const std::vector<Color> before = canvas.Pixels();
-  ASSERT_TRUE(geo.HitTest(0, canvas, PlainParams(), 70, 20, 0));  // in the second island
+  ASSERT_TRUE(
+      TestHits().HitTest(geo, 0, canvas, PlainParams(), 70, 20, 0));  // in the second island
   canvas.ClearCalls();
-  geo.RedrawHit(canvas, true);
+  TestHits().RedrawHit(canvas, true);
   ASSERT_EQ(canvas.Calls().size(), 1u);
   EXPECT_EQ(canvas.Calls()[0].Op, CanvasOp::InvertRegion);
   EXPECT_EQ(canvas.Calls()[0].RingSizes, (std::vector<int32_t>{5, 5, 5}));
   EXPECT_EQ(canvas.Pixel(25, 75), 0xFFFFFF);  // the hole is not inverted
   EXPECT_NE(canvas.Pixel(70, 20), kBlue);
-  geo.RedrawHit(canvas, true);
+  TestHits().RedrawHit(canvas, true);
   EXPECT_EQ(canvas.Pixels(), before);
   canvas.ClearCalls();
-  geo.RedrawHit(canvas, false);
+  TestHits().RedrawHit(canvas, false);
   EXPECT_EQ(canvas.Calls()[0].Op, CanvasOp::Polygon);
   EXPECT_EQ(canvas.Calls()[0].Points.size(), 15u);
 }
@@ -202,20 +205,19 @@ TEST(HitAny, ObjectsBeyondTheDrawingLimitOrWithoutGeometryAreNeverHit) {
   points.AddEmptyObject();
   points.FinishLayer();
   RecordingCanvas canvas;
-  EXPECT_FALSE(lines.HitTest(0, canvas, PlainParams(), 100, 50, 0));
-  EXPECT_FALSE(lines.HitTest(1, canvas, PlainParams(), 0, 0, 0));
-  EXPECT_FALSE(points.HitTest(0, canvas, PlainParams(), 0, 100, 0));
-  EXPECT_FALSE(points.HitTest(5, canvas, PlainParams(), 0, 100, 0));
+  EXPECT_FALSE(TestHits().HitTest(lines, 0, canvas, PlainParams(), 100, 50, 0));
+  EXPECT_FALSE(TestHits().HitTest(lines, 1, canvas, PlainParams(), 0, 0, 0));
+  EXPECT_FALSE(TestHits().HitTest(points, 0, canvas, PlainParams(), 0, 100, 0));
+  EXPECT_FALSE(TestHits().HitTest(points, 5, canvas, PlainParams(), 0, 100, 0));
 }
 
 TEST(SegmentNear, NeedsTwoPointsAndIgnoresZeroLengthSegments) {
-  TGObject geo(kGeoPolyline, Style(kRed, kNoColor, 0));
-  geo.ScreenPts = {{5, 5}, {5, 5}, {5, 5}, {20, 5}};
-  EXPECT_FALSE(geo.SegmentNear(1, 5, 5));
-  EXPECT_FALSE(geo.SegmentNear(3, 5, 5));
-  EXPECT_TRUE(geo.SegmentNear(4, 10, 6));
-  EXPECT_TRUE(geo.SegmentNear(2, 10, 6, 2));
-  EXPECT_FALSE(geo.SegmentNear(4, 10, 6, 1));  // would read past the buffer
+  const std::vector<ScreenPoint> pts = {{5, 5}, {5, 5}, {5, 5}, {20, 5}};
+  const std::span<const ScreenPoint> all(pts);
+  EXPECT_FALSE(SegmentNear(all.first(1), 5, 5));
+  EXPECT_FALSE(SegmentNear(all.first(3), 5, 5));
+  EXPECT_TRUE(SegmentNear(all, 10, 6));
+  EXPECT_TRUE(SegmentNear(all.subspan(2, 2), 10, 6));
 }
 
 // What is hit is what is drawn: on a real county layer the topmost county hit at a pixel is
@@ -230,14 +232,14 @@ TEST(HitRealLayer, CountiesOfNorthCarolinaAreHitWhereTheyAreDrawn) {
   RecordingCanvas canvas(400, 160, kNoColor);
   for (int32_t i = 0; i < geo.GetObjectCount(); ++i) {
     geo.SetColors(i, kNoColor, i);  // fill colour = object index
-    geo.DrawObject(i, canvas, dp, false);
+    TestPainter().DrawObject(geo, i, canvas, dp, false);
   }
   int32_t checked = 0, hits = 0;
   for (int32_t y = 0; y < 160; y += 5) {
     for (int32_t x = 0; x < 400; x += 5) {
       int32_t found = -1;
       for (int32_t i = geo.GetObjectCount() - 1; i >= 0 && found < 0; --i) {
-        if (geo.HitTest(i, canvas, dp, x, y, 0)) found = i;
+        if (TestHits().HitTest(geo, i, canvas, dp, x, y, 0)) found = i;
       }
       EXPECT_EQ(found, canvas.Pixel(x, y)) << x << "," << y;
       ++checked;

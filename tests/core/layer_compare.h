@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/geometry/shape_geo.h"
+#include "support/geometry_lists.h"
 
 namespace tervio::testing {
 
@@ -39,15 +40,17 @@ class ScratchDir {
 };
 
 // Same geometry: parts, vertices and bounds, exactly.
-inline void ExpectSameObject(const TObjectRec& a, const TObjectRec& b, int32_t index) {
-  SCOPED_TRACE("object " + std::to_string(index));
+inline void ExpectSameObject(const TGObject& ga, int32_t ia, const TGObject& gb, int32_t ib) {
+  SCOPED_TRACE("object " + std::to_string(ia));
+  const TObjectRec& a = ga.Rec(ia);
+  const TObjectRec& b = gb.Rec(ib);
   EXPECT_EQ(a.ObjType, b.ObjType);
   EXPECT_EQ(a.PartCount, b.PartCount);
   EXPECT_EQ(a.PointCount, b.PointCount);
-  EXPECT_EQ(a.PartStart, b.PartStart);
-  EXPECT_EQ(a.PartLength, b.PartLength);
-  EXPECT_EQ(a.XArr, b.XArr);
-  EXPECT_EQ(a.YArr, b.YArr);
+  EXPECT_EQ(testing::PartStarts(ga, ia), testing::PartStarts(gb, ib));
+  EXPECT_EQ(testing::PartLengths(ga, ia), testing::PartLengths(gb, ib));
+  EXPECT_EQ(testing::Xs(ga, ia), testing::Xs(gb, ib));
+  EXPECT_EQ(testing::Ys(ga, ia), testing::Ys(gb, ib));
   EXPECT_EQ(a.MinX, b.MinX);
   EXPECT_EQ(a.MinY, b.MinY);
   EXPECT_EQ(a.MaxX, b.MaxX);

@@ -23,6 +23,7 @@
 #include "core/io/byte_reader.h"
 #include "core/map/layer_open.h"
 #include "core/text/encoding.h"
+#include "support/geometry_lists.h"
 
 extern char** environ;
 
@@ -587,13 +588,13 @@ MetaCanvas RealScene() {
   c.SetPen({0x404040, 1, PenStyle::Solid, PenMode::Copy});
   for (int32_t i = 0; i < layer.GetObjectCount(); ++i) {
     const TObjectRec& r = layer.Geo->Rec(i);
+    (void)r;
     std::vector<ScreenPoint> pts;
-    for (size_t k = 0; k < r.XArr.size(); ++k) {
-      pts.push_back({210 + static_cast<int32_t>((r.XArr[k] - b.MinX) * scale),
-                     290 - static_cast<int32_t>((r.YArr[k] - b.MinY) * scale)});
+    for (const Vertex& v : layer.Geo->Vertices(i)) {
+      pts.push_back({210 + static_cast<int32_t>((v.X - b.MinX) * scale),
+                     290 - static_cast<int32_t>((v.Y - b.MinY) * scale)});
     }
-    std::vector<int32_t> rings;
-    for (double len : r.PartLength) rings.push_back(static_cast<int32_t>(len));
+    const std::vector<int32_t> rings = tervio::testing::PartLengths(*layer.Geo, i);
     c.SetBrush({static_cast<Color>(0x30A0F0 + 0x000503 * i), BrushStyleOfIndex(i % 8)});
     c.Polygon(pts, rings, FillRule::Alternate);
   }

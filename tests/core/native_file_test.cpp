@@ -14,6 +14,7 @@
 #include "core/io/paths.h"
 #include "core/map/layer_open.h"
 #include "layer_compare.h"
+#include "support/geometry_lists.h"
 
 using namespace tervio;
 using tervio::testing::ScratchDir;
@@ -54,8 +55,15 @@ struct TvoBuilder {
 
 std::unique_ptr<TShapeGeo> ReadBytes(const std::vector<uint8_t>& bytes) {
   auto layer = std::make_unique<TShapeGeo>("bytes", LayerStyle{});
-  ReadNativeGeometry(*layer,
-                     FileBytes::Copy({reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+  NativeReadResult read = ReadNativeFile(bytes);
+  if (read.Failure.Failed()) {
+    layer->Status = TShapeGeo::kStatusBadGeometry;
+    layer->Warning = read.Failure.Reason();
+    return layer;
+  }
+  layer->GeoType = read.Geometry.GeoType;
+  layer->Geo = std::make_unique<TGObject>(layer->Style, std::move(read.Geometry));
+  layer->FinishGeometry();
   return layer;
 }
 
@@ -72,8 +80,8 @@ std::unique_ptr<TShapeGeo> Squares(const std::vector<std::array<double, 3>>& squ
 }
 
 std::vector<int32_t> Links(const TShapeGeo& layer, int32_t i) {
-  const TObjectRec& r = layer.Geo->Rec(i);
-  return {r.LinkArr.begin(), r.LinkArr.begin() + r.LinkCount};
+  const auto links = layer.Geo->Links(i);
+  return {links.begin(), links.end()};
 }
 
 // Link count field of every object of a polygon file written by us.
@@ -227,7 +235,7 @@ TEST(NativeFile, Version44IsReadAndSavedAgainAsVersion45) {
   ASSERT_EQ(layer.GetObjectCount(), 2);
   const TObjectRec& r = layer.Geo->Rec(0);
   EXPECT_EQ(r.PartCount, 2);
-  EXPECT_EQ(r.PartLength, (std::vector<double>{2, 3}));
+  EXPECT_EQ(tervio::testing::PartLengths(*layer.Geo, 0), (std::vector<int32_t>{2, 3}));
   EXPECT_EQ(r.LinkCount, 0);
   EXPECT_DOUBLE_EQ(r.MaxY, 45);
   EXPECT_DOUBLE_EQ(layer.FileMinX, -5);
@@ -247,8 +255,7 @@ TEST(NativeFile, Version44IsReadAndSavedAgainAsVersion45) {
   auto againFile = LoadLayerFile(dir.File("new.tvo"), dir.File("new.dbf"), "", LayerStyle{});
   TShapeGeo& again = *againFile;
   ASSERT_EQ(again.Status, 0) << again.Warning;
-  for (int32_t i = 0; i < 2; ++i)
-    tervio::testing::ExpectSameObject(layer.Geo->Rec(i), again.Geo->Rec(i), i);
+  for (int32_t i = 0; i < 2; ++i) tervio::testing::ExpectSameObject(*layer.Geo, i, *again.Geo, i);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"new.tvo", "old.tvo"}));
 }
 
@@ -361,7 +368,7 @@ TEST(NativeFile, FailedSaveKeepsTheOldFilesInStep) {
   other->Dbf->setGridList = {"1", "Label|Label|0|"};
   NativeWriteReport report;
   EXPECT_FALSE(WriteNativeFile(*other, false, dir.File("x.tvo"), dir.File("x.dbf"), true, report));
-  EXPECT_EQ(other->Status, TShapeGeo::kStatusBadTable);
+  EXPECT_EQ(report.Status, TShapeGeo::kStatusBadTable);
   EXPECT_FALSE(report.Error.empty());
   std::vector<uint8_t> after;
   (void)ReadWholeFile(dir.File("x.tvo"), after);
@@ -387,11 +394,7 @@ TEST(NativeFile, TableTakesTheFieldSelectionWhenAsked) {
 
 TEST(NativeFile, ObjectsWithoutGeometryAreLeftOutWithTheirRecords) {
   auto layer = Squares({{{0, 0, 1}}, {{2, 0, 1}}, {{4, 0, 1}}});
-  TObjectRec& r = layer->Geo->Rec(1);  // as a null shape of a shape file leaves it
-  r.XArr.clear();
-  r.YArr.clear();
-  r.PartStart.clear();
-  r.PartLength.clear();
+  tervio::testing::DropGeometry(*layer->Geo, 1);  // as a null shape of a shape file leaves it
   ScratchDir dir("tervio_native_empty");
   NativeWriteReport report;
   ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("x.tvo"), dir.File("x.dbf"), false, report));
@@ -430,7 +433,7 @@ TEST(NativeFile, RealFilesRoundTrip) {
     for (int32_t i = 0; i < src.GetObjectCount(); ++i) {
       if (src.Geo->Rec(i).IsEmptyGeometry()) continue;
       ASSERT_LT(j, back.GetObjectCount());
-      tervio::testing::ExpectSameObject(src.Geo->Rec(i), back.Geo->Rec(j), i);
+      tervio::testing::ExpectSameObject(*src.Geo, i, *back.Geo, j);
       tervio::testing::ExpectSameRecord(*src.Dbf, i, *back.Dbf, j);
       ++j;
     }

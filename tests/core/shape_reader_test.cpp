@@ -31,7 +31,7 @@ Totals Count(const TShapeGeo& layer) {
   for (int32_t i = 0; i < t.objects; ++i) {
     const TObjectRec& r = layer.Geo->Rec(i);
     t.parts += r.PartCount;
-    t.vertices += r.ObjType == kGeoPoint ? (r.XArr.empty() ? 0 : 1) : r.PointCount;
+    t.vertices += r.ObjType == kGeoPoint ? (r.IsEmptyGeometry() ? 0 : 1) : r.PointCount;
   }
   return t;
 }
@@ -145,20 +145,65 @@ TEST(ShapeReader, NullShapeKeepsLaterObjectsInStep) {
   EXPECT_DOUBLE_EQ(l2[0]->LayerBounds().MinX, 0);
 }
 
-TEST(ShapeReader, ZShapesAreRefusedOrEndTheLayer) {
-  auto z = OpenLayerParts(kData + "/storms_xyz.shp", "", LayerStyle{});
-  EXPECT_EQ(z[0]->Status, TShapeGeo::kStatusBadGeometry);
-  EXPECT_EQ(z[0]->GetObjectCount(), 0);
+// Files with Z or M values read as their two-dimensional types: X and Y only, with the
+// counts and bounds GDAL gives for them (its ogrinfo: feature count and extent).
+TEST(ShapeReader, ZAndMFilesReadAsTwoDimensionalTypes) {
+  struct Case {
+    const char* name;
+    int32_t fileType, geoType, objects, vertices;
+    Bounds extent;
+  };
+  const Case cases[] = {
+      {"storms_xyz", 13, kGeoPolyline, 71, 2135, {-102.2, 8.3, 0.0, 59.5}},
+      {"columbus_m", 25, kGeoPolygon, 49, 1245, {5.874907, 10.788630, 11.287420, 14.742450}},
+      {"states_m", 23, kGeoPolyline, 12, 6088, {-179.136572, 24.514909, 179.774881, 71.352561}},
+      {"baltim_z", 11, kGeoPoint, 211, 211, {860, 505.5, 987.5, 581}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parts = OpenLayerParts(kData + "/" + c.name + ".shp", "", LayerStyle{});
+    ASSERT_EQ(parts.size(), 1u);
+    const TShapeGeo& layer = *parts[0];
+    EXPECT_EQ(layer.Status, TShapeGeo::kStatusOk);
+    EXPECT_EQ(layer.FileShapeType, c.fileType);
+    EXPECT_EQ(layer.GeoType, c.geoType);
+    EXPECT_EQ(layer.GetObjectCount(), c.objects);
+    int64_t vertices = 0;
+    for (int32_t i = 0; i < layer.GetObjectCount(); ++i) vertices += layer.Geo->Rec(i).VertexCount;
+    EXPECT_EQ(vertices, c.vertices);
+    const Bounds b = layer.LayerBounds();
+    EXPECT_NEAR(b.MinX, c.extent.MinX, 1e-6);
+    EXPECT_NEAR(b.MinY, c.extent.MinY, 1e-6);
+    EXPECT_NEAR(b.MaxX, c.extent.MaxX, 1e-6);
+    EXPECT_NEAR(b.MaxY, c.extent.MaxY, 1e-6);
+  }
+  // Z and M values never become coordinates: the first point of each storm is its own X, Y.
+  auto storms = OpenLayerParts(kData + "/storms_xyz.shp", "", LayerStyle{});
+  EXPECT_DOUBLE_EQ(storms[0]->Geo->GetX(0, 0, 0), -50.8);
+  EXPECT_DOUBLE_EQ(storms[0]->Geo->GetY(0, 0, 0), 20.1);
+}
 
-  // A point file whose records carry Z values: the first record ends the load.
-  ShapeBuilder sb(1);
+// Shape types without a drawable form are refused, also 2 and 4 that pass a range check.
+TEST(ShapeReader, TypesWithoutAMapFormAreRefused) {
+  for (int32_t type : {2, 4, 8, 18, 28, 31, 0}) {
+    ShapeBuilder sb(type);
+    auto parts = OpenLayerParts(sb.Save("tervio_type.shp"), "", LayerStyle{});
+    EXPECT_EQ(parts[0]->Status, TShapeGeo::kStatusBadGeometry) << type;
+    EXPECT_NE(parts[0]->Warning.find("unsupported shape type"), std::string::npos) << type;
+  }
+  // A point record of a length its type does not have ends the layer after it.
+  ShapeBuilder sb(11);
   sb.AppendBE(1);
+  sb.AppendBE(22);
+  sb.Append<int32_t>(11);
+  for (double d : {1.0, 2.0, 3.0, 0.0, 0.0}) sb.Append(d);
+  sb.AppendBE(2);
   sb.AppendBE(18);
   sb.Append<int32_t>(11);
-  for (double d : {1.0, 2.0, 3.0, 0.0}) sb.Append(d);
+  for (double d : {4.0, 5.0, 6.0, 0.0}) sb.Append(d);
   auto p = OpenLayerParts(sb.Save("tervio_pointz.shp"), "", LayerStyle{});
   EXPECT_EQ(p[0]->Status, 0);
-  EXPECT_EQ(p[0]->GetObjectCount(), 0);
+  EXPECT_EQ(p[0]->GetObjectCount(), 1);
 }
 
 TEST(ShapeReader, DamagedFilesGiveStatusNeverCrash) {

@@ -10,6 +10,7 @@
 #include "core/io/paths.h"
 #include "core/map/layer_open.h"
 #include "layer_compare.h"
+#include "support/geometry_lists.h"
 
 using namespace tervio;
 using tervio::testing::ScratchDir;
@@ -58,7 +59,7 @@ TEST(ShapeWriter, RealFilesComeOutAsTheOriginals) {
     ASSERT_EQ(back->GetObjectCount(), src->GetObjectCount());
     tervio::testing::ExpectSameFields(*src->Dbf, *back->Dbf);
     for (int32_t i = 0; i < src->GetObjectCount(); ++i) {
-      tervio::testing::ExpectSameObject(src->Geo->Rec(i), back->Geo->Rec(i), i);
+      tervio::testing::ExpectSameObject(*src->Geo, i, *back->Geo, i);
       tervio::testing::ExpectSameRecord(*src->Dbf, i, *back->Dbf, i);
     }
   }
@@ -66,11 +67,7 @@ TEST(ShapeWriter, RealFilesComeOutAsTheOriginals) {
 
 TEST(ShapeWriter, VisibleOnlyAndNullShapesKeepTheTableInStep) {
   auto layer = FromText(kGeoPolyline, {"0|0|1|1|", "2|2|3|3|", "4|4|5|6|", "7|7|8|8|"});
-  TObjectRec& r = layer->Geo->Rec(2);  // as a null shape of a shape file leaves it
-  r.XArr.clear();
-  r.YArr.clear();
-  r.PartStart.clear();
-  r.PartLength.clear();
+  tervio::testing::DropGeometry(*layer->Geo, 2);  // as a null shape of a shape file leaves it
   layer->SetVisible(1, false);
   ScratchDir dir("tervio_shape_visible");
   ShapeWriteReport report;
@@ -100,17 +97,17 @@ TEST(ShapeWriter, DigitizedPolygonsAreClosedAndRunClockwise) {
   ShapeWriteReport report;
   ASSERT_TRUE(WriteShapeFile(*layer, dir.File("p.shp"), false, report)) << report.Error;
   auto back = ReadBack(dir.File("p.shp"));
-  const TObjectRec& a = back->Geo->Rec(0);
-  EXPECT_EQ(a.XArr, (std::vector<double>{0, 4, 4, 0}));
-  EXPECT_EQ(a.YArr, (std::vector<double>{0, 3, 0, 0}));
+  EXPECT_EQ(tervio::testing::Xs(*back->Geo, 0), (std::vector<double>{0, 4, 4, 0}));
+  EXPECT_EQ(tervio::testing::Ys(*back->Geo, 0), (std::vector<double>{0, 3, 0, 0}));
   // Already closed and clockwise: unchanged.
-  EXPECT_EQ(back->Geo->Rec(1).XArr, layer->Geo->Rec(1).XArr);
-  EXPECT_EQ(back->Geo->Rec(1).YArr, layer->Geo->Rec(1).YArr);
+  EXPECT_EQ(tervio::testing::Xs(*back->Geo, 1), tervio::testing::Xs(*layer->Geo, 1));
+  EXPECT_EQ(tervio::testing::Ys(*back->Geo, 1), tervio::testing::Ys(*layer->Geo, 1));
 
   // Lines stay as they are.
   auto lines = FromText(kGeoPolyline, {"0|0|4|0|4|3|"});
   ASSERT_TRUE(WriteShapeFile(*lines, dir.File("l.shp"), false, report));
-  EXPECT_EQ(ReadBack(dir.File("l.shp"))->Geo->Rec(0).XArr, (std::vector<double>{0, 4, 4}));
+  EXPECT_EQ(tervio::testing::Xs(*ReadBack(dir.File("l.shp"))->Geo, 0),
+            (std::vector<double>{0, 4, 4}));
 }
 
 TEST(ShapeWriter, PointsAndAGeneratedTableForALayerWithout) {

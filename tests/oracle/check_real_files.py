@@ -86,7 +86,7 @@ def main():
         our_rows = [l.split("\t") for l in lines[1:]]
         head, rows = ogr_values(dbf)
         expect(len(our_rows) == len(rows), f"{dbf}: {len(our_rows)} records != ogr {len(rows)}")
-        expect([h.upper() for h in lines[0].split("\t")] == [h.upper() for h in head],
+        expect([h.upper() for h in lines[0].split("\t") if h] == [h.upper() for h in head if h],
                f"{dbf}: field names differ")
         for r, (mine, theirs) in enumerate(zip(our_rows, rows)):
             for f, (a, t) in enumerate(zip(mine, theirs)):

@@ -5,8 +5,10 @@
 #include <QWheelEvent>
 
 #include "core/render/draw_params.h"
+#include "core/render/hit_tester.h"
 #include "demo/demo_town.h"
 #include "qtgui/qpainter_canvas.h"
+#include "support/geometry_lists.h"
 #include "support/recording_canvas.h"
 #include "viewer_fixture.h"
 
@@ -28,6 +30,7 @@ class MapTools : public ViewerTest {
     const Bounds b = layer.GetBounds(j);
     const PixelRect box = Layers().View.ScreenBox(b.MinX, b.MinY, b.MaxX, b.MaxY);
     RecordingCanvas canvas;
+    HitTester tester;
     const int cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
     // Search outwards from the centre of the box, so the point is well inside.
     for (int r = 0; r < 60; ++r)
@@ -37,7 +40,7 @@ class MapTools : public ViewerTest {
           const int x = cx + dx, y = cy + dy;
           int hits = 0, hitObject = -1;
           for (int32_t k = 0; k < layer.GetObjectCount(); ++k)
-            if (layer.Geo->HitTest(k, canvas, dp, x, y, 0)) ++hits, hitObject = k;
+            if (tester.HitTest(*layer.Geo, k, canvas, dp, x, y, 0)) ++hits, hitObject = k;
           if (hits == 1 && hitObject == j) return {x, y};
         }
     ADD_FAILURE() << "no pixel inside object " << j;
@@ -202,7 +205,8 @@ TEST_F(MapTools, LabelDrawWritesTheFieldValueAndRightClicksEditOrClear) {
 
 TEST_F(MapTools, ExtentDialogWithTheSameValuesChangesNothing) {
   TShapeGeo& layer = Layers().Layer(0);
-  const std::vector<double> xs = layer.Geo->Rec(5).XArr, ys = layer.Geo->Rec(5).YArr;
+  const std::vector<double> xs = tervio::testing::Xs(*layer.Geo, 5),
+                            ys = tervio::testing::Ys(*layer.Geo, 5);
   TFBounds& dialog = *app->Bounds;
   dialog.Fill();
   const ViewTransform& v = Layers().View;
@@ -211,8 +215,8 @@ TEST_F(MapTools, ExtentDialogWithTheSameValuesChangesNothing) {
   EXPECT_EQ(dialog.EXmax->text().toStdString(), FormatNumber(v.MapMaxX));
   EXPECT_EQ(dialog.EYMax->text().toStdString(), FormatNumber(v.MapMinY));
   dialog.BOkClick();
-  EXPECT_EQ(layer.Geo->Rec(5).XArr, xs);
-  EXPECT_EQ(layer.Geo->Rec(5).YArr, ys);
+  EXPECT_EQ(tervio::testing::Xs(*layer.Geo, 5), xs);
+  EXPECT_EQ(tervio::testing::Ys(*layer.Geo, 5), ys);
 }
 
 TEST_F(MapTools, PastedZoomBoxFillsTheEditsAndRescalesTheLayers) {

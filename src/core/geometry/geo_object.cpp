@@ -1,12 +1,9 @@
 #include "core/geometry/geo_object.h"
 
-#include "core/base/text.h"
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+
+#include "core/base/text.h"
 
 namespace tervio {
 
@@ -43,21 +40,84 @@ TGObject::TGObject(int32_t geoType, const LayerStyle& style)
       StySymbolSize(style.SymbolSize),
       Store(geoType, 1) {}
 
-TObjectRec& TGObject::Building_(int32_t i) {
+TGObject::TGObject(const LayerStyle& style, LayerGeometry&& geometry)
+    : TGObject(geometry.GeoType, style) {
+  Store.Records = std::move(geometry.Records);
+  Store.Vertices = std::move(geometry.Vertices);
+  Store.Parts = std::move(geometry.Parts);
+  Store.Links = std::move(geometry.Links);
+  ObjCount = Store.Count = static_cast<int32_t>(Store.Records.size());
+  MaxPoints = geometry.MaxPoints;
+  Store.Labels.resize(Store.Records.size());
+  for (TObjectRec& r : Store.Records) {
+    r.ObjType = GeoType;
+    r.LineColor = StyLineColor;
+    r.FillColor = StyFillColor;
+    r.StyleIndex = StyStyleIndex;
+    r.Thick = StyThick;
+    r.Visible = 1;
+    r.SymbolSize = GeoType == kGeoPoint ? StySymbolSize : 0;
+  }
+  Store.DefFillColor = StyFillColor;
+  Store.DefLineColor = StyLineColor;
+  Store.DefThick = StyThick;
+  Store.DefStyleIndex = StyStyleIndex;
+  Store.DefSymbolSize = StySymbolSize;
+}
+
+TObjectRec& TGObject::BuildRecord(int32_t i) {
   // The append variant builds into the slot just past the last finished object.
   if (static_cast<size_t>(i) >= Store.Records.size())
     Store.Records.resize(static_cast<size_t>(i) + 1);
   return Store.Records[static_cast<size_t>(i)];
 }
 
+void TGObject::CompactIfWasteful() {
+  // Objects rebuilt again and again (an event file moving them every few seconds) would
+  // otherwise leave the buffers growing for the whole run.
+  constexpr int64_t kMinWaste = 1 << 16;
+  const bool vertices = Store.UnusedVertices > kMinWaste &&
+                        Store.UnusedVertices * 2 > static_cast<int64_t>(Store.Vertices.size());
+  const bool parts = Store.UnusedParts > kMinWaste &&
+                     Store.UnusedParts * 2 > static_cast<int64_t>(Store.Parts.size());
+  if (!vertices && !parts) return;
+  VertexBuffer v;
+  PartBuffer p;
+  v.reserve(Store.Vertices.size() - static_cast<size_t>(Store.UnusedVertices));
+  p.reserve(Store.Parts.size() - static_cast<size_t>(Store.UnusedParts));
+  for (int32_t i = 0; i < ObjCount; ++i) {
+    TObjectRec& r = Rec(i);
+    const auto verts = Store.VerticesOf(r);
+    const auto spans = Store.PartsOf(r);
+    r.FirstVertex = static_cast<int64_t>(v.size());
+    v.insert(v.end(), verts.begin(), verts.end());
+    r.FirstPart = static_cast<int64_t>(p.size());
+    p.insert(p.end(), spans.begin(), spans.end());
+  }
+  Store.Vertices = std::move(v);
+  Store.Parts = std::move(p);
+  Store.UnusedVertices = Store.UnusedParts = 0;
+}
+
 void TGObject::BeginPointsAt(int32_t i, int32_t n) {
+  if (i < 0) return;
+  CompactIfWasteful();
   buildIndex_ = i;
   NumPoints = std::max(n, 0);
-  TObjectRec& r = Building_(i);
-  r.XArr.assign(static_cast<size_t>(NumPoints), 0.0);
-  r.YArr.assign(static_cast<size_t>(NumPoints), 0.0);
+  NumParts = 0;
+  TObjectRec& r = BuildRecord(i);
+  const bool rebuild = i < ObjCount;
+  if (!rebuild) r = TObjectRec{};
+  if (rebuild && NumPoints <= r.VertexCount) {
+    Store.UnusedVertices += r.VertexCount - NumPoints;  // the object shrinks in place
+  } else {
+    if (rebuild) Store.UnusedVertices += r.VertexCount;
+    r.FirstVertex = static_cast<int64_t>(Store.Vertices.size());
+    Store.Vertices.resize(Store.Vertices.size() + static_cast<size_t>(NumPoints));
+  }
+  r.VertexCount = NumPoints;
+  std::fill_n(Store.Vertices.begin() + r.FirstVertex, NumPoints, Vertex{0, 0});
   r.LinkCount = 0;
-  r.LinkArr.clear();
   PointIndex = 0;
   CurMinX = CurMinY = kEmptyMin;
   CurMaxX = CurMaxY = kEmptyMax;
@@ -70,11 +130,20 @@ void TGObject::BeginPoints(int32_t n) {
 void TGObject::BeginPartsAt(int32_t i, int32_t n) {
   buildIndex_ = i;
   PartIndex = 0;
-  if (GeoType == kGeoPoint) return;
+  if (GeoType == kGeoPoint || i < 0) return;
   NumParts = std::max(n, 0);
-  TObjectRec& r = Building_(i);
-  r.PartStart.assign(static_cast<size_t>(NumParts), 0.0);
-  r.PartLength.assign(static_cast<size_t>(NumParts), 0.0);
+  TObjectRec& r = BuildRecord(i);
+  if (i < ObjCount && NumParts <= r.PartCount) {
+    Store.UnusedParts += r.PartCount - NumParts;
+  } else {
+    if (i < ObjCount) Store.UnusedParts += r.PartCount;
+    r.FirstPart = static_cast<int64_t>(Store.Parts.size());
+    Store.Parts.resize(Store.Parts.size() + static_cast<size_t>(NumParts));
+  }
+  // The record's part count is the finished object's; until then it tells the room the
+  // object holds.
+  r.PartCount = NumParts;
+  std::fill_n(Store.Parts.begin() + r.FirstPart, NumParts, PartSpan{});
 }
 
 void TGObject::BeginParts(int32_t n) {
@@ -90,8 +159,8 @@ void TGObject::SetBounds(double minX, double minY, double maxX, double maxY) {
 }
 
 void TGObject::AddPartStartAt(int32_t i, int32_t k) {
-  if (PartIndex >= NumParts) return;
-  Building_(i).PartStart[static_cast<size_t>(PartIndex)] = k;
+  if (PartIndex >= NumParts || i < 0) return;
+  Store.Parts[static_cast<size_t>(BuildRecord(i).FirstPart + PartIndex)].Start = k;
   ++PartIndex;
 }
 
@@ -100,10 +169,9 @@ void TGObject::AddPartStart(int32_t k) {
 }
 
 void TGObject::AddPointAt(int32_t i, double x, double y) {
-  if (PointIndex >= NumPoints) return;
-  TObjectRec& r = Building_(i);
-  r.XArr[static_cast<size_t>(PointIndex)] = x;
-  r.YArr[static_cast<size_t>(PointIndex)] = y;
+  if (PointIndex >= NumPoints || i < 0) return;
+  TObjectRec& r = BuildRecord(i);
+  Store.Vertices[static_cast<size_t>(r.FirstVertex + PointIndex)] = {x, y};
   if (GeoType == kGeoPoint) {
     CurMinX = CurMaxX = x;
     CurMinY = CurMaxY = y;
@@ -123,7 +191,7 @@ void TGObject::AddPoint(double x, double y) {
 }
 
 void TGObject::FinishInto(int32_t i, bool append) {
-  TObjectRec& r = Building_(i);
+  TObjectRec& r = BuildRecord(i);
   r.ObjType = GeoType;
   if (append) {
     r.LineColor = StyLineColor;
@@ -147,16 +215,15 @@ void TGObject::FinishInto(int32_t i, bool append) {
     r.PointCount = 0;
     r.PartCount = 0;
     r.SymbolSize = StySymbolSize;
-    r.PartStart.clear();
-    r.PartLength.clear();
   } else {
     r.SymbolSize = 0;
     r.PartCount = NumParts;
     r.LabelX = (CurMinX + CurMaxX) * 0.5;
     r.LabelY = (CurMinY + CurMaxY) * 0.5;
+    PartSpan* parts = Store.Parts.data() + r.FirstPart;
     for (int32_t p = 0; p < NumParts; ++p) {
-      const double next = p + 1 < NumParts ? r.PartStart[static_cast<size_t>(p) + 1] : NumPoints;
-      r.PartLength[static_cast<size_t>(p)] = next - r.PartStart[static_cast<size_t>(p)];
+      const int32_t next = p + 1 < NumParts ? parts[p + 1].Start : NumPoints;
+      parts[p].Length = next - parts[p].Start;
     }
   }
   if (append) {
@@ -167,9 +234,6 @@ void TGObject::FinishInto(int32_t i, bool append) {
     Store.DefSymbolSize = StySymbolSize;
   }
   if (MaxPoints < NumPoints) MaxPoints = NumPoints;
-  if (!append && ScreenPts.size() < static_cast<size_t>(MaxPoints)) {
-    ScreenPts.resize(static_cast<size_t>(MaxPoints));
-  }
   if (append) {
     ++ObjCount;
     Store.Records.resize(static_cast<size_t>(ObjCount));
@@ -199,13 +263,32 @@ void TGObject::AddEmptyObject() {
   r.LabelX = r.LabelY = 0;
 }
 
+void TGObject::TruncateObjects(int32_t count) {
+  if (count < 0 || count >= ObjCount) return;
+  // Whatever lies past the last vertex and part the kept objects use is theirs no longer.
+  int64_t vertexEnd = 0, partEnd = 0, vertices = 0, parts = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const TObjectRec& r = Rec(i);
+    vertexEnd = std::max(vertexEnd, r.FirstVertex + r.VertexCount);
+    partEnd = std::max(partEnd, r.FirstPart + r.PartCount);
+    vertices += r.VertexCount;
+    parts += r.PartCount;
+  }
+  Store.Vertices.resize(static_cast<size_t>(vertexEnd));
+  Store.Parts.resize(static_cast<size_t>(partEnd));
+  Store.UnusedVertices = vertexEnd - vertices;
+  Store.UnusedParts = partEnd - parts;
+  ObjCount = Store.Count = count;
+  Store.Records.resize(static_cast<size_t>(count));
+  Store.Labels.resize(static_cast<size_t>(count));
+}
+
 Bounds TGObject::FinishLayer() {
   const Bounds b = LayerBounds();
   CurMinX = b.MinX;
   CurMinY = b.MinY;
   CurMaxX = b.MaxX;
   CurMaxY = b.MaxY;
-  ScreenPts.assign(static_cast<size_t>(std::max(MaxPoints, 1)), ScreenPoint{0, 0});
   Building = 0;
   return b;
 }
@@ -245,46 +328,59 @@ Bounds TGObject::GetBounds(int32_t i) const {
   return ValidIndex(i) ? Rec(i).GetBounds() : Bounds{};
 }
 
+std::span<const Vertex> TGObject::Vertices(int32_t i) const {
+  return ValidIndex(i) ? Store.VerticesOf(Rec(i)) : std::span<const Vertex>{};
+}
+std::span<Vertex> TGObject::Vertices(int32_t i) {
+  return ValidIndex(i) ? Store.VerticesOf(Rec(i)) : std::span<Vertex>{};
+}
+std::span<const PartSpan> TGObject::Parts(int32_t i) const {
+  return ValidIndex(i) ? Store.PartsOf(Rec(i)) : std::span<const PartSpan>{};
+}
+std::span<const int32_t> TGObject::Links(int32_t i) const {
+  return ValidIndex(i) ? Store.LinksOf(Rec(i)) : std::span<const int32_t>{};
+}
+
 namespace {
-// Index into the vertex arrays of vertex k of a part; -1 when out of range.
-int64_t VertexIndex(const TObjectRec& r, int32_t part, int32_t k) {
+// Index among the object's vertices of vertex k of a part; -1 when out of range.
+int64_t VertexIndex(const TLayer& store, const TObjectRec& r, int32_t part, int32_t k) {
   int64_t idx = k;
   if (r.ObjType != kGeoPoint && part > 0) {
-    if (part >= static_cast<int32_t>(r.PartStart.size())) return -1;
-    idx += static_cast<int64_t>(r.PartStart[static_cast<size_t>(part)]);
+    if (part >= r.PartCount) return -1;
+    idx += store.PartsOf(r)[static_cast<size_t>(part)].Start;
   }
-  if (idx < 0 || idx >= static_cast<int64_t>(r.XArr.size())) return -1;
+  if (idx < 0 || idx >= r.VertexCount) return -1;
   return idx;
 }
 }  // namespace
 
 double TGObject::GetX(int32_t i, int32_t part, int32_t k) const {
   if (!ValidIndex(i)) return 0;
-  const int64_t v = VertexIndex(Rec(i), part, k);
-  return v < 0 ? 0 : Rec(i).XArr[static_cast<size_t>(v)];
+  const int64_t v = VertexIndex(Store, Rec(i), part, k);
+  return v < 0 ? 0 : Vertices(i)[static_cast<size_t>(v)].X;
 }
 
 double TGObject::GetY(int32_t i, int32_t part, int32_t k) const {
   if (!ValidIndex(i)) return 0;
-  const int64_t v = VertexIndex(Rec(i), part, k);
-  return v < 0 ? 0 : Rec(i).YArr[static_cast<size_t>(v)];
+  const int64_t v = VertexIndex(Store, Rec(i), part, k);
+  return v < 0 ? 0 : Vertices(i)[static_cast<size_t>(v)].Y;
 }
 
 void TGObject::SetX(int32_t i, int32_t part, int32_t k, double x) {
   if (!ValidIndex(i)) return;
   TObjectRec& r = Rec(i);
-  const int64_t v = VertexIndex(r, part, k);
+  const int64_t v = VertexIndex(Store, r, part, k);
   if (v < 0) return;
-  r.XArr[static_cast<size_t>(v)] = x;
+  Vertices(i)[static_cast<size_t>(v)].X = x;
   if (r.ObjType == kGeoPoint) r.MinX = r.MaxX = r.LabelX = x;
 }
 
 void TGObject::SetY(int32_t i, int32_t part, int32_t k, double y) {
   if (!ValidIndex(i)) return;
   TObjectRec& r = Rec(i);
-  const int64_t v = VertexIndex(r, part, k);
+  const int64_t v = VertexIndex(Store, r, part, k);
   if (v < 0) return;
-  r.YArr[static_cast<size_t>(v)] = y;
+  Vertices(i)[static_cast<size_t>(v)].Y = y;
   if (r.ObjType == kGeoPoint) r.MinY = r.MaxY = r.LabelY = y;
 }
 
@@ -296,7 +392,7 @@ void TGObject::GetLabelInfo(int32_t i, double& x, double& y, std::string& text) 
   }
   x = Rec(i).LabelX;
   y = Rec(i).LabelY;
-  text = std::string(Trim(Store.GetLabel(i)));
+  text = std::string(Trim(Store.Labels[static_cast<size_t>(i)]));
 }
 
 void TGObject::SetLabelInfo(int32_t i, double x, double y, const std::string& text) {
@@ -310,7 +406,7 @@ void TGObject::RecomputeBounds(int32_t i) {
   if (!ValidIndex(i)) return;
   TObjectRec& r = Rec(i);
   Bounds b;
-  for (size_t k = 0; k < r.XArr.size(); ++k) b.Widen(r.XArr[k], r.YArr[k]);
+  for (const Vertex& v : Store.VerticesOf(r)) b.Widen(v.X, v.Y);
   r.MinX = b.MinX;
   r.MinY = b.MinY;
   r.MaxX = b.MaxX;
@@ -318,14 +414,15 @@ void TGObject::RecomputeBounds(int32_t i) {
 }
 
 void TGObject::SetLinks(int32_t count) {
-  TObjectRec& r = Building_(ObjCount);
+  TObjectRec& r = BuildRecord(ObjCount);
   r.LinkCount = std::max(count, 0);
-  r.LinkArr.assign(static_cast<size_t>(r.LinkCount) + 1, 0);
+  r.FirstLink = static_cast<int64_t>(Store.Links.size());
+  Store.Links.resize(Store.Links.size() + static_cast<size_t>(r.LinkCount), 0);
 }
 
 void TGObject::SetLink(int32_t k, int32_t value) {
-  TObjectRec& r = Building_(ObjCount);
-  if (k >= 0 && k < r.LinkCount) r.LinkArr[static_cast<size_t>(k)] = value;
+  TObjectRec& r = BuildRecord(ObjCount);
+  if (k >= 0 && k < r.LinkCount) Store.Links[static_cast<size_t>(r.FirstLink + k)] = value;
 }
 
 // ---------------------------------------------------------------- layer-wide
@@ -387,11 +484,11 @@ void TGObject::SetGeoType(int32_t geoType) {
 
 namespace {
 // Takes the next value up to the separator from a shared token position.
-std::string NextToken(const std::string& text, size_t& pos, char sep = '|') {
+std::string_view NextToken(std::string_view text, size_t& pos, char sep = '|') {
   if (pos >= text.size()) return {};
   const size_t end = text.find(sep, pos);
-  std::string tok = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-  pos = end == std::string::npos ? text.size() : end + 1;
+  std::string_view tok = text.substr(pos, end == std::string_view::npos ? text.npos : end - pos);
+  pos = end == std::string_view::npos ? text.size() : end + 1;
   return tok;
 }
 }  // namespace
@@ -404,12 +501,14 @@ bool TGObject::SetObjectFromText(int32_t i, const std::string& text) {
     if (!ParseTextNumber(NextToken(text, pos), x)) return false;
     if (!ParseTextNumber(NextToken(text, pos), y)) return false;
     TObjectRec& r = Rec(i);
-    if (r.XArr.empty()) {
-      r.XArr.assign(1, 0.0);
-      r.YArr.assign(1, 0.0);
+    if (r.VertexCount == 0) {
+      r.FirstVertex = static_cast<int64_t>(Store.Vertices.size());
+      Store.Vertices.push_back({0, 0});
+      r.VertexCount = 1;
     }
-    r.XArr[0] = r.MinX = r.MaxX = r.LabelX = x;
-    r.YArr[0] = r.MinY = r.MaxY = r.LabelY = y;
+    Store.VerticesOf(r)[0] = {x, y};
+    r.MinX = r.MaxX = r.LabelX = x;
+    r.MinY = r.MaxY = r.LabelY = y;
     return true;
   }
   // Append the closing separator, then collapse every run of separators to one.

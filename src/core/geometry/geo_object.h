@@ -1,9 +1,18 @@
-// Geometry of one map layer: the object records (TLayer) and the container that
-// builds them (TGObject). Objects are identified by their zero-based index; index + 1
-// is the record number in the layer's attribute table.
+// Geometry of one map layer: the object records and their coordinates (TLayer) and the
+// container that builds them (TGObject). Objects are identified by their zero-based index;
+// index + 1 is the record number in the layer's attribute table.
+//
+// Storage is sized to the data: all vertices of a layer lie in one buffer, all part spans
+// in another, all neighbour lists in a third; a record holds where its own lie. Loading a
+// file therefore costs a few large allocations and no per-object heap block. An object
+// rebuilt with more vertices than it had (events, digitizing) takes fresh room at the end
+// of the buffers; the space it left is reclaimed when enough has piled up.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,8 +20,6 @@
 #include "core/base/numbers.h"
 
 namespace tervio {
-
-class Canvas;
 
 // Default layer style passed at creation: line colour, fill colour, thick flag,
 // style index, symbol size (in this order everywhere).
@@ -27,6 +34,40 @@ struct LayerStyle {
 // Default style of layers created from text, by geometry type.
 LayerStyle DefaultTextLayerStyle(int32_t geoType);
 
+struct Vertex {
+  double X, Y;
+};
+
+// One part of a line or polygon: its first vertex (counted from the object's first vertex)
+// and its number of vertices.
+struct PartSpan {
+  int32_t Start = 0;
+  int32_t Length = 0;
+};
+
+// A vector whose new elements are left uninitialised: buffers that a reader fills right
+// away are not zero-filled first.
+template <typename T>
+struct UninitAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  UninitAllocator() = default;
+  template <typename U>
+  UninitAllocator(const UninitAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using VertexBuffer = std::vector<Vertex, UninitAllocator<Vertex>>;
+using PartBuffer = std::vector<PartSpan, UninitAllocator<PartSpan>>;
+
 // One geo object.
 struct TObjectRec {
   Color FillColor = kNoColor;
@@ -38,26 +79,52 @@ struct TObjectRec {
   int32_t SymbolSize = 0;
   int32_t PartCount = 0;
   double LabelX = 0, LabelY = 0;
-  int32_t PointCount = 0;
+  int32_t PointCount = 0;  // vertices of a line or polygon; 0 for points
   double MinX = kEmptyMin, MinY = kEmptyMin, MaxX = kEmptyMax, MaxY = kEmptyMax;
-  std::vector<double> PartStart;   // first vertex index of each part
-  std::vector<double> PartLength;  // vertex count of each part
-  std::vector<double> XArr, YArr;  // vertices (a point keeps its single vertex here)
-  int32_t LinkCount = 0;
-  std::vector<int32_t> LinkArr;  // neighbour list of polygons
+  int32_t LinkCount = 0;  // neighbour list of polygons
+  // Where the object's coordinates lie in the layer's buffers. A point keeps its single
+  // vertex there too; an object without geometry (a null shape) has no vertex.
+  int32_t VertexCount = 0;
+  int64_t FirstVertex = 0;
+  int64_t FirstPart = 0;
+  int64_t FirstLink = 0;
 
   Bounds GetBounds() const { return {MinX, MinY, MaxX, MaxY}; }
   // A record without geometry (a null shape in the file): never drawn or hit.
-  bool IsEmptyGeometry() const { return XArr.empty(); }
+  bool IsEmptyGeometry() const { return VertexCount == 0; }
 };
 
-// The object store: one record and one label per object.
+// What a reader hands over: the records with their geometry fields set (bounds, counts,
+// label point, where their coordinates lie) and the coordinate buffers they point into.
+struct LayerGeometry {
+  int32_t GeoType = 0;
+  std::vector<TObjectRec> Records;
+  VertexBuffer Vertices;
+  PartBuffer Parts;
+  std::vector<int32_t> Links;
+  int32_t MaxPoints = 0;  // largest vertex count of any object
+};
+
+// The object store: one record and one label per object, and the coordinate buffers.
 class TLayer {
  public:
   TLayer(int32_t geoType, int32_t initialCount);
 
   std::string GetLabel(int32_t index) const;
   void SetLabel(int32_t index, const std::string& text);
+
+  std::span<const Vertex> VerticesOf(const TObjectRec& r) const {
+    return {Vertices.data() + r.FirstVertex, static_cast<size_t>(r.VertexCount)};
+  }
+  std::span<Vertex> VerticesOf(const TObjectRec& r) {
+    return {Vertices.data() + r.FirstVertex, static_cast<size_t>(r.VertexCount)};
+  }
+  std::span<const PartSpan> PartsOf(const TObjectRec& r) const {
+    return {Parts.data() + r.FirstPart, static_cast<size_t>(r.PartCount)};
+  }
+  std::span<const int32_t> LinksOf(const TObjectRec& r) const {
+    return {Links.data() + r.FirstLink, static_cast<size_t>(r.LinkCount)};
+  }
 
   int32_t GeoType;
   // Layer-wide copy of the style last written by FinishObject.
@@ -71,12 +138,19 @@ class TLayer {
   int32_t Count = 0;
   uint8_t Flag = 0;
   int32_t Spare = 0;
+  VertexBuffer Vertices;
+  PartBuffer Parts;
+  std::vector<int32_t> Links;
+  // Vertices and parts no object uses any more (left by rebuilt objects).
+  int64_t UnusedVertices = 0, UnusedParts = 0;
 };
 
 // Geometry container of one layer: builds objects and answers queries about them.
 class TGObject {
  public:
   TGObject(int32_t geoType, const LayerStyle& style);
+  // Takes over the objects a reader built, each with the layer's default style.
+  TGObject(const LayerStyle& style, LayerGeometry&& geometry);
 
   // Building, in this order per object.
   void BeginPoints(int32_t n);
@@ -93,7 +167,9 @@ class TGObject {
   void AddPointAt(int32_t i, double x, double y);
   void AddPartStartAt(int32_t i, int32_t k);
   void FinishObjectAt(int32_t i);
-  // Called by the readers when the layer is complete: bounds, screen buffer, Building = 0.
+  // Removes the objects from index `count` on (undoing objects just appended).
+  void TruncateObjects(int32_t count);
+  // Called by the readers when the layer is complete: bounds, Building = 0.
   Bounds FinishLayer();
 
   // Queries and setters on one object.
@@ -118,6 +194,12 @@ class TGObject {
   void SetLink(int32_t k, int32_t value);
   int32_t GetObjectCount() const { return ObjCount; }
 
+  // The coordinates of object i (empty for an invalid index or an object without geometry).
+  std::span<const Vertex> Vertices(int32_t i) const;
+  std::span<Vertex> Vertices(int32_t i);
+  std::span<const PartSpan> Parts(int32_t i) const;
+  std::span<const int32_t> Links(int32_t i) const;
+
   // Layer-wide operations.
   Bounds LayerBounds() const;
   void ApplyDefaultStyle();
@@ -129,41 +211,6 @@ class TGObject {
   // Rebuilds object i from "x|y|" text; false (and nothing changed) on bad text.
   bool SetObjectFromText(int32_t i, const std::string& text);
   void SetGeoType(int32_t geoType);  // every record, the store and the container
-
-  // --- Drawing and hit testing (geo_draw.cpp, geo_hit.cpp) ---
-  // The view transform comes in a DrawParams (core/model/draw_params.h), the label font is a
-  // canvas Font (core/platform/canvas.h). Objects without geometry are never drawn or hit.
-
-  // Draws object index and remembers it as LastIndex. Highlight inverts what lies under the
-  // object instead, so highlighting twice restores the picture.
-  void DrawObject(int32_t index, Canvas& canvas, const struct DrawParams& dp, bool highlight);
-  // Writes the label of object index in the layer's label font (font size 0: no labels).
-  void DrawLabel(int32_t index, Canvas& canvas, const struct DrawParams& dp,
-                 const struct Font& font);
-  // Point symbol `code` of `size` pixels centred at (x, y), drawn with the canvas's pen and
-  // brush colours and pen mode (also used by the legend and the style dialog).
-  static void DrawSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int32_t code,
-                         int32_t size);
-  // Screen points of one part into ScreenPts from position `first`; returns their count.
-  int32_t TransformPart(int32_t index, int32_t part, const struct DrawParams& dp,
-                        int32_t first = 0);
-  // Screen points of all parts into ScreenPts, one ring each in RingSizes; returns the total,
-  // which is also kept in PartPoints.
-  int32_t TransformObject(int32_t index, const struct DrawParams& dp);
-  // The bounds of object index map entirely into -3500 .. 3500 pixels on both axes.
-  bool FullyOnScreen(int32_t index, const struct DrawParams& dp) const;
-  // Is object index under the mouse (mx, my)? Mode 1: a line or polygon moves its label
-  // anchor to the click, a point is redrawn highlighted; mode 2: the anchor becomes (0, 0).
-  bool HitTest(int32_t index, Canvas& canvas, const struct DrawParams& dp, int32_t mx, int32_t my,
-               uint8_t mode);
-  // Redraws the object last hit, normally or inverted (inverting twice restores).
-  void RedrawHit(Canvas& canvas, bool invert);
-  // Does a segment of ScreenPts[first .. first + n) pass within 3 pixels of (mx, my)?
-  bool SegmentNear(int32_t n, int32_t mx, int32_t my, int32_t first = 0) const;
-
-  std::vector<int32_t> RingSizes;  // rings of ScreenPts after TransformObject
-  uint8_t HitThick = 0;            // thick flag of the last point symbol hit
-  // --- end of drawing and hit testing ---
 
   TObjectRec& Rec(int32_t i) { return Store.Records[static_cast<size_t>(i)]; }
   const TObjectRec& Rec(int32_t i) const { return Store.Records[static_cast<size_t>(i)]; }
@@ -181,19 +228,16 @@ class TGObject {
   int32_t NumPoints = 0;
   int32_t ObjCount = 0;
   int32_t VisibleCount = 0;
-  int32_t PartPoints = 0;
   int32_t MaxPoints = 0;
   uint8_t Building = 1;
   TLayer Store;
-  std::vector<ScreenPoint> ScreenPts;
-  int32_t HitX = 0, HitY = 0, HitStyle = 0, HitSize = 0;
-  int32_t LastIndex = 0;
   // Text of the last object rebuilt from text ("x|y|...|").
   std::string LastObjectText;
 
  private:
-  TObjectRec& Building_(int32_t i);
+  TObjectRec& BuildRecord(int32_t i);
   void FinishInto(int32_t i, bool append);
+  void CompactIfWasteful();
   int32_t buildIndex_ = 0;  // object under construction
 };
 

@@ -102,24 +102,13 @@ bool TShapeGeo::AddObjectFromText(const std::string& text, int32_t geoType) {
     Geo->Building = 0;
   }
   TGObject& g = *Geo;
-  // Build a placeholder object, then fill it from the text like a rebuilt object.
+  // Build an empty placeholder object, then fill it from the text like a rebuilt object.
   const int32_t i = g.ObjCount;
-  g.BeginPoints(1);
-  g.BeginParts(1);
-  g.AddPartStart(0);
-  g.AddPoint(0, 0);
-  g.FinishObject();
+  g.AddEmptyObject();
   if (!g.SetObjectFromText(i, text)) {
-    // Undo the placeholder: bad text adds nothing.
-    g.ObjCount -= 1;
-    g.Store.Records.resize(static_cast<size_t>(g.ObjCount));
-    g.Store.Labels.resize(static_cast<size_t>(g.ObjCount));
-    g.Store.Count = g.ObjCount;
+    g.TruncateObjects(i);  // bad text adds nothing
     if (fresh) Geo.reset();
     return false;
-  }
-  if (g.ScreenPts.size() < static_cast<size_t>(std::max(g.MaxPoints, 1))) {
-    g.ScreenPts.resize(static_cast<size_t>(std::max(g.MaxPoints, 1)));
   }
   if (fresh) {
     AttachGeneratedTable();
@@ -158,14 +147,15 @@ void TShapeGeo::Rescale(double newMinX, double newMinY, double newMaxX, double n
   TGObject& g = *Geo;
   for (int32_t i = 0; i < g.ObjCount; ++i) {
     TObjectRec& r = g.Rec(i);
-    for (size_t k = 0; k < r.XArr.size(); ++k) {
-      r.XArr[k] = (r.XArr[k] - bx) / ax;
-      r.YArr[k] = (r.YArr[k] - by) / ay;
+    const std::span<Vertex> vertices = g.Store.VerticesOf(r);
+    for (Vertex& v : vertices) {
+      v.X = (v.X - bx) / ax;
+      v.Y = (v.Y - by) / ay;
     }
-    if (r.XArr.empty()) continue;
+    if (vertices.empty()) continue;
     if (GeoType == kGeoPoint) {
-      r.MinX = r.MaxX = r.LabelX = r.XArr[0];
-      r.MinY = r.MaxY = r.LabelY = r.YArr[0];
+      r.MinX = r.MaxX = r.LabelX = vertices[0].X;
+      r.MinY = r.MaxY = r.LabelY = vertices[0].Y;
     } else {
       g.RecomputeBounds(i);
       r.LabelX = (r.MinX + r.MaxX) * 0.5;

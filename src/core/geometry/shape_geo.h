@@ -96,6 +96,9 @@ class TShapeGeo {
 
   // Load diagnostics: a readable note when the file was damaged but partly read.
   std::string Warning;
+  // The shape type in the header of the file the layer came from (13 for lines with Z
+  // values, ...); 0 for layers from other sources.
+  int32_t FileShapeType = 0;
   // The part number of this layer within its shape file (1 for the first).
   int32_t PartNumber = 1;
   ShapeSplitState Split;

@@ -13,6 +13,7 @@ class ByteReader {
   ByteReader(const uint8_t* data, size_t size, size_t pos = 0)
       : data_(data), size_(size), pos_(pos) {}
 
+  const uint8_t* Data() const { return data_; }
   size_t Position() const { return pos_; }
   size_t Size() const { return size_; }
   size_t Remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }

@@ -40,14 +40,37 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
   }
 
   int32_t firstRecord = 0;
+  LayerGeometry geometry;
   if (ext == ".tvo") {
-    ReadNativeGeometry(l, *stream);
+    NativeReadResult read = ReadNativeFile(stream->Bytes());
+    if (read.Failure.Failed()) {
+      l.Status = TShapeGeo::kStatusBadGeometry;
+      l.Warning = read.Failure.Reason();
+      return layer;
+    }
+    geometry = std::move(read.Geometry);
   } else {
     if (continuation) firstRecord = previous->Split.TableNextRecord;
-    ReadShapeGeometry(l, stream, continuation ? previous->Split.Position : 0,
+    ShapeReadResult read =
+        ReadShapeFile(stream->Bytes(), continuation ? previous->Split.Position : 0,
                       continuation ? previous->Split.GeoType : 0);
+    if (read.Failure.Failed()) {
+      l.Status = TShapeGeo::kStatusBadGeometry;
+      l.Warning = read.Failure.Reason();
+      return layer;
+    }
+    l.FileShapeType = continuation ? previous->FileShapeType : read.FileShapeType;
+    l.Warning = std::move(read.Warning);
+    geometry = std::move(read.Geometry);
+    if (read.SplitPending) {
+      l.Split.Stream = stream;
+      l.Split.Position = read.NextPosition;
+      l.Split.GeoType = geometry.GeoType;
+    }
   }
-  if (l.Status == TShapeGeo::kStatusBadGeometry) return layer;
+  l.GeoType = geometry.GeoType;
+  l.Geo = std::make_unique<TGObject>(l.Style, std::move(geometry));
+  l.FinishGeometry();
   l.Loaded = l.Shown = 1;
   // A split layer takes exactly the table records of its own objects.
   const int32_t maxRecords = l.SplitPending() ? l.GetObjectCount() : kMaxTableRecords;

@@ -1,7 +1,5 @@
-// The paint cycle of the map window onto any canvas: white background, raster underlay,
-// every visible object of every shown layer in list order, then the labels above all of them,
-// then the digitized points. Also blinking an object, timed waits, clearing all labels and
-// rendering the map for a metafile.
+// The map window's painter: paints the layer list through the paint cycle onto any canvas
+// (the window's image, a metafile, an export), blinks objects, waits and clears all labels.
 #pragma once
 
 #include <cstdint>
@@ -12,26 +10,9 @@
 #include "core/map/layer_list.h"
 #include "core/platform/canvas.h"
 #include "core/platform/clock.h"
+#include "core/render/scene_painter.h"
 
 namespace tervio {
-
-// Points placed by digitizing, shown over the map: one line "object|vertex|x|y|" per point,
-// and the geometry kind being digitized (0 point, 1 line, 2 polygon).
-struct DigitizedPoints {
-  std::vector<std::string> Lines;
-  int32_t Kind = 0;
-};
-
-// One digitized point line parsed; false when the vertex number, X or Y does not convert.
-struct DigitizedPoint {
-  int32_t Object = 0, Vertex = 0;
-  double X = 0, Y = 0;
-};
-bool ParseDigitizedPoint(const std::string& line, DigitizedPoint& point);
-
-// True for a metafile name whose extension is ".emf" in any letter case (an enhanced
-// metafile); any other name is written in the older format.
-bool IsEnhancedMetafileName(const std::string& fileName);
 
 class MapPainter {
  public:
@@ -53,7 +34,7 @@ class MapPainter {
   void ClearAllLabels(bool repaint);
 
   // Number of completed paints (a blink uses it to notice a repaint during its wait).
-  int64_t PaintCount() const { return paintCount_; }
+  int64_t PaintCount() const { return scene_.PaintCount(); }
 
   // Draws the raster underlay; called when a picture is loaded and shown.
   std::function<void(Canvas&, const ViewTransform&)> DrawUnderlay;
@@ -63,11 +44,10 @@ class MapPainter {
   const DigitizedPoints* Digitized = nullptr;
 
  private:
-  void DrawDigitized(Canvas& canvas, const DrawParams& dp);
-
   LayerList& map_;
   Clock& clock_;
-  int64_t paintCount_ = 0;
+  ScenePainter scene_;
+  ObjectPainter blinkPainter_;
 };
 
 }  // namespace tervio

@@ -426,7 +426,7 @@ bool TViewMap::FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss,
     if (!layer.Shown || !layer.Geo) continue;
     for (int32_t j = layer.GetObjectCount() - 1; j >= 0; --j) {
       if (!layer.IsVisible(j)) continue;
-      if (layer.Geo->HitTest(j, canvas, dp, x, y, mode)) {
+      if (hitTester_.HitTest(*layer.Geo, j, canvas, dp, x, y, mode)) {
         hitLayer = i, hitObject = j;
         return true;
       }
@@ -436,16 +436,20 @@ bool TViewMap::FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss,
   return false;
 }
 
-void TViewMap::Flash(TShapeGeo& layer) {
+void TViewMap::Flash() {
   {
     QPainterCanvas canvas(Surface->Picture());
-    layer.Geo->RedrawHit(canvas, true);
+    hitTester_.RedrawHit(canvas, true);
   }
   Surface->repaint();
+  // The hit tester keeps its own copy of the outline, so layers closed or changed during the
+  // wait cannot matter; a repaint during it has already restored the picture.
+  const int64_t paints = Painter.PaintCount();
   WaitMs(app_.Ticks(), 100);
+  if (Painter.PaintCount() != paints) return;
   {
     QPainterCanvas canvas(Surface->Picture());
-    layer.Geo->RedrawHit(canvas, true);
+    hitTester_.RedrawHit(canvas, true);
   }
   Surface->repaint();
 }
@@ -467,12 +471,15 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
   if (layer.HasDbf && layer.Dbf && layer.Dbf->IsValid()) {
     if (layer.LabelField.empty() && layer.Dbf->GetFieldCount() > 0)
       layer.LabelField = layer.Dbf->GetFieldName(0);
-    if (!map_.LabelEdit) {
-      HideGeoLabel();
-      Flash(layer);
-    }
     layer.Dbf->GoToRecord(hitObject);
     map_.InfoText = layer.Dbf->GetFieldDataByName(layer.LabelField);
+    if (!map_.LabelEdit) {
+      HideGeoLabel();
+      const TShapeGeo* hit = &layer;
+      Flash();
+      // The flash lets events run: the layer may be gone when it ends.
+      if (!map_.ValidLayer(hitLayer) || &map_.Layer(hitLayer) != hit) return;
+    }
   } else {
     map_.InfoText = objectText;
   }

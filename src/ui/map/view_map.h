@@ -17,6 +17,7 @@
 
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
+#include "core/render/hit_tester.h"
 
 class QLabel;
 class QToolButton;
@@ -145,8 +146,9 @@ class TViewMap : public QWidget {
   // and object down, hit-tested in `mode`.
   bool FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss, int32_t& hitLayer,
                int32_t& hitObject);
-  // Inverts the object last hit, waits 100 ms and restores it.
-  void Flash(TShapeGeo& layer);
+  // Inverts the object last hit, waits 100 ms and restores it (unless the map was repainted
+  // during the wait, which restored it already).
+  void Flash();
   void InfoClick(int32_t x, int32_t y);
   void LabelClick(int32_t x, int32_t y, bool shiftAlone);
   void ShowInfoLabel(int32_t x, int32_t y);
@@ -155,6 +157,8 @@ class TViewMap : public QWidget {
 
   App& app_;
   LayerList& map_;
+  // The object last hit by a click, with its outline on the screen.
+  HitTester hitTester_;
   // The mode the label button names. It starts at "Label info" while both label flags are
   // still 0, so the first press turns label drawing on.
   LabelMode labelMode_ = LabelMode::Info;

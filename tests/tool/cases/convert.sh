@@ -19,15 +19,22 @@ expect_out "tvo keeps the table" '"records":100'
 check "convert tvo to shp" 0 "$TOOL" convert --visible-only "$CV/nc.tvo" "$CV/nc2.shp"
 expect_file "shape index" "$CV/nc2.shx"
 check "info of the written shp" 0 "$TOOL" info --json "$CV/nc2.shp"
-expect_out "shp keeps the objects" '"geoType":55,"objects":100,"parts":108,"vertices":2529'
+expect_out "shp keeps the objects" '"geoType":55,"shapeType":5,"objects":100,"parts":108,"vertices":2529'
 check "convert keeps the code page file" 0 "$TOOL" convert "$DATA/cz_obce.shp" "$CV/cz.shp"
 expect_file "code page copied" "$CV/cz.cpg"
 check "null shapes cannot go into tvo" 0 "$TOOL" convert "$DATA/us_counties.shp" "$CV/usc.tvo"
 if grep -q "without geometry" /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
   echo "FAIL null shape warning"; fail=$((fail+1)); fi
 expect_out "counties without the null shape" "3230 objects"
-check "z file refused" 1 "$TOOL" convert "$DATA/storms_xyz.shp" "$CV/storms.shp"
-expect_file "nothing written for a refused file" "$CV/storms.shp" absent
+# Lines with Z values are written as plain lines, and the tool says so.
+check "z file converted" 0 "$TOOL" convert "$DATA/storms_xyz.shp" "$CV/storms.shp"
+if grep -q "shape type 13.*written as shape type 3" /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
+  echo "FAIL z file note"; cat /tmp/tervio_tool_err.$$; fail=$((fail+1)); fi
+check "info of the flattened file" 0 "$TOOL" info --json "$CV/storms.shp"
+expect_out "flattened file" '"geoType":53,"shapeType":3,"objects":71,"parts":71,"vertices":2135'
+printf 'not a shape file\n' > "$CV/text.shp"
+check "text file refused" 1 "$TOOL" convert "$CV/text.shp" "$CV/out.shp"
+expect_file "nothing written for a refused file" "$CV/out.shp" absent
 check "missing input" 1 "$TOOL" convert "$CV/none.shp" "$CV/none.tvo"
 # A shape file of 32,765 points becomes two layers: OUT and OUT_2.
 /usr/bin/python3 - "$CV/many.shp" <<'PY'

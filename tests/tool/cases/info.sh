@@ -2,14 +2,22 @@
 check "info needs a file" 2 "$TOOL" info
 check "info unknown option" 2 "$TOOL" info --bogus "$DATA/nc.shp"
 check "info nc json" 0 "$TOOL" info --json "$DATA/nc.shp"
-if ! grep -q '"geoType":55,"objects":100,"parts":108,"vertices":2529' /tmp/tervio_tool_out.$$; then
+if ! grep -q '"geoType":55,"shapeType":5,"objects":100,"parts":108,"vertices":2529' /tmp/tervio_tool_out.$$; then
   echo "FAIL info nc json content"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
 check "info several files" 0 "$TOOL" info "$DATA/nc.shp" "$DATA/baltim.shp" "$DATA/cz_obce.dbf"
-check "info z file refused" 1 "$TOOL" info --json "$DATA/storms_xyz.shp" "$DATA/nc.shp"
-if ! grep -q 'storms_xyz' /tmp/tervio_tool_err.$$; then
-  echo "FAIL z file message names the file"; fail=$((fail+1)); else pass=$((pass+1)); fi
-if ! grep -q '"status":1' /tmp/tervio_tool_out.$$ || ! grep -q '"bounds":null' /tmp/tervio_tool_out.$$; then
+# Lines with Z values open as lines; the file's own type is reported too.
+check "info z file" 0 "$TOOL" info --json "$DATA/storms_xyz.shp"
+if ! grep -q '"geoType":53,"shapeType":13,"objects":71,"parts":71,"vertices":2135' /tmp/tervio_tool_out.$$; then
   echo "FAIL z file json"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
+# A file that is not a shape file is refused with its reason; the next file is still read.
+BADDIR="$(mktemp -d)"
+printf 'not a shape file\n' > "$BADDIR/text.shp"
+check "info refuses a text file" 1 "$TOOL" info --json "$BADDIR/text.shp" "$DATA/nc.shp"
+if ! grep -q 'text.shp.*shorter than a shape file header' /tmp/tervio_tool_err.$$; then
+  echo "FAIL refused file named with its reason"; cat /tmp/tervio_tool_err.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
+if ! grep -q '"status":1' /tmp/tervio_tool_out.$$ || ! grep -q '"objects":100' /tmp/tervio_tool_out.$$; then
+  echo "FAIL refused file json"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
+rm -rf "$BADDIR"
 check "info dbf json" 0 "$TOOL" info --json "$DATA/cz_obce.dbf"
 if grep -q '"layers"' /tmp/tervio_tool_out.$$ || ! grep -q '"records":16' /tmp/tervio_tool_out.$$; then
   echo "FAIL dbf json"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi

@@ -50,7 +50,9 @@ render_expect "nothing written on usage errors" test ! -e "$RD/bad.png"
 check "render missing file" 1 "$TOOL" render -o "$RD/missing.png" "$DATA/nc.shp" /nonexistent/none.shp
 render_expect "missing file named" grep -q 'none.shp' /tmp/tervio_tool_err.$$
 render_expect "nothing written for a missing file" test ! -e "$RD/missing.png"
-check "render refused layer" 1 "$TOOL" render -o "$RD/storms.png" "$DATA/storms_xyz.shp"
-render_expect "refused layer named" grep -q 'storms_xyz' /tmp/tervio_tool_err.$$
+printf 'not a shape file\n' > "$RD/text.shp"
+check "render refused layer" 1 "$TOOL" render -o "$RD/text.png" "$RD/text.shp"
+render_expect "refused layer named" grep -q 'text.shp' /tmp/tervio_tool_err.$$
+check "render lines with z values" 0 "$TOOL" render -o "$RD/storms.png" "$DATA/storms_xyz.shp"
 check "render into a missing folder" 1 "$TOOL" render -o "$RD/no/such/dir/x.png" "$DATA/nc.shp"
 rm -rf "$RD"

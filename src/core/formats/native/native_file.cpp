@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/geometry/shape_geo.h"
 #include "core/io/atomic_file.h"
@@ -16,10 +17,9 @@ namespace {
 
 class NativeReader {
  public:
-  NativeReader(TShapeGeo& layer, const FileBytes& bytes)
-      : layer_(layer), in_(bytes.data(), bytes.size()) {}
+  explicit NativeReader(std::span<const uint8_t> bytes) : in_(bytes.data(), bytes.size()) {}
 
-  void Read() {
+  NativeReadResult Read() {
     if (in_.Size() < kNativeHeaderSize) return Fail("file shorter than a layer file header");
     version_ = in_.LE32At(0);
     const int32_t geoType = in_.LE32At(4);
@@ -27,7 +27,7 @@ class NativeReader {
     if (version_ != kNativeVersionOld && version_ != kNativeVersion) {
       return Fail("unknown layer file version " + std::to_string(version_));
     }
-    if (geoType < kGeoPoint || geoType > kGeoPolygon) {
+    if (geoType != kGeoPoint && geoType != kGeoPolyline && geoType != kGeoPolygon) {
       return Fail("unknown geometry type " + std::to_string(geoType));
     }
     if (count_ < 1) return Fail("object count " + std::to_string(count_) + " below 1");
@@ -38,15 +38,14 @@ class NativeReader {
     if (static_cast<uint64_t>(count_) > in_.Remaining() / smallest) {
       return Fail("object count " + std::to_string(count_) + " larger than the file can hold");
     }
-    layer_.GeoType = geoType;
-    layer_.Geo = std::make_unique<TGObject>(geoType, layer_.Style);
-    geo_ = layer_.Geo.get();
-    geo_->Store.Records.reserve(static_cast<size_t>(count_));
+    g_.GeoType = geoType;
+    g_.Records.reserve(static_cast<size_t>(count_));
     for (int32_t i = 0; i < count_; ++i) {
       const bool ok = geoType == kGeoPoint ? ReadPoint() : ReadPoly();
-      if (!ok) break;
+      if (!ok) return std::move(result_);
     }
-    layer_.FinishGeometry();
+    result_.Geometry = std::move(g_);
+    return std::move(result_);
   }
 
  private:
@@ -56,11 +55,15 @@ class NativeReader {
     const size_t p = in_.Position();
     const double x = in_.LEDoubleAt(p + 4), y = in_.LEDoubleAt(p + 12);
     in_.Skip(need);  // the vertex count and link count fields of points carry nothing
-    geo_->BeginPoints(1);
-    geo_->AddPoint(x, y);
-    geo_->SetBounds(x, y, x, y);
-    geo_->SetLinks(0);
-    geo_->FinishObject();
+    TObjectRec& r = g_.Records.emplace_back();
+    r.FirstVertex = static_cast<int64_t>(g_.Vertices.size());
+    r.FirstPart = static_cast<int64_t>(g_.Parts.size());
+    r.FirstLink = static_cast<int64_t>(g_.Links.size());
+    g_.Vertices.push_back({x, y});
+    r.VertexCount = 1;
+    r.MinX = r.MaxX = r.LabelX = x;
+    r.MinY = r.MaxY = r.LabelY = y;
+    if (g_.MaxPoints < 1) g_.MaxPoints = 1;
     return true;
   }
 
@@ -87,61 +90,71 @@ class NativeReader {
     size_t linksAt = 0;
     if (version_ == kNativeVersion) {
       if (!in_.ReadLE32(linkCount)) return Damage("neighbour list past the end of the file");
+      if (linkCount < 0) return Damage("negative neighbour count");
       linksAt = in_.Position();
-      if (linkCount > 0) {
-        if (4ull * static_cast<uint64_t>(linkCount) > in_.Remaining()) {
-          return Damage("neighbour list past the end of the file");
-        }
-        for (int32_t k = 0; k < linkCount; ++k) {
-          const int32_t v = in_.LE32At(linksAt + 4 * static_cast<size_t>(k));
-          if (v < 0 || v >= count_) return Damage("neighbour index outside the layer");
-        }
-        in_.Skip(4 * static_cast<size_t>(linkCount));
+      if (4ull * static_cast<uint64_t>(linkCount) > in_.Remaining()) {
+        return Damage("neighbour list past the end of the file");
       }
+      for (int32_t k = 0; k < linkCount; ++k) {
+        const int32_t v = in_.LE32At(linksAt + 4 * static_cast<size_t>(k));
+        if (v < 0 || v >= count_) return Damage("neighbour index outside the layer");
+      }
+      in_.Skip(4 * static_cast<size_t>(linkCount));
     }
-    geo_->BeginPoints(points);
-    geo_->BeginParts(parts);
-    for (int32_t k = 0; k < parts; ++k) {
-      geo_->AddPartStart(in_.LE32At(partsAt + 4 * static_cast<size_t>(k)));
-    }
+    TObjectRec& r = g_.Records.emplace_back();
+    r.FirstVertex = static_cast<int64_t>(g_.Vertices.size());
+    r.FirstPart = static_cast<int64_t>(g_.Parts.size());
+    r.FirstLink = static_cast<int64_t>(g_.Links.size());
+    Bounds b;
     for (int32_t k = 0; k < points; ++k) {
       const size_t q = pointsAt + 16 * static_cast<size_t>(k);
-      geo_->AddPoint(in_.LEDoubleAt(q), in_.LEDoubleAt(q + 8));
+      const Vertex v{in_.LEDoubleAt(q), in_.LEDoubleAt(q + 8)};
+      g_.Vertices.push_back(v);
+      b.Widen(v.X, v.Y);
     }
-    if (linkCount < 1) {
-      geo_->SetLinks(0);
-    } else {
-      geo_->SetLinks(linkCount);
-      for (int32_t k = 0; k < linkCount; ++k) {
-        geo_->SetLink(k, in_.LE32At(linksAt + 4 * static_cast<size_t>(k)));
-      }
+    for (int32_t k = 0; k < parts; ++k) {
+      const int32_t start = in_.LE32At(partsAt + 4 * static_cast<size_t>(k));
+      const int32_t next =
+          k + 1 < parts ? in_.LE32At(partsAt + 4 * static_cast<size_t>(k + 1)) : points;
+      g_.Parts.push_back({start, next - start});
     }
-    geo_->FinishObject();
+    for (int32_t k = 0; k < linkCount; ++k)
+      g_.Links.push_back(in_.LE32At(linksAt + 4 * static_cast<size_t>(k)));
+    r.VertexCount = r.PointCount = points;
+    r.PartCount = parts;
+    r.LinkCount = linkCount;
+    r.MinX = b.MinX;
+    r.MinY = b.MinY;
+    r.MaxX = b.MaxX;
+    r.MaxY = b.MaxY;
+    r.LabelX = (b.MinX + b.MaxX) * 0.5;
+    r.LabelY = (b.MinY + b.MaxY) * 0.5;
+    if (g_.MaxPoints < points) g_.MaxPoints = points;
     return true;
   }
 
-  void Fail(const std::string& what) {
-    layer_.Status = TShapeGeo::kStatusBadGeometry;
-    layer_.Warning = what;
+  NativeReadResult Fail(const std::string& what) {
+    result_.Failure = Error::Fail(what);
+    return std::move(result_);
   }
 
   bool Damage(const std::string& what) {
-    Fail("damaged object " + std::to_string(geo_->GetObjectCount() + 1) + " of " +
-         std::to_string(count_) + ": " + what);
+    result_.Failure = Error::Fail("damaged object " + std::to_string(g_.Records.size() + 1) +
+                                  " of " + std::to_string(count_) + ": " + what);
     return false;
   }
 
-  TShapeGeo& layer_;
   ByteReader in_;
-  TGObject* geo_ = nullptr;
+  LayerGeometry g_;
+  NativeReadResult result_;
   int32_t version_ = 0;
   int32_t count_ = 0;
 };
 
 }  // namespace
 
-void ReadNativeGeometry(TShapeGeo& layer, const FileBytes& bytes) {
-  NativeReader(layer, bytes).Read();
+NativeReadResult ReadNativeFile(std::span<const uint8_t> bytes) {
+  return NativeReader(bytes).Read();
 }
 
 // ---------------------------------------------------------------- writing
@@ -171,25 +184,32 @@ bool Touch(const TObjectRec& a, const TObjectRec& b) {
 
 void EncodeObject(ByteWriter& w, const TGObject& geo, const TObjectRec& r,
                   const std::vector<int32_t>& objects, bool neighbours) {
+  const std::span<const Vertex> vertices = geo.Store.VerticesOf(r);
   if (geo.GeoType == kGeoPoint) {
     w.LE32(0);
-    w.LEDouble(r.XArr[0]);
-    w.LEDouble(r.YArr[0]);
+    w.LEDouble(vertices[0].X);
+    w.LEDouble(vertices[0].Y);
     w.LE32(0);
     return;
   }
-  const auto points = static_cast<int32_t>(r.XArr.size());
-  // An object that lost its part list still has its vertices: they form one part.
-  const auto parts = std::max<int32_t>(static_cast<int32_t>(r.PartStart.size()), 1);
+  const auto points = static_cast<int32_t>(vertices.size());
+  const std::span<const PartSpan> spans = geo.Store.PartsOf(r);
+  // An object that lost its part list still has its vertices: they form one part. Part
+  // starts edited out of order are kept inside the vertices, so the file reads back.
+  const auto parts = std::max<int32_t>(static_cast<int32_t>(spans.size()), 1);
   w.LE32(parts);
   w.LE32(points);
+  int32_t prev = 0;
   for (int32_t p = 0; p < parts; ++p) {
-    const double s = p < static_cast<int32_t>(r.PartStart.size()) ? r.PartStart[p] : 0.0;
-    w.LE32(static_cast<int32_t>(std::nearbyint(s)));
+    const int32_t start = p == 0 || p >= static_cast<int32_t>(spans.size())
+                              ? prev
+                              : std::clamp(spans[static_cast<size_t>(p)].Start, prev, points - 1);
+    w.LE32(start);
+    prev = start;
   }
-  for (int32_t k = 0; k < points; ++k) {
-    w.LEDouble(r.XArr[k]);
-    w.LEDouble(r.YArr[k]);
+  for (const Vertex& v : vertices) {
+    w.LEDouble(v.X);
+    w.LEDouble(v.Y);
   }
   if (!neighbours) return w.LE32(0);
   std::vector<int32_t> links;
@@ -209,7 +229,9 @@ std::vector<uint8_t> EncodeNativeGeometry(const TGObject& geo, const double head
   size_t size = kNativeHeaderSize;
   for (int32_t i : objects) {
     const TObjectRec& r = geo.Rec(i);
-    size += geo.GeoType == kGeoPoint ? 24 : 12 + 4 * r.PartStart.size() + 16 * r.XArr.size();
+    size += geo.GeoType == kGeoPoint ? 24
+                                     : 12 + 4 * static_cast<size_t>(r.PartCount) +
+                                           16 * static_cast<size_t>(r.VertexCount);
   }
   bytes.reserve(size);  // neighbour lists may add a little more
   ByteWriter w(bytes);
@@ -226,15 +248,18 @@ std::vector<uint8_t> EncodeNativeGeometry(const TGObject& geo, const double head
 bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
                      const std::string& tableName, bool useFieldSelection) {
   NativeWriteReport report;
-  return WriteNativeFile(layer, visibleOnly, fileName, tableName, useFieldSelection, report);
+  const bool ok = WriteNativeFile(std::as_const(layer), visibleOnly, fileName, tableName,
+                                  useFieldSelection, report);
+  layer.Status = report.Status;
+  return ok;
 }
 
-bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
+bool WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
                      const std::string& tableName, bool useFieldSelection,
                      NativeWriteReport& report) {
   report = NativeWriteReport{};
   auto fail = [&](uint8_t status, const std::string& error) {
-    layer.Status = status;
+    report.Status = status;
     report.Error = error;
     return false;
   };
@@ -269,7 +294,7 @@ bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& file
   }
   if (Error e = geoFile.Commit(); e.Failed())
     return fail(TShapeGeo::kStatusBadGeometry, e.Reason());
-  layer.Status = TShapeGeo::kStatusOk;
+  report.Status = TShapeGeo::kStatusOk;
   report.Written = n;
   if (report.SkippedEmpty > 0) {
     report.Warning = "objects without geometry left out with their table records: " +

@@ -10,14 +10,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/base/error.h"
+#include "core/geometry/geo_object.h"
 
 namespace tervio {
 
 class TShapeGeo;
-class TGObject;
-class FileBytes;
 
 constexpr int32_t kNativeVersionOld = 44;
 constexpr int32_t kNativeVersion = 45;
@@ -25,10 +27,14 @@ constexpr size_t kNativeHeaderSize = 44;
 // Polygon layers up to this many objects get neighbour lists when saved.
 constexpr int32_t kMaxNeighbourObjects = 1000;
 
-// Reads the geometry of `layer` from the bytes of a native layer file; sets Status (1 and a
-// readable Warning for a malformed file) and finishes the layer's bounds. The table is not
-// touched: the caller attaches it.
-void ReadNativeGeometry(TShapeGeo& layer, const FileBytes& bytes);
+struct [[nodiscard]] NativeReadResult {
+  Error Failure;  // why the file cannot be read (a damaged native file is not read at all)
+  LayerGeometry Geometry;
+};
+
+// Reads the geometry of a native layer file from its bytes. The table is not touched: the
+// caller attaches it.
+NativeReadResult ReadNativeFile(std::span<const uint8_t> bytes);
 
 // What a save did, for the caller's messages.
 struct NativeWriteReport {
@@ -36,6 +42,7 @@ struct NativeWriteReport {
   int32_t SkippedEmpty = 0;  // objects without geometry, left out together with their records
   std::string Error;         // why nothing was written
   std::string Warning;       // something the user should know about a successful save
+  uint8_t Status = 0;        // the layer status the save leaves: 0 written, 1 or 2 failed
 };
 
 // Writes `layer` as a native layer file (and its table beside it when tableName is not
@@ -44,7 +51,7 @@ struct NativeWriteReport {
 // be written (the geometry file is then not written either, so the two stay in step).
 bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
                      const std::string& tableName, bool useFieldSelection);
-bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
+bool WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
                      const std::string& tableName, bool useFieldSelection,
                      NativeWriteReport& report);
 

@@ -22,46 +22,45 @@ constexpr size_t kHeaderBytes = 100;
 // One record's geometry as it goes into the file.
 struct ShapeParts {
   std::vector<int32_t> Starts;
-  std::vector<double> Xs, Ys;
+  std::vector<Vertex> Points;
   Bounds Box;
 };
 
-double SignedArea2(const std::vector<double>& xs, const std::vector<double>& ys, size_t from,
-                   size_t to) {
+double SignedArea2(const std::vector<Vertex>& v) {
   double a = 0;
-  for (size_t k = from; k + 1 < to; ++k) a += xs[k] * ys[k + 1] - xs[k + 1] * ys[k];
+  for (size_t k = 0; k + 1 < v.size(); ++k) a += v[k].X * v[k + 1].Y - v[k + 1].X * v[k].Y;
   return a;
 }
 
-ShapeParts PartsOf(const TObjectRec& r, bool polygon) {
+ShapeParts PartsOf(const TGObject& geo, const TObjectRec& r, bool polygon) {
   ShapeParts s;
-  const auto n = static_cast<int32_t>(r.XArr.size());
-  const auto stored = static_cast<int32_t>(r.PartStart.size());
+  const std::span<const Vertex> vertices = geo.Store.VerticesOf(r);
+  const std::span<const PartSpan> spans = geo.Store.PartsOf(r);
+  const auto n = static_cast<int32_t>(vertices.size());
+  const auto stored = static_cast<int32_t>(spans.size());
   const int32_t parts = std::max(stored, 1);
   auto start = [&](int32_t p) {
     if (p >= stored) return p == 0 ? 0 : n;
-    return std::clamp(static_cast<int32_t>(std::nearbyint(r.PartStart[p])), 0, n);
+    return std::clamp(spans[static_cast<size_t>(p)].Start, 0, n);
   };
   for (int32_t p = 0; p < parts; ++p) {
     const int32_t from = start(p);
     const int32_t to = std::max(from, p + 1 < parts ? start(p + 1) : n);
-    s.Starts.push_back(static_cast<int32_t>(s.Xs.size()));
-    s.Xs.insert(s.Xs.end(), r.XArr.begin() + from, r.XArr.begin() + to);
-    s.Ys.insert(s.Ys.end(), r.YArr.begin() + from, r.YArr.begin() + to);
+    s.Starts.push_back(static_cast<int32_t>(s.Points.size()));
+    s.Points.insert(s.Points.end(), vertices.begin() + from, vertices.begin() + to);
     // The format wants closed rings; digitized polygons may leave the last edge implicit.
+    const Vertex& a = vertices[static_cast<size_t>(from)];
     if (polygon && to > from &&
-        (r.XArr[from] != r.XArr[to - 1] || r.YArr[from] != r.YArr[to - 1])) {
-      s.Xs.push_back(r.XArr[from]);
-      s.Ys.push_back(r.YArr[from]);
+        (a.X != vertices[static_cast<size_t>(to - 1)].X ||
+         a.Y != vertices[static_cast<size_t>(to - 1)].Y)) {
+      s.Points.push_back(a);
     }
   }
   // Outer rings run clockwise. A single ring is an outer ring whatever way it was digitized;
   // several rings keep the orientation they came with, which tells outer rings from holes.
-  if (polygon && parts == 1 && SignedArea2(s.Xs, s.Ys, 0, s.Xs.size()) > 0) {
-    std::reverse(s.Xs.begin(), s.Xs.end());
-    std::reverse(s.Ys.begin(), s.Ys.end());
-  }
-  for (size_t k = 0; k < s.Xs.size(); ++k) s.Box.Widen(s.Xs[k], s.Ys[k]);
+  if (polygon && parts == 1 && SignedArea2(s.Points) > 0)
+    std::reverse(s.Points.begin(), s.Points.end());
+  for (const Vertex& v : s.Points) s.Box.Widen(v.X, v.Y);
   return s;
 }
 
@@ -113,7 +112,8 @@ ShapeFileBytes EncodeShapeGeometry(const TGObject& geo, const std::vector<int32_
   Bounds fileBox;
   for (int32_t i : objects) {
     if (geo.Rec(i).IsEmptyGeometry()) continue;
-    fileBox.Widen(geoType == kGeoPoint ? geo.Rec(i).GetBounds() : PartsOf(geo.Rec(i), polygon).Box);
+    fileBox.Widen(geoType == kGeoPoint ? geo.Rec(i).GetBounds()
+                                       : PartsOf(geo, geo.Rec(i), polygon).Box);
   }
   PutHeader(shp, shapeType, fileBox);
   PutHeader(shx, shapeType, fileBox);
@@ -128,18 +128,19 @@ ShapeFileBytes EncodeShapeGeometry(const TGObject& geo, const std::vector<int32_
       shp.LE32(0);
     } else if (geoType == kGeoPoint) {
       shp.LE32(shapeType);
-      shp.LEDouble(r.XArr[0]);
-      shp.LEDouble(r.YArr[0]);
+      const Vertex v = geo.Store.VerticesOf(r)[0];
+      shp.LEDouble(v.X);
+      shp.LEDouble(v.Y);
     } else {
-      const ShapeParts s = PartsOf(r, polygon);
+      const ShapeParts s = PartsOf(geo, r, polygon);
       shp.LE32(shapeType);
       for (double v : {s.Box.MinX, s.Box.MinY, s.Box.MaxX, s.Box.MaxY}) shp.LEDouble(v);
       shp.LE32(static_cast<int32_t>(s.Starts.size()));
-      shp.LE32(static_cast<int32_t>(s.Xs.size()));
+      shp.LE32(static_cast<int32_t>(s.Points.size()));
       for (int32_t v : s.Starts) shp.LE32(v);
-      for (size_t k = 0; k < s.Xs.size(); ++k) {
-        shp.LEDouble(s.Xs[k]);
-        shp.LEDouble(s.Ys[k]);
+      for (const Vertex& v : s.Points) {
+        shp.LEDouble(v.X);
+        shp.LEDouble(v.Y);
       }
     }
     // Offsets and lengths are counted in 16-bit words, in signed 32-bit fields.
@@ -154,7 +155,7 @@ ShapeFileBytes EncodeShapeGeometry(const TGObject& geo, const std::vector<int32_
   return out;
 }
 
-bool WriteShapeFile(TShapeGeo& layer, const std::string& shpPath, bool visibleOnly,
+bool WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool visibleOnly,
                     ShapeWriteReport& report) {
   report = ShapeWriteReport{};
   std::vector<int32_t> objects;

@@ -34,7 +34,7 @@ ShapeFileBytes EncodeShapeGeometry(const TGObject& geo, const std::vector<int32_
 // without a table gets a generated one (Label, ID, ID_). All three files are written beside
 // their targets first and replace them only when all succeeded. False (and nothing written)
 // when there is nothing to write or a file cannot be written.
-bool WriteShapeFile(TShapeGeo& layer, const std::string& shpPath, bool visibleOnly,
+bool WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool visibleOnly,
                     ShapeWriteReport& report);
 
 }  // namespace tervio

@@ -1,11 +1,10 @@
-// Drawing of geo objects, their point symbols and labels through a Canvas.
+#include "core/render/object_painter.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "core/geometry/geo_object.h"
 #include "core/platform/canvas.h"
-#include "core/render/draw_params.h"
 
 namespace tervio {
 
@@ -50,58 +49,37 @@ bool IsBlank(const std::string& s) {
 
 }  // namespace
 
-bool TGObject::FullyOnScreen(int32_t index, const DrawParams& dp) const {
-  return ValidIndex(index) && InDrawRange(BoxOf(Rec(index), dp));
+bool FullyOnScreen(const TGObject& geo, int32_t index, const DrawParams& dp) {
+  return geo.ValidIndex(index) && InDrawRange(BoxOf(geo.Rec(index), dp));
 }
 
-int32_t TGObject::TransformPart(int32_t index, int32_t part, const DrawParams& dp, int32_t first) {
-  PartPoints = 0;
-  if (!ValidIndex(index) || part < 0 || first < 0) return 0;
-  const TObjectRec& r = Rec(index);
-  const size_t p = static_cast<size_t>(part);
-  if (p >= r.PartStart.size() || p >= r.PartLength.size()) return 0;
-  // Part starts and lengths come from files: keep them inside the vertex arrays.
-  const size_t avail = std::min(r.XArr.size(), r.YArr.size());
-  const double start = r.PartStart[p];
-  const double length = std::nearbyint(r.PartLength[p]);
-  if (!(start >= 0 && start < static_cast<double>(avail)) || !(length > 0)) return 0;
-  const size_t s = static_cast<size_t>(start);
-  const size_t n =
-      length < static_cast<double>(avail - s) ? static_cast<size_t>(length) : avail - s;
-  const size_t f = static_cast<size_t>(first);
-  if (ScreenPts.size() < f + n) ScreenPts.resize(f + n);
-
+int32_t TransformObject(const TGObject& geo, int32_t index, const DrawParams& dp,
+                        std::vector<ScreenPoint>& points, std::vector<int32_t>& rings) {
+  points.clear();
+  rings.clear();
+  if (!geo.ValidIndex(index)) return 0;
+  const std::span<const Vertex> vertices = geo.Vertices(index);
+  const size_t avail = vertices.size();
   const double scale = dp.Scale, orgX = dp.OrgX, orgY = dp.OrgY;
   const int32_t offX = dp.OffX, baseY = dp.ViewH - dp.OffY;
-  const double* xs = r.XArr.data() + s;
-  const double* ys = r.YArr.data() + s;
-  ScreenPoint* out = ScreenPts.data() + f;
-  for (size_t k = 0; k < n; ++k) {
-    out[k].x = RoundToPixel((xs[k] - orgX) * scale) + offX;
-    out[k].y = baseY - RoundToPixel((ys[k] - orgY) * scale);
-  }
-  PartPoints = static_cast<int32_t>(n);
-  return PartPoints;
-}
-
-int32_t TGObject::TransformObject(int32_t index, const DrawParams& dp) {
-  RingSizes.clear();
-  int32_t total = 0;
-  if (ValidIndex(index)) {
-    const int32_t parts = Rec(index).PartCount;
-    for (int32_t p = 0; p < parts; ++p) {
-      const int32_t n = TransformPart(index, p, dp, total);
-      if (n <= 0) continue;
-      RingSizes.push_back(n);
-      total += n;
+  for (const PartSpan& part : geo.Parts(index)) {
+    if (part.Start < 0 || static_cast<size_t>(part.Start) >= avail || part.Length <= 0) continue;
+    const size_t s = static_cast<size_t>(part.Start);
+    const size_t n = std::min(static_cast<size_t>(part.Length), avail - s);
+    const size_t first = points.size();
+    points.resize(first + n);
+    const Vertex* in = vertices.data() + s;
+    ScreenPoint* out = points.data() + first;
+    for (size_t k = 0; k < n; ++k) {
+      out[k].x = RoundToPixel((in[k].X - orgX) * scale) + offX;
+      out[k].y = baseY - RoundToPixel((in[k].Y - orgY) * scale);
     }
+    rings.push_back(static_cast<int32_t>(n));
   }
-  PartPoints = total;
-  return total;
+  return static_cast<int32_t>(points.size());
 }
 
-void TGObject::DrawSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int32_t code,
-                          int32_t size) {
+void DrawSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int32_t code, int32_t size) {
   if (code == 31) return;
   canvas.SetPenStyle(PenStyle::Solid);
   canvas.SetPenWidth(thick ? 2 : 1);
@@ -203,14 +181,16 @@ void TGObject::DrawSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int3
   }
 }
 
-void TGObject::DrawObject(int32_t index, Canvas& canvas, const DrawParams& dp, bool highlight) {
-  LastIndex = index;
-  if (!ValidIndex(index)) return;
-  const TObjectRec& r = Rec(index);
+void ObjectPainter::DrawObject(const TGObject& geo, int32_t index, Canvas& canvas,
+                               const DrawParams& dp, bool highlight) {
+  if (!geo.ValidIndex(index)) return;
+  const TObjectRec& r = geo.Rec(index);
+  const int32_t geoType = geo.GeoType;
   if (r.IsEmptyGeometry()) return;
 
-  if (GeoType == kGeoPoint) {
-    const double sx = dp.ScreenXd(r.XArr[0]), sy = dp.ScreenYd(r.YArr[0]);
+  if (geoType == kGeoPoint) {
+    const Vertex v = geo.Vertices(index)[0];
+    const double sx = dp.ScreenXd(v.X), sy = dp.ScreenYd(v.Y);
     if (!InDrawRange(sx) || !InDrawRange(sy)) return;
     const double margin = std::abs(static_cast<double>(r.SymbolSize)) + 4;
     if (!TouchesWindow({sx, sy, sx, sy}, dp, margin)) return;
@@ -226,29 +206,27 @@ void TGObject::DrawObject(int32_t index, Canvas& canvas, const DrawParams& dp, b
     }
     return;
   }
-  if (GeoType != kGeoPolyline && GeoType != kGeoPolygon) return;
+  if (geoType != kGeoPolyline && geoType != kGeoPolygon) return;
 
   // Reject by bounds before any vertex is transformed.
   const ScreenBox box = BoxOf(r, dp);
   if (!InDrawRange(box) || !TouchesWindow(box, dp, 4)) return;
   canvas.SetPenWidth(r.Thick == 1 ? 2 : 1);
   canvas.SetBrushColor(r.FillColor);
-  NumParts = r.PartCount;
-  NumPoints = r.PointCount;
-  const int32_t total = TransformObject(index, dp);
+  const int32_t total = TransformObject(geo, index, dp, points_, rings_);
   if (total == 0) return;
-  const std::span<const ScreenPoint> pts(ScreenPts.data(), static_cast<size_t>(total));
+  const std::span<const ScreenPoint> pts(points_);
 
-  if (GeoType == kGeoPolygon) {
+  if (geoType == kGeoPolygon) {
     // All rings form one shape under the alternate rule, so holes stay open.
     if (highlight) {
-      canvas.InvertRegion(Region{pts, RingSizes, FillRule::Alternate});
+      canvas.InvertRegion(Region{pts, rings_, FillRule::Alternate});
       return;
     }
     canvas.SetPenColor(r.LineColor);
     canvas.SetBrushStyle(BrushStyleOfIndex(r.StyleIndex));
     canvas.SetPenStyle(PenStyle::Solid);
-    canvas.Polygon(pts, RingSizes, FillRule::Alternate);
+    canvas.Polygon(pts, rings_, FillRule::Alternate);
     return;
   }
 
@@ -261,21 +239,23 @@ void TGObject::DrawObject(int32_t index, Canvas& canvas, const DrawParams& dp, b
   canvas.SetBrushStyle(BrushStyle::Null);
   canvas.SetPenStyle(PenStyleOfIndex(r.StyleIndex));
   size_t first = 0;
-  for (int32_t n : RingSizes) {
+  for (int32_t n : rings_) {
     canvas.Polyline(pts.subspan(first, static_cast<size_t>(n)));
     first += static_cast<size_t>(n);
   }
   if (highlight) canvas.Restore();
 }
 
-void TGObject::DrawLabel(int32_t index, Canvas& canvas, const DrawParams& dp, const Font& font) {
-  if (!ValidIndex(index)) return;
-  if (GeoType != kGeoPoint && GeoType != kGeoPolyline && GeoType != kGeoPolygon) return;
-  const TObjectRec& r = Rec(index);
-  if (r.IsEmptyGeometry() || !FullyOnScreen(index, dp) || font.Size == 0) return;
+void ObjectPainter::DrawLabel(const TGObject& geo, int32_t index, Canvas& canvas,
+                              const DrawParams& dp, const Font& font) {
+  if (!geo.ValidIndex(index)) return;
+  const int32_t geoType = geo.GeoType;
+  if (geoType != kGeoPoint && geoType != kGeoPolyline && geoType != kGeoPolygon) return;
+  const TObjectRec& r = geo.Rec(index);
+  if (r.IsEmptyGeometry() || !FullyOnScreen(geo, index, dp) || font.Size == 0) return;
   const size_t i = static_cast<size_t>(index);
-  if (i >= Store.Labels.size() || IsBlank(Store.Labels[i])) return;
-  const std::string& text = Store.Labels[i];
+  if (i >= geo.Store.Labels.size() || IsBlank(geo.Store.Labels[i])) return;
+  const std::string& text = geo.Store.Labels[i];
 
   // The label keeps its size on the map: it grows and shrinks with the zoom.
   const double ratio =

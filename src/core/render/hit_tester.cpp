@@ -1,10 +1,10 @@
-// Hit testing of geo objects under the mouse, and redrawing of the object last hit.
+#include "core/render/hit_tester.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "core/geometry/geo_object.h"
 #include "core/platform/canvas.h"
-#include "core/render/draw_params.h"
+#include "core/render/object_painter.h"
 
 namespace tervio {
 
@@ -16,17 +16,14 @@ constexpr double kLineTolerance = 3.0;
 void DrawInvertedSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int32_t code,
                         int32_t size) {
   canvas.BeginInvert();
-  TGObject::DrawSymbol(canvas, x, y, thick, code, size);
+  DrawSymbol(canvas, x, y, thick, code, size);
   canvas.Restore();
 }
 
 }  // namespace
 
-bool TGObject::SegmentNear(int32_t n, int32_t mx, int32_t my, int32_t first) const {
-  if (first < 0 || n < 2 || static_cast<size_t>(first) + static_cast<size_t>(n) > ScreenPts.size())
-    return false;
-  const ScreenPoint* pts = ScreenPts.data() + first;
-  for (int32_t k = 1; k < n; ++k) {
+bool SegmentNear(std::span<const ScreenPoint> pts, int32_t mx, int32_t my) {
+  for (size_t k = 1; k < pts.size(); ++k) {
     const int64_t ax = pts[k - 1].x, ay = pts[k - 1].y, bx = pts[k].x, by = pts[k].y;
     const int64_t d1 = (mx - ax) * (mx - ax) + (my - ay) * (my - ay);
     const int64_t d2 = (mx - bx) * (mx - bx) + (my - by) * (my - by);
@@ -40,21 +37,26 @@ bool TGObject::SegmentNear(int32_t n, int32_t mx, int32_t my, int32_t first) con
   return false;
 }
 
-bool TGObject::HitTest(int32_t index, Canvas& canvas, const DrawParams& dp, int32_t mx, int32_t my,
-                       uint8_t mode) {
-  if (!ValidIndex(index)) return false;
-  TObjectRec& r = Rec(index);
-  if (r.IsEmptyGeometry() || !FullyOnScreen(index, dp)) return false;
+bool HitTester::HitTest(TGObject& geo, int32_t index, Canvas& canvas, const DrawParams& dp,
+                        int32_t mx, int32_t my, uint8_t mode) {
+  if (!geo.ValidIndex(index)) return false;
+  TObjectRec& r = geo.Rec(index);
+  if (r.IsEmptyGeometry() || !FullyOnScreen(geo, index, dp)) return false;
+  const int32_t geoType = geo.GeoType;
 
-  if (GeoType == kGeoPoint) {
+  if (geoType == kGeoPoint) {
     LastIndex = index;
-    const int32_t sx = dp.ScreenX(r.XArr[0]), sy = dp.ScreenY(r.YArr[0]);
+    const Vertex v = geo.Vertices(index)[0];
+    const int32_t sx = dp.ScreenX(v.X), sy = dp.ScreenY(v.Y);
     const int64_t dx = sx - mx, dy = sy - my;
     const double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
     if (!(r.SymbolSize * 0.5 >= d)) return false;
     canvas.SetPenColor(r.LineColor);
     canvas.SetBrushColor(r.FillColor);
     canvas.SetPenWidth(1);
+    hitGeoType_ = geoType;
+    hitLine_ = r.LineColor;
+    hitFill_ = r.FillColor;
     HitX = sx;
     HitY = sy;
     HitStyle = r.StyleIndex;
@@ -63,42 +65,48 @@ bool TGObject::HitTest(int32_t index, Canvas& canvas, const DrawParams& dp, int3
     if (mode == 1) DrawInvertedSymbol(canvas, sx, sy, r.Thick != 0, r.StyleIndex, r.SymbolSize);
     return true;
   }
-  if (GeoType != kGeoPolyline && GeoType != kGeoPolygon) return false;
+  if (geoType != kGeoPolyline && geoType != kGeoPolygon) return false;
 
   // Quick rejection by the bounds, in pixels as drawn (rounded like the vertices). A line is
   // hit a few pixels beside it, so its box is widened by that much; this also lets a purely
   // horizontal or vertical line be hit from beside its flat bounds.
-  const double margin = GeoType == kGeoPolyline ? kLineTolerance : 0.0;
+  const double margin = geoType == kGeoPolyline ? kLineTolerance : 0.0;
   const double left = dp.ScreenXd(r.MinX), right = dp.ScreenXd(r.MaxX);
   const double top = dp.ScreenYd(r.MaxY), bottom = dp.ScreenYd(r.MinY);
   if (!(mx >= std::min(left, right) - margin && mx <= std::max(left, right) + margin &&
         my >= std::min(top, bottom) - margin && my <= std::max(top, bottom) + margin))
     return false;
 
-  NumParts = r.PartCount;
-  NumPoints = r.PointCount;
   canvas.SetPenColor(r.LineColor);
   canvas.SetBrushColor(r.FillColor);
   canvas.SetPenWidth(r.Thick ? 2 : 1);
-  const int32_t total = TransformObject(index, dp);
+  // Examined in scratch buffers: a miss leaves the outline of the last hit as it was.
+  const int32_t total = TransformObject(geo, index, dp, scratchPoints_, scratchRings_);
   bool hit = false;
-  if (GeoType == kGeoPolyline) {
-    int32_t first = 0;
-    for (int32_t n : RingSizes) {
-      if (SegmentNear(n, mx, my, first)) {
+  if (geoType == kGeoPolyline) {
+    size_t first = 0;
+    const std::span<const ScreenPoint> pts(scratchPoints_);
+    for (int32_t n : scratchRings_) {
+      if (SegmentNear(pts.subspan(first, static_cast<size_t>(n)), mx, my)) {
         hit = true;
         break;
       }
-      first += n;
+      first += static_cast<size_t>(n);
     }
   } else {
     // Rings under the alternate rule: a click in a hole misses.
-    const Region region{std::span<const ScreenPoint>(ScreenPts.data(), static_cast<size_t>(total)),
-                        RingSizes, FillRule::Alternate};
+    const Region region{
+        std::span<const ScreenPoint>(scratchPoints_.data(), static_cast<size_t>(total)),
+        scratchRings_, FillRule::Alternate};
     hit = region.Contains(mx, my);
   }
   if (!hit) return false;
+  std::swap(points_, scratchPoints_);
+  std::swap(rings_, scratchRings_);
   LastIndex = index;
+  hitGeoType_ = geoType;
+  hitLine_ = r.LineColor;
+  hitFill_ = r.FillColor;
   if (mode == 1) {
     r.LabelX = dp.MapX(mx);
     r.LabelY = dp.MapY(my);
@@ -108,35 +116,39 @@ bool TGObject::HitTest(int32_t index, Canvas& canvas, const DrawParams& dp, int3
   return true;
 }
 
-void TGObject::RedrawHit(Canvas& canvas, bool invert) {
-  if (GeoType == kGeoPoint) {
+void HitTester::RedrawHit(Canvas& canvas, bool invert) const {
+  if (hitGeoType_ == kGeoPoint) {
     if (invert) {
       DrawInvertedSymbol(canvas, HitX, HitY, HitThick != 0, HitStyle, HitSize);
     } else {
+      canvas.SetPenColor(hitLine_);
+      canvas.SetBrushColor(hitFill_);
       DrawSymbol(canvas, HitX, HitY, HitThick != 0, HitStyle, HitSize);
     }
     return;
   }
-  if (GeoType != kGeoPolyline && GeoType != kGeoPolygon) return;
-  const size_t total = static_cast<size_t>(PartPoints);
-  if (total == 0 || total > ScreenPts.size()) return;
-  const std::span<const ScreenPoint> pts(ScreenPts.data(), total);
+  if (hitGeoType_ != kGeoPolyline && hitGeoType_ != kGeoPolygon) return;
+  if (points_.empty()) return;
+  const std::span<const ScreenPoint> pts(points_);
 
-  if (GeoType == kGeoPolygon) {
+  if (hitGeoType_ == kGeoPolygon) {
     if (invert) {
-      canvas.InvertRegion(Region{pts, RingSizes, FillRule::Alternate});
+      canvas.InvertRegion(Region{pts, rings_, FillRule::Alternate});
     } else {
-      canvas.Polygon(pts, RingSizes, FillRule::Alternate);
+      canvas.SetPenColor(hitLine_);
+      canvas.SetBrushColor(hitFill_);
+      canvas.Polygon(pts, rings_, FillRule::Alternate);
     }
     return;
   }
   if (invert) {
     canvas.BeginInvert();
     canvas.SetBrushStyle(BrushStyle::Null);
+  } else {
+    canvas.SetPenColor(hitLine_);
   }
   size_t first = 0;
-  for (int32_t n : RingSizes) {
-    if (first + static_cast<size_t>(n) > total) break;
+  for (int32_t n : rings_) {
     canvas.Polyline(pts.subspan(first, static_cast<size_t>(n)));
     first += static_cast<size_t>(n);
   }

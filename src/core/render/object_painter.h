@@ -1,0 +1,52 @@
+// Drawing of geo objects, their point symbols and labels through a Canvas. The painter owns
+// the screen-point buffers it transforms objects into, so the map, the legend samples, the
+// style preview and printing can each draw the same layer with a painter of their own; the
+// layer is only read.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/base/geo_types.h"
+#include "core/geometry/geo_object.h"
+#include "core/render/draw_params.h"
+
+namespace tervio {
+
+class Canvas;
+struct Font;
+
+// The bounds of object index map entirely into -3500 .. 3500 pixels on both axes.
+bool FullyOnScreen(const TGObject& geo, int32_t index, const DrawParams& dp);
+
+// Point symbol `code` of `size` pixels centred at (x, y), drawn with the canvas's pen and
+// brush colours and pen mode (also used by the legend and the style dialog).
+void DrawSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int32_t code, int32_t size);
+
+// Screen points of the parts of object `index`, one ring per part with vertices, into
+// `points`/`rings` (cleared first); returns the total. Part spans come from files, so each
+// is kept inside the object's vertices.
+int32_t TransformObject(const TGObject& geo, int32_t index, const DrawParams& dp,
+                        std::vector<ScreenPoint>& points, std::vector<int32_t>& rings);
+
+class ObjectPainter {
+ public:
+  // Draws object index. Highlight inverts what lies under the object instead, so
+  // highlighting twice restores the picture. Objects without geometry are never drawn.
+  void DrawObject(const TGObject& geo, int32_t index, Canvas& canvas, const DrawParams& dp,
+                  bool highlight);
+  // Writes the label of object index in the layer's label font (font size 0: no labels).
+  void DrawLabel(const TGObject& geo, int32_t index, Canvas& canvas, const DrawParams& dp,
+                 const Font& font);
+
+  // The screen points of the object drawn last, one ring per part.
+  std::span<const ScreenPoint> Points() const { return points_; }
+  const std::vector<int32_t>& Rings() const { return rings_; }
+
+ private:
+  std::vector<ScreenPoint> points_;
+  std::vector<int32_t> rings_;
+};
+
+}  // namespace tervio

@@ -1,0 +1,120 @@
+#include "core/render/scene_painter.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace tervio {
+
+namespace {
+
+constexpr Color kWhite = 0xFFFFFF;
+constexpr Color kRed = 0x0000FF;
+
+// The field of `line` starting at `pos`, up to the next "|" (which must be there).
+bool NextField(const std::string& line, size_t& pos, std::string_view& field) {
+  const size_t bar = line.find('|', pos);
+  if (bar == std::string::npos) return false;
+  field = std::string_view(line).substr(pos, bar - pos);
+  pos = bar + 1;
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  return true;
+}
+
+template <typename T>
+bool Convert(std::string_view field, T& value) {
+  if (field.empty()) return false;
+  if (field.front() == '+') field.remove_prefix(1);
+  auto res = std::from_chars(field.data(), field.data() + field.size(), value);
+  return res.ec == std::errc() && res.ptr == field.data() + field.size();
+}
+
+}  // namespace
+
+bool ParseDigitizedPoint(const std::string& line, DigitizedPoint& point) {
+  size_t pos = 0;
+  std::string_view object, vertex, x, y;
+  if (!NextField(line, pos, object) || !NextField(line, pos, vertex) || !NextField(line, pos, x) ||
+      !NextField(line, pos, y))
+    return false;
+  if (!Convert(vertex, point.Vertex) || !Convert(x, point.X) || !Convert(y, point.Y)) return false;
+  if (!Convert(object, point.Object)) point.Object = 0;
+  return true;
+}
+
+bool IsEnhancedMetafileName(const std::string& fileName) {
+  if (fileName.size() < 4) return false;
+  std::string ext = fileName.substr(fileName.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".emf";
+}
+
+void ScenePainter::Paint(Canvas& canvas, const MapScene& scene) {
+  canvas.SetBrushColor(kWhite);
+  canvas.SetBrushStyle(BrushStyle::Solid);
+  canvas.SetPenMode(PenMode::Copy);
+  canvas.FillRect(0, 0, scene.Width, scene.Height);
+  if (scene.DrawUnderlay) scene.DrawUnderlay(canvas);
+
+  // Without a usable transform (no layer has any object) the map is empty too.
+  if (scene.Busy || !scene.Layers || scene.Layers->empty() || !scene.HasView) {
+    canvas.SetFont(Font{});
+    canvas.SetBrushColor(kWhite);
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    canvas.TextOut(10, 20, std::string(scene.EmptyText));
+    ++paintCount_;
+    return;
+  }
+
+  const DrawParams& dp = scene.View;
+  const auto& layers = *scene.Layers;
+  for (const auto& layer : layers) {
+    if (!layer->Shown || !layer->Geo) continue;
+    const TGObject& geo = *layer->Geo;
+    for (int32_t j = 0; j < geo.GetObjectCount(); ++j)
+      if (geo.IsVisible(j)) painter_.DrawObject(geo, j, canvas, dp, false);
+  }
+  if (scene.ShowLabels && scene.LabelFonts) {
+    const size_t fonts = scene.LabelFonts->size();
+    for (size_t i = 0; i < layers.size() && i < fonts; ++i) {
+      const TShapeGeo& layer = *layers[i];
+      if (!layer.Shown || !layer.Geo) continue;
+      const TGObject& geo = *layer.Geo;
+      for (int32_t j = 0; j < geo.GetObjectCount(); ++j)
+        if (geo.IsVisible(j)) painter_.DrawLabel(geo, j, canvas, dp, (*scene.LabelFonts)[i]);
+    }
+  }
+  if (scene.Digitized) DrawDigitized(canvas, *scene.Digitized, dp);
+  ++paintCount_;
+}
+
+void ScenePainter::DrawDigitized(Canvas& canvas, const DigitizedPoints& digitized,
+                                 const DrawParams& dp) {
+  if (digitized.Lines.empty()) return;
+  const int32_t oldWidth = canvas.GetPen().Width;
+  canvas.SetPenWidth(1);
+  for (const std::string& line : digitized.Lines) {
+    DigitizedPoint p;
+    if (!ParseDigitizedPoint(line, p)) continue;
+    const Pen pen = canvas.GetPen();
+    const Brush brush = canvas.GetBrush();
+    canvas.SetPenColor(kRed);
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetPenMode(PenMode::Copy);
+    canvas.SetBrushStyle(BrushStyle::Null);
+    const int32_t x = dp.ScreenX(p.X), y = dp.ScreenY(p.Y);
+    if (digitized.Kind == 0) {
+      canvas.Ellipse(x - 4, y - 4, x + 4, y + 4);
+      canvas.Ellipse(x - 5, y - 5, x + 5, y + 5);
+    } else if (p.Vertex == 0) {
+      canvas.MoveTo(x, y);
+    } else {
+      canvas.LineTo(x, y);
+    }
+    canvas.SetPen(pen);
+    canvas.SetBrush(brush);
+  }
+  canvas.SetPenWidth(oldWidth);
+}
+
+}  // namespace tervio

@@ -1,0 +1,65 @@
+// The paint cycle onto any canvas: white background, raster underlay, every visible object of
+// every shown layer in list order, then the labels above all of them, then the digitized
+// points. The layers are only read; the painter's own buffers are reused from paint to paint.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/geometry/shape_geo.h"
+#include "core/platform/canvas.h"
+#include "core/render/draw_params.h"
+#include "core/render/object_painter.h"
+
+namespace tervio {
+
+// Points placed by digitizing, shown over the map: one line "object|vertex|x|y|" per point,
+// and the geometry kind being digitized (0 point, 1 line, 2 polygon).
+struct DigitizedPoints {
+  std::vector<std::string> Lines;
+  int32_t Kind = 0;
+};
+
+// One digitized point line parsed; false when the vertex number, X or Y does not convert.
+struct DigitizedPoint {
+  int32_t Object = 0, Vertex = 0;
+  double X = 0, Y = 0;
+};
+bool ParseDigitizedPoint(const std::string& line, DigitizedPoint& point);
+
+// True for a metafile name whose extension is ".emf" in any letter case (an enhanced
+// metafile); any other name is written in the older format.
+bool IsEnhancedMetafileName(const std::string& fileName);
+
+// What one paint draws.
+struct MapScene {
+  const std::vector<std::unique_ptr<TShapeGeo>>* Layers = nullptr;
+  const std::vector<Font>* LabelFonts = nullptr;  // one per layer
+  DrawParams View;
+  bool HasView = false;  // false: no layer has any object, the map is empty
+  bool Busy = false;     // the map is being built or failed: only EmptyText shows
+  bool ShowLabels = false;
+  int32_t Width = 0, Height = 0;
+  std::string_view EmptyText;
+  std::function<void(Canvas&)> DrawUnderlay;  // the raster underlay; none when null
+  const DigitizedPoints* Digitized = nullptr;
+};
+
+class ScenePainter {
+ public:
+  void Paint(Canvas& canvas, const MapScene& scene);
+  // Number of completed paints.
+  int64_t PaintCount() const { return paintCount_; }
+
+ private:
+  void DrawDigitized(Canvas& canvas, const DigitizedPoints& digitized, const DrawParams& dp);
+
+  ObjectPainter painter_;
+  int64_t paintCount_ = 0;
+};
+
+}  // namespace tervio
