@@ -77,6 +77,15 @@ TEST_F(MapTools, ZoomBoxNeedsTenPixelsOnBothAxesAndPutsItsRectangleOnTheClipboar
   EXPECT_NEAR(Layers().View.ToWorldY(Map().MapHeight() / 2.0), midY, 1.0 / Layers().View.Scale);
 }
 
+TEST_F(MapTools, DragOnAnEmptyMapLeavesNoBoxBehind) {
+  Layers().CloseAll();
+  QApplication::processEvents();
+  const QImage before = Map().Surface->Picture().copy();
+  Drag(100, 100, 300, 250);
+  EXPECT_EQ(Map().Surface->Picture(), before);
+  EXPECT_EQ(Map().ZoomArmed, 0);
+}
+
 TEST_F(MapTools, WheelZoomsInAndOutByNotches) {
   const double scale = Layers().View.Scale;
   auto turn = [this](int delta) {
