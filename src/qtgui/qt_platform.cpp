@@ -2,12 +2,17 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+
+#include <chrono>
+#include <thread>
 
 namespace tervio {
 
@@ -60,7 +65,17 @@ int32_t QtShell::OpenDocument(const std::string& target) {
 }
 
 void QtClock::ProcessEvents(int32_t maxWaitMs) {
-  QCoreApplication::processEvents(QEventLoop::AllEvents, maxWaitMs > 0 ? maxWaitMs : 1);
+  const int32_t ms = maxWaitMs > 0 ? maxWaitMs : 1;
+  if (!QCoreApplication::instance()) {
+    // No event loop to run (drawing without a display): just sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  // The loop sleeps until an event arrives and ends when the timer fires. Timers, paints and
+  // posted events run meanwhile; keys and mouse clicks wait until the loop has ended.
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace tervio

@@ -1,5 +1,5 @@
 // Qt implementations of the platform services that need no widgets: the clipboard, starting
-// programs and documents, and the tick counter with its event pump.
+// programs and documents, and the tick counter with its wait.
 #pragma once
 
 #include <QElapsedTimer>
@@ -33,6 +33,7 @@ class QtClock : public Clock {
  public:
   QtClock() { timer_.start(); }
   int64_t TickMs() override { return timer_.elapsed(); }
+  // Runs the event loop for maxWaitMs without user input, asleep while nothing happens.
   void ProcessEvents(int32_t maxWaitMs) override;
 
  private:

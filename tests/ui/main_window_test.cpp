@@ -46,19 +46,19 @@ TEST_F(MainWindow, MenuStateFollowsTheNumberOfLayers) {
 TEST_F(MainWindow, DeleteAsksOnlyWithTwoLayers) {
   Start();
   OpenLayer(TestData("nc.shp"));
-  Main().DeleteMMClick();
+  Main().DeleteLayerClicked();
   EXPECT_TRUE(dialogs.Log.empty());
   EXPECT_EQ(Layers().LayerCount(), 1);
 
   OpenLayer(TestData("baltim.shp"));
   dialogs.Confirms.push_back(false);
-  Main().DeleteMMClick();
+  Main().DeleteLayerClicked();
   ASSERT_EQ(dialogs.Log.size(), 1u);
   EXPECT_EQ(dialogs.Log[0].Title, "Delete");
   EXPECT_EQ(dialogs.Log[0].Text, "Delete current layer:nc.shp ?");
   EXPECT_EQ(Layers().LayerCount(), 2);
   dialogs.Confirms.push_back(true);
-  Main().DeleteMMClick();
+  Main().DeleteLayerClicked();
   EXPECT_EQ(Layers().LayerCount(), 1);
   EXPECT_EQ(Layers().Layer(0).LayerName, "baltim.shp");
 }
@@ -88,7 +88,7 @@ TEST_F(MainWindow, LanguageSwitchAndDefault) {
   Start();
   const CaptionTable& table = app->Settings.Captions;
   EXPECT_EQ(Main().CBMap->text().toStdString(), table.Piece(30, 0, 0));
-  Main().LanguageClick(1);
+  Main().LanguageChosen(1);
   EXPECT_EQ(Main().CBMap->text().toStdString(), table.Piece(30, 0, 1));
   EXPECT_EQ(Main().Button1->text().toStdString(), table.Piece(42, 0, 1));
   EXPECT_EQ(Main().FileMenu->title().toStdString(), table.Piece(0, 0, 1));
@@ -99,19 +99,19 @@ TEST_F(MainWindow, LanguageSwitchAndDefault) {
 
   // A changed Czech text, then "Default": English again, and the built-in Czech comes back.
   app->Settings.Captions.SetText(42, 1, "Pryč");
-  Main().LanguageClick(1);
+  Main().LanguageChosen(1);
   EXPECT_EQ(Main().Button1->text().toStdString(), "Pryč");
-  Main().DefaultLanguageClick();
+  Main().DefaultCaptionsChosen();
   EXPECT_EQ(app->Settings.LanguageIndex, 0);
   EXPECT_EQ(Main().Button1->text().toStdString(), "Exit");
   EXPECT_TRUE(Main().EnglishMM->isChecked());
-  Main().LanguageClick(1);
+  Main().LanguageChosen(1);
   EXPECT_EQ(Main().Button1->text().toStdString(), std::string(CaptionTable::BuiltInText(42, 1)));
 }
 
 TEST_F(MainWindow, SettingsWithoutCaptionKeysKeepTheDesignedCaptions) {
   Start({}, "[Paths]\r\nupdate=0\r\n");
-  Main().LanguageClick(1);
+  Main().LanguageChosen(1);
   EXPECT_EQ(Main().Button1->text().toStdString(), "Exit");
   EXPECT_EQ(Main().CBMap->text().toStdString(), "GeoMap");
 }
@@ -119,7 +119,7 @@ TEST_F(MainWindow, SettingsWithoutCaptionKeysKeepTheDesignedCaptions) {
 TEST_F(MainWindow, SettingsAreLeftUntouchedWithUpdateOff) {
   const std::string ini = "[Language]\r\nactual=0\r\n[Paths]\r\nupdate=0\r\nVector=\r\n";
   Start({}, ini);
-  Main().LanguageClick(1);
+  Main().LanguageChosen(1);
   app->Shutdown();
   EXPECT_EQ(ReadFileText(home / "Tervio.ini"), ini);
   // An empty vector path means the data layout's layer directory.
@@ -129,7 +129,7 @@ TEST_F(MainWindow, SettingsAreLeftUntouchedWithUpdateOff) {
 TEST_F(MainWindow, SettingsRoundTripKeepsTheLanguage) {
   Start();
   EXPECT_EQ(app->Settings.VectorDir, app->Settings.ProgramDir);
-  Main().LanguageClick(1);
+  Main().LanguageChosen(1);
   Main().close();  // Exit writes the settings
   EXPECT_TRUE(fs::exists(home / "Tervio.ini"));
   app.reset();
@@ -156,7 +156,7 @@ TEST_F(MainWindow, SaveLayerProposesALowerCaseNativeNameAndWritesIt) {
   OpenLayer(TestData("nc.shp"));
   const std::string target = (home / "nc saved.tvo").string();
   dialogs.Files.push_back(target);
-  Main().Savesig1Click();
+  Main().SaveLayerClicked();
   ASSERT_EQ(dialogs.Log.size(), 1u);
   EXPECT_EQ(dialogs.Log[0].Kind, "save");
   EXPECT_EQ(dialogs.Log[0].Title, "Save ... (*.tervio)");
@@ -176,18 +176,18 @@ TEST_F(MainWindow, SaveLayerProposesALowerCaseNativeNameAndWritesIt) {
 TEST_F(MainWindow, OpenReplacesAndAddStacksLayers) {
   Start();
   dialogs.Files.push_back(TestData("nc.shp"));
-  Main().OpenMMClick();
+  Main().OpenLayerClicked();
   EXPECT_EQ(dialogs.Log.back().Title, "Open shape file");
   EXPECT_EQ(app->Settings.VectorDir, DirectoryOf(TestData("nc.shp")));
   dialogs.Files.push_back(TestData("baltim.shp"));
-  Main().AddMMClick();
+  Main().AddLayerClicked();
   EXPECT_EQ(dialogs.Log.back().Title, "Add shape file");
   EXPECT_EQ(Layers().LayerCount(), 2);
   dialogs.Files.push_back(TestData("baltim.shp"));
-  Main().OpenMMClick();
+  Main().OpenLayerClicked();
   EXPECT_EQ(Layers().LayerCount(), 1);
   dialogs.Files.push_back(std::nullopt);  // cancelled
-  Main().AddMMClick();
+  Main().AddLayerClicked();
   EXPECT_EQ(Layers().LayerCount(), 1);
 }
 
@@ -202,16 +202,16 @@ TEST_F(MainWindow, ExportWritesEachFormatAndCopyPutsThreeOnTheClipboard) {
       {"map.wmf", std::string("\xD7\xCD\xC6\x9A", 4)}};
   for (const auto& [name, magic] : formats) {
     dialogs.Files.push_back((home / name).string());
-    Main().ExportMMClick();
+    Main().ExportMapClicked();
     SCOPED_TRACE(name);
     EXPECT_EQ(ReadFileText(home / name).substr(0, magic.size()), magic);
   }
   dialogs.Files.push_back((home / "map.gif").string());
-  Main().ExportMMClick();
+  Main().ExportMapClicked();
   EXPECT_EQ(dialogs.Log.back().Kind, "message");
   EXPECT_FALSE(fs::exists(home / "map.gif"));
 
-  Main().CopyMMClick();
+  Main().CopyMapClicked();
   EXPECT_EQ(clipboard.Emf.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
   EXPECT_EQ(clipboard.Png.substr(0, 4), "\x89PNG");
   EXPECT_NE(clipboard.Svg.find("<svg"), std::string::npos);
@@ -222,7 +222,7 @@ TEST_F(MainWindow, HelpKeysStartTheirProgramsWithoutAShell) {
   TgF& s = app->Settings;
   s.HelpProgram[0] = "okular";
   s.HelpParameter[0] = "%\\guide.pdf";
-  Main().HelpClick(1);
+  Main().HelpChosen(1);
   ASSERT_EQ(shell.Runs.size(), 1u);
   EXPECT_EQ(shell.Runs[0].Program, "okular");
   ASSERT_EQ(shell.Runs[0].Arguments.size(), 1u);
@@ -230,7 +230,7 @@ TEST_F(MainWindow, HelpKeysStartTheirProgramsWithoutAShell) {
 
   // A file address of a missing file: the message, nothing started.
   s.HelpProgram[1] = "file:///C:/help/missing.exe";
-  Main().HelpClick(2);
+  Main().HelpChosen(2);
   EXPECT_EQ(shell.Runs.size(), 1u);
   ASSERT_FALSE(dialogs.Log.empty());
   EXPECT_EQ(dialogs.Log.back().Text, " File not found.\nError:file:///C:/help/missing.exe");
@@ -238,7 +238,7 @@ TEST_F(MainWindow, HelpKeysStartTheirProgramsWithoutAShell) {
   // Shell syntax in a parameter means nothing: the words are handed over as they are.
   s.HelpProgram[2] = "viewer";
   s.HelpParameter[2] = "\"a b\"; rm -rf x";
-  Main().HelpClick(3);
+  Main().HelpChosen(3);
   ASSERT_EQ(shell.Runs.size(), 2u);
   EXPECT_EQ(shell.Runs[1].Arguments, (std::vector<std::string>{"a b;", "rm", "-rf", "x"}));
 }

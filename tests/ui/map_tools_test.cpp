@@ -56,13 +56,13 @@ TEST_F(MapTools, ZoomBoxNeedsTenPixelsOnBothAxesAndPutsItsRectangleOnTheClipboar
   // does not zoom (it counts as a click).
   ShiftState left;
   left.Left = true;
-  Map().FormMouseDown(MouseButton::Left, left, 100, 100);
-  Map().FormMouseMove(left, 105, 300);
+  Map().MousePressed(MouseButton::Left, left, 100, 100);
+  Map().MouseMoved(left, 105, 300);
   const std::string expected =
       FormatNumber(before.ToWorldX(100)) + "|" + FormatNumber(before.ToWorldY(100)) + "|" +
       FormatNumber(before.ToWorldX(105)) + "|" + FormatNumber(before.ToWorldY(300)) + "\r\n";
   EXPECT_EQ(clipboard.Text, expected);
-  Map().FormMouseUp(MouseButton::Left, left, 105, 300);
+  Map().MouseReleased(MouseButton::Left, left, 105, 300);
   EXPECT_EQ(Layers().View.Scale, before.Scale);
   EXPECT_EQ(Layers().View.OffX, before.OffX);
 
@@ -78,6 +78,15 @@ TEST_F(MapTools, ZoomBoxNeedsTenPixelsOnBothAxesAndPutsItsRectangleOnTheClipboar
   const double midX = before.ToWorldX(300), midY = before.ToWorldY(225);
   EXPECT_NEAR(Layers().View.ToWorldX(Map().MapWidth() / 2.0), midX, 1.0 / Layers().View.Scale);
   EXPECT_NEAR(Layers().View.ToWorldY(Map().MapHeight() / 2.0), midY, 1.0 / Layers().View.Scale);
+}
+
+TEST_F(MapTools, DragOnAnEmptyMapLeavesNoBoxBehind) {
+  Layers().CloseAll();
+  QApplication::processEvents();
+  const QImage before = Map().Surface->Picture().copy();
+  Drag(100, 100, 300, 250);
+  EXPECT_EQ(Map().Surface->Picture(), before);
+  EXPECT_EQ(Map().ZoomArmed, 0);
 }
 
 TEST_F(MapTools, WheelZoomsInAndOutByNotches) {
@@ -99,13 +108,13 @@ TEST_F(MapTools, DraggingInvertsTheBoxOnThePictureAndDrawingItAgainRestoresIt) {
   const QImage original = Map().Surface->Picture().copy();
   ShiftState left;
   left.Left = true;
-  Map().FormMouseDown(MouseButton::Left, left, 50, 50);
-  Map().FormMouseMove(left, 150, 120);
+  Map().MousePressed(MouseButton::Left, left, 50, 50);
+  Map().MouseMoved(left, 150, 120);
   const QImage& during = Map().Surface->Picture();
   EXPECT_EQ(during.pixel(100, 80), ~original.pixel(100, 80) | 0xFF000000u);
   EXPECT_EQ(during.pixel(200, 200), original.pixel(200, 200));
   // Shrinking the box restores what left it.
-  Map().FormMouseMove(left, 90, 70);
+  Map().MouseMoved(left, 90, 70);
   EXPECT_EQ(Map().Surface->Picture().pixel(120, 100), original.pixel(120, 100));
   EXPECT_EQ(Map().Surface->Picture().pixel(80, 60), ~original.pixel(80, 60) | 0xFF000000u);
 }
@@ -140,18 +149,18 @@ TEST_F(MapTools, InformationOnEverySecondLeftRelease) {
 
 TEST_F(MapTools, LabelButtonStepsThroughTheThreeModes) {
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
-  Map().SBLblClick();
+  Map().LabelModeClicked();
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Draw);
   EXPECT_EQ(Layers().LabelEdit, 1);
   EXPECT_EQ(Layers().ShowLabels, 1);
   EXPECT_EQ(Main().BLabel->text().toStdString(), "Label draw");
   EXPECT_TRUE(Main().BLabel->styleSheet().contains("#ff0000"));
-  Main().BLabelClick();  // the main window's button shares the mode
+  Main().LabelModeClicked();  // the main window's button shares the mode
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Hide);
   EXPECT_EQ(Layers().LabelEdit, 0);
   EXPECT_EQ(Layers().ShowLabels, 0);
   EXPECT_TRUE(Main().BLabel->styleSheet().contains("#0000ff"));
-  Map().SBLblClick();
+  Map().LabelModeClicked();
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
   EXPECT_EQ(Layers().LabelEdit, 0);
   EXPECT_EQ(Layers().ShowLabels, 1);
@@ -198,7 +207,7 @@ TEST_F(MapTools, LabelDrawWritesTheFieldValueAndRightClicksEditOrClear) {
 
   // Clear all labels returns to "Label info".
   layer.Geo->Store.SetLabel(3, "B");
-  Main().BLabelXClick();
+  Main().ClearLabelsClicked();
   EXPECT_EQ(Label(3), "");
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
 }
@@ -207,14 +216,14 @@ TEST_F(MapTools, ExtentDialogWithTheSameValuesChangesNothing) {
   TShapeGeo& layer = Layers().Layer(0);
   const std::vector<double> xs = tervio::testing::Xs(*layer.Geo, 5),
                             ys = tervio::testing::Ys(*layer.Geo, 5);
-  TFBounds& dialog = *app->Bounds;
+  TFBounds& dialog = Extent();
   dialog.Fill();
   const ViewTransform& v = Layers().View;
   EXPECT_EQ(dialog.EXmin->text().toStdString(), FormatNumber(v.MapMinX));
   EXPECT_EQ(dialog.EYmin->text().toStdString(), FormatNumber(v.MapMaxY));
   EXPECT_EQ(dialog.EXmax->text().toStdString(), FormatNumber(v.MapMaxX));
   EXPECT_EQ(dialog.EYMax->text().toStdString(), FormatNumber(v.MapMinY));
-  dialog.BOkClick();
+  dialog.OkClicked();
   EXPECT_EQ(tervio::testing::Xs(*layer.Geo, 5), xs);
   EXPECT_EQ(tervio::testing::Ys(*layer.Geo, 5), ys);
 }
@@ -222,9 +231,9 @@ TEST_F(MapTools, ExtentDialogWithTheSameValuesChangesNothing) {
 TEST_F(MapTools, PastedZoomBoxFillsTheEditsAndRescalesTheLayers) {
   Drag(100, 80, 300, 200);  // puts left, top, right, bottom on the clipboard
   const std::string text = clipboard.Text;
-  TFBounds& dialog = *app->Bounds;
+  TFBounds& dialog = Extent();
   dialog.Fill();
-  dialog.SpeedButton1Click();
+  dialog.PasteClicked();
   std::vector<std::string> fields;
   size_t start = 0;
   for (int k = 0; k < 4; ++k) {
@@ -239,10 +248,10 @@ TEST_F(MapTools, PastedZoomBoxFillsTheEditsAndRescalesTheLayers) {
 
   // A bad number is replaced by the current value when the edit is left.
   dialog.EXmin->setText("abc");
-  dialog.EditExit(0);
+  dialog.EditFinished(0);
   EXPECT_EQ(dialog.EXmin->text().toStdString(), FormatNumber(Layers().View.MapMinX));
   dialog.EXmin->setText("0,5");
-  dialog.EditExit(0);
+  dialog.EditFinished(0);
   EXPECT_EQ(dialog.EXmin->text().toStdString(), "0.5");
 
   // Entering a new extent maps the whole map onto it.
@@ -250,7 +259,7 @@ TEST_F(MapTools, PastedZoomBoxFillsTheEditsAndRescalesTheLayers) {
   dialog.EYmin->setText("1000");
   dialog.EXmax->setText("2000");
   dialog.EYMax->setText("0");
-  dialog.BOkClick();
+  dialog.OkClicked();
   EXPECT_NEAR(Layers().View.MapMinX, 0, 1e-6);
   EXPECT_NEAR(Layers().View.MapMaxX, 2000, 1e-6);
   EXPECT_NEAR(Layers().View.MapMinY, 0, 1e-6);
@@ -259,17 +268,17 @@ TEST_F(MapTools, PastedZoomBoxFillsTheEditsAndRescalesTheLayers) {
   // A zero-width extent is refused without a change.
   dialog.Fill();
   dialog.EXmax->setText(dialog.EXmin->text());
-  dialog.BOkClick();
+  dialog.OkClicked();
   EXPECT_NEAR(Layers().View.MapMaxX, 2000, 1e-6);
 }
 
 TEST_F(MapTools, SpaceTakesTheClipboardAsDigitizedPointsAndDeleteEmptiesThem) {
   clipboard.Text = "0|0|-79.5|35.5|\r\n0|1|-78|36|";
-  EXPECT_TRUE(Map().FormKeyDown(Qt::Key_Space));
+  EXPECT_TRUE(Map().KeyPressed(Qt::Key_Space));
   ASSERT_EQ(Map().Digitized.Lines.size(), 2u);
   EXPECT_EQ(Map().Digitized.Lines[1], "0|1|-78|36|");
   EXPECT_EQ(clipboard.Text, "0|0|-79.5|35.5|\r\n0|1|-78|36|\r\n");
-  EXPECT_TRUE(Map().FormKeyDown(Qt::Key_Delete));
+  EXPECT_TRUE(Map().KeyPressed(Qt::Key_Delete));
   EXPECT_TRUE(Map().Digitized.Lines.empty());
 }
 
@@ -296,7 +305,7 @@ TEST_F(MapTools, InfoLabelShowsWindows1250TextsOfTheDemoTown) {
 
 TEST_F(MapTools, ReadOutInTheTitleFollowsTheMouse) {
   ShiftState none;
-  Map().FormMouseMove(none, 200, 100);
+  Map().MouseMoved(none, 200, 100);
   const QString title = Map().windowTitle();
   EXPECT_TRUE(title.startsWith("TervioLT GeoMap")) << title.toStdString();
   EXPECT_TRUE(

@@ -85,28 +85,29 @@ class ViewerTest : public ::testing::Test {
   TViewMap& Map() { return *app->ViewMap; }
   TAction& Main() { return *app->Action; }
   LayerList& Layers() { return app->Map; }
+  TFBounds& Extent() { return *app->FindWindow<TFBounds>(); }
 
   // Left press, drag and release, as the mouse does it.
   void Drag(int x1, int y1, int x2, int y2) {
     ShiftState left;
     left.Left = true;
-    Map().FormMouseDown(MouseButton::Left, left, x1, y1);
-    Map().FormMouseMove(left, (x1 + x2) / 2, (y1 + y2) / 2);
-    Map().FormMouseMove(left, x2, y2);
-    Map().FormMouseUp(MouseButton::Left, left, x2, y2);
+    Map().MousePressed(MouseButton::Left, left, x1, y1);
+    Map().MouseMoved(left, (x1 + x2) / 2, (y1 + y2) / 2);
+    Map().MouseMoved(left, x2, y2);
+    Map().MouseReleased(MouseButton::Left, left, x2, y2);
   }
   void LeftClick(int x, int y) {
     ShiftState left;
     left.Left = true;
-    Map().FormMouseDown(MouseButton::Left, left, x, y);
-    Map().FormMouseUp(MouseButton::Left, left, x, y);
+    Map().MousePressed(MouseButton::Left, left, x, y);
+    Map().MouseReleased(MouseButton::Left, left, x, y);
   }
   void RightClick(int x, int y, bool shift) {
     ShiftState s;
     s.Right = true;
     s.Shift = shift;
-    Map().FormMouseDown(MouseButton::Right, s, x, y);
-    Map().FormMouseUp(MouseButton::Right, s, x, y);
+    Map().MousePressed(MouseButton::Right, s, x, y);
+    Map().MouseReleased(MouseButton::Right, s, x, y);
   }
 
   fs::path home;

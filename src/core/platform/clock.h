@@ -1,6 +1,7 @@
-// The tick counter and the event pump that timed map effects (blinking, flashing, animation
-// steps) wait on. The user-interface implementation keeps processing window messages while
-// it waits; tests use ManualClock, which advances time without sleeping.
+// The tick counter and the wait that timed map effects (blinking, flashing, animation steps)
+// use. While the user-interface implementation waits, timers, paints and other queued events
+// run but user input waits until the wait is over, and the process sleeps when there is
+// nothing to do; tests use ManualClock, which advances time without sleeping.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +14,13 @@ class Clock {
   virtual ~Clock() = default;
   // Milliseconds since an arbitrary start; never decreases.
   virtual int64_t TickMs() = 0;
-  // Handles pending user-interface events, waiting at most maxWaitMs for one to arrive.
+  // Handles events other than user input for up to maxWaitMs milliseconds, sleeping while
+  // none is pending. May return earlier.
   virtual void ProcessEvents(int32_t maxWaitMs) = 0;
 };
 
-// Loops until the tick counter has advanced by ms milliseconds, processing events on every
-// turn, so the program stays responsive while it waits. Returns at once for ms < 1.
+// Processes events until the tick counter has advanced by ms milliseconds, so timers and
+// paints go on while it waits. Returns at once for ms < 1.
 void WaitMs(Clock& clock, int32_t ms);
 
 // A clock for tests and for drawing without a display: time moves only when events are

@@ -17,6 +17,8 @@
 #include "ui/app/app.h"
 #include "ui/app/caption_apply.h"
 #include "ui/app/icons.h"
+#include "ui/app/tool_window.h"
+#include "ui/app/wait_cursor.h"
 #include "ui/map/map_output.h"
 #include "ui/map/view_map.h"
 
@@ -116,18 +118,18 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
   PropertiesMM = MenuEntry(OptionsMenu, "PropertiesMM", "Properties", QKeySequence());
   AboutMM = MenuEntry(OptionsMenu, "AboutMM", "About program...", QKeySequence());
 
-  connect(AddMM, &QAction::triggered, this, [this] { AddMMClick(); });
-  connect(DeleteMM, &QAction::triggered, this, [this] { DeleteMMClick(); });
-  connect(OpenMM, &QAction::triggered, this, [this] { OpenMMClick(); });
-  connect(Savesig1, &QAction::triggered, this, [this] { Savesig1Click(); });
-  connect(CopyMM, &QAction::triggered, this, [this] { CopyMMClick(); });
-  connect(ExportMM, &QAction::triggered, this, [this] { ExportMMClick(); });
-  connect(EnglishMM, &QAction::triggered, this, [this] { LanguageClick(0); });
-  connect(CzechMM, &QAction::triggered, this, [this] { LanguageClick(1); });
-  connect(DefaultMM, &QAction::triggered, this, [this] { DefaultLanguageClick(); });
-  connect(HelpF1MM, &QAction::triggered, this, [this] { HelpClick(1); });
-  connect(HelpCtrlF1MM, &QAction::triggered, this, [this] { HelpClick(2); });
-  connect(HelpShiftF1MM, &QAction::triggered, this, [this] { HelpClick(3); });
+  connect(AddMM, &QAction::triggered, this, [this] { AddLayerClicked(); });
+  connect(DeleteMM, &QAction::triggered, this, [this] { DeleteLayerClicked(); });
+  connect(OpenMM, &QAction::triggered, this, [this] { OpenLayerClicked(); });
+  connect(Savesig1, &QAction::triggered, this, [this] { SaveLayerClicked(); });
+  connect(CopyMM, &QAction::triggered, this, [this] { CopyMapClicked(); });
+  connect(ExportMM, &QAction::triggered, this, [this] { ExportMapClicked(); });
+  connect(EnglishMM, &QAction::triggered, this, [this] { LanguageChosen(0); });
+  connect(CzechMM, &QAction::triggered, this, [this] { LanguageChosen(1); });
+  connect(DefaultMM, &QAction::triggered, this, [this] { DefaultCaptionsChosen(); });
+  connect(HelpF1MM, &QAction::triggered, this, [this] { HelpChosen(1); });
+  connect(HelpCtrlF1MM, &QAction::triggered, this, [this] { HelpChosen(2); });
+  connect(HelpShiftF1MM, &QAction::triggered, this, [this] { HelpChosen(3); });
 
   // --- Buttons ---
   auto* central = new QWidget(this);
@@ -187,23 +189,42 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
   column->addStretch(1);
   setCentralWidget(central);
 
-  // Tool windows that come with later parts of the program: their buttons stay disabled.
-  for (QPushButton* b : {CBData, CBFind, CBSelOb, CBLay, CBleg, CBProj, CBLProj, ChBMonitor})
+  // A window button is enabled when its window is registered (AttachWindowButton).
+  for (QPushButton* b : {CBMap, CBData, CBFind, CBSelOb, CBLay, CBleg, CBProj, CBLProj, ChBMonitor})
     b->setEnabled(false);
 
-  connect(ZoomIn, &QToolButton::clicked, this, [this] { app_.ViewMap->SBPlusClick(); });
-  connect(ZoomOut, &QToolButton::clicked, this, [this] { app_.ViewMap->SBminusClick(); });
-  connect(Reset, &QToolButton::clicked, this, [this] { app_.ViewMap->SBResetClick(); });
-  connect(BLabel, &QPushButton::clicked, this, [this] { BLabelClick(); });
-  connect(BLabelX, &QPushButton::clicked, this, [this] { BLabelXClick(); });
-  connect(CBMap, &QPushButton::clicked, this, [this] { CBMapClick(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(ZoomIn, &QToolButton::clicked, this, [this] { app_.ViewMap->ZoomInClicked(); });
+  connect(ZoomOut, &QToolButton::clicked, this, [this] { app_.ViewMap->ZoomOutClicked(); });
+  connect(Reset, &QToolButton::clicked, this, [this] { app_.ViewMap->FullMapClicked(); });
+  connect(BLabel, &QPushButton::clicked, this, [this] { LabelModeClicked(); });
+  connect(BLabelX, &QPushButton::clicked, this, [this] { ClearLabelsClicked(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { ExitClicked(); });
 
   setFixedSize(kMainWidth, kMainHeight);
   UpdateMenuState();
 }
 
 TAction::~TAction() = default;
+
+QPushButton* TAction::WindowButtonFor(std::string_view windowName) const {
+  const std::pair<QPushButton*, std::string_view> buttons[] = {
+      {CBMap, "TViewMap"},     {CBData, "TGeoDatabase"},   {CBFind, "TfindGeo"},
+      {CBSelOb, "TSelectGeo"}, {CBLay, "TSetLayerDialog"}, {CBleg, "TGeoLegend"},
+      {CBProj, "TGProject"},   {CBLProj, "TProjectLst"},   {ChBMonitor, "TFMon"}};
+  for (const auto& [button, name] : buttons)
+    if (name == windowName) return button;
+  return nullptr;
+}
+
+void TAction::AttachWindowButton(ToolWindowCore& window) {
+  QPushButton* button = WindowButtonFor(window.Name());
+  if (!button) return;
+  button->setEnabled(true);
+  ColorWindowButton(button, window.Window().isVisible());
+  connect(button, &QPushButton::clicked, &window.Signals, [&window] { window.ToggleShown(); });
+  connect(&window.Signals, &ToolWindowSignals::ShownChanged, button,
+          [button](bool shown) { ColorWindowButton(button, shown); });
+}
 
 void TAction::ColorWindowButton(QPushButton* button, bool shown) {
   button->setStyleSheet(shown ? "QPushButton { color: #ff0000; padding: 0px; }"
@@ -278,43 +299,33 @@ void TAction::closeEvent(QCloseEvent* event) {
   QApplication::quit();
 }
 
-void TAction::Button1Click() {
+void TAction::ExitClicked() {
   close();
 }
 
 // --- Buttons ---
 
-void TAction::BLabelClick() {
-  app_.ViewMap->SBLblClick();
+void TAction::LabelModeClicked() {
+  app_.ViewMap->LabelModeClicked();
 }
-void TAction::BLabelXClick() {
+void TAction::ClearLabelsClicked() {
   app_.ViewMap->ClearAllLabels(true);
-}
-
-void TAction::CBMapClick() {
-  TViewMap& map = *app_.ViewMap;
-  if (map.isVisible()) {
-    map.hide();
-  } else {
-    map.show();
-    map.raise();
-    map.activateWindow();
-  }
 }
 
 // --- File commands ---
 
 void TAction::OpenLayerFile(const std::string& path, bool add) {
   TViewMap& view = *app_.ViewMap;
-  if (!view.isVisible()) CBMapClick();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (!add) app_.Map.CloseAll();
-  view.OpenLayerByName(path);
-  QApplication::restoreOverrideCursor();
+  if (!view.isVisible()) view.ShowAndRaise();
+  {
+    WaitCursor wait;
+    if (!add) app_.Map.CloseAll();
+    view.OpenLayerByName(path);
+  }
   UpdateMenuState();
 }
 
-void TAction::OpenMMClick() {
+void TAction::OpenLayerClicked() {
   FileDialogRequest r;
   r.Title = app_.Message("TAction", "OpenLayerTitle");
   r.Directory = app_.Settings.VectorDir;
@@ -327,7 +338,7 @@ void TAction::OpenMMClick() {
   OpenLayerFile(*file, false);
 }
 
-void TAction::AddMMClick() {
+void TAction::AddLayerClicked() {
   FileDialogRequest r;
   r.Title = app_.Message("TAction", "AddLayerTitle");
   r.Directory = app_.Settings.VectorDir;
@@ -340,7 +351,7 @@ void TAction::AddMMClick() {
   OpenLayerFile(*file, true);
 }
 
-void TAction::DeleteMMClick() {
+void TAction::DeleteLayerClicked() {
   LayerList& map = app_.Map;
   if (map.LayerCount() < 2) {
     UpdateMenuState();
@@ -359,7 +370,7 @@ std::string TAction::ProposedLayerName(const std::string& layerFile) {
   return name;
 }
 
-void TAction::Savesig1Click() {
+void TAction::SaveLayerClicked() {
   LayerList& map = app_.Map;
   if (map.LayerCount() == 0) return;
   const int32_t current = map.ValidLayer(map.CurrentLayer) ? map.CurrentLayer : 0;
@@ -376,23 +387,24 @@ void TAction::Savesig1Click() {
   std::string table = *file;
   const std::string ext = ExtensionOf(table);
   table = table.substr(0, table.size() - ext.size()) + ".dbf";
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = WriteNativeFile(layer, false, *file, layer.HasDbf ? table : std::string(), false);
-  QApplication::restoreOverrideCursor();
+  bool ok;
+  {
+    WaitCursor wait;
+    ok = WriteNativeFile(layer, false, *file, layer.HasDbf ? table : std::string(), false);
+  }
   if (!ok) app_.Dialog().Message(MessageKind::Error, "Error", "Cannot write file: " + *file);
 }
 
-void TAction::CopyMMClick() {
+void TAction::CopyMapClicked() {
   if (app_.Map.LayerCount() == 0) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  WaitCursor wait;
   TViewMap& view = *app_.ViewMap;
   const MapClipboardData data = RenderClipboardMap(
       view.MapWidth(), view.MapHeight(), [&view](Canvas& canvas) { view.PaintMap(canvas); });
   app_.Clip().SetMap(data.Emf, data.Png, data.Svg);
-  QApplication::restoreOverrideCursor();
 }
 
-void TAction::ExportMMClick() {
+void TAction::ExportMapClicked() {
   if (app_.Map.LayerCount() == 0) return;
   FileDialogRequest r;
   r.Title = app_.Message("TAction", "ExportMapTitle");
@@ -405,29 +417,31 @@ void TAction::ExportMMClick() {
   const auto file = app_.Dialog().SaveFile(r);
   if (!file) return;
   std::string error;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  TViewMap& view = *app_.ViewMap;
-  const bool ok = ExportMap(
-      *file, view.MapWidth(), view.MapHeight(), [&view](Canvas& canvas) { view.PaintMap(canvas); },
-      &error);
-  QApplication::restoreOverrideCursor();
+  bool ok;
+  {
+    WaitCursor wait;
+    TViewMap& view = *app_.ViewMap;
+    ok = ExportMap(
+        *file, view.MapWidth(), view.MapHeight(),
+        [&view](Canvas& canvas) { view.PaintMap(canvas); }, &error);
+  }
   if (!ok) app_.Dialog().Message(MessageKind::Error, "Error", error);
 }
 
 // --- Options ---
 
-void TAction::LanguageClick(int language) {
+void TAction::LanguageChosen(int language) {
   app_.Settings.LanguageIndex = static_cast<uint8_t>(language);
   app_.ApplyCaptions();
 }
 
-void TAction::DefaultLanguageClick() {
+void TAction::DefaultCaptionsChosen() {
   if (app_.Settings.NoConfig) return;
   app_.Settings.LoadBuiltInCaptions();
   app_.ApplyCaptions();
 }
 
-void TAction::HelpClick(int key) {
+void TAction::HelpChosen(int key) {
   if (key < 1 || key > 3) return;
   const TgF& s = app_.Settings;
   RunHelpProgram(app_.Launcher(), app_.Dialog(), s.HelpProgram[key - 1], s.HelpParameter[key - 1],

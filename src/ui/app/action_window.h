@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <string>
+#include <string_view>
 
 class QAction;
 class QMenu;
@@ -16,6 +17,7 @@ class QGroupBox;
 namespace tervio {
 
 class App;
+class ToolWindowCore;
 
 class TAction : public QMainWindow {
   Q_OBJECT
@@ -24,21 +26,26 @@ class TAction : public QMainWindow {
   ~TAction() override;
 
   // --- File commands ---
-  void OpenMMClick();    // open layer, replacing all
-  void AddMMClick();     // add layer (or place a JPEG picture)
-  void DeleteMMClick();  // delete the current layer
-  void Savesig1Click();  // save the current layer as a native layer file
-  void CopyMMClick();    // copy the map to the clipboard
-  void ExportMMClick();  // write the map to a picture file
+  void OpenLayerClicked();    // open layer, replacing all
+  void AddLayerClicked();     // add layer (or place a JPEG picture)
+  void DeleteLayerClicked();  // delete the current layer
+  void SaveLayerClicked();    // save the current layer as a native layer file
+  void CopyMapClicked();      // copy the map to the clipboard
+  void ExportMapClicked();    // write the map to a picture file
   // --- Options ---
-  void LanguageClick(int language);
-  void DefaultLanguageClick();
-  void HelpClick(int key);  // help keys 1..3
+  void LanguageChosen(int language);
+  void DefaultCaptionsChosen();
+  void HelpChosen(int key);  // help keys 1..3
   // --- Buttons ---
-  void BLabelClick();
-  void BLabelXClick();
-  void CBMapClick();
-  void Button1Click();  // Exit
+  void LabelModeClicked();
+  void ClearLabelsClicked();
+  void ExitClicked();
+
+  // The window button of the window named windowName, or null when it has none.
+  QPushButton* WindowButtonFor(std::string_view windowName) const;
+  // Gives a registered window its button: enabled, toggling the window, red while the window
+  // is shown and grey while it is hidden. Windows without a button are left alone.
+  void AttachWindowButton(ToolWindowCore& window);
 
   // Recomputes which menu entries are enabled (also done on every activation).
   void UpdateMenuState();

@@ -4,6 +4,7 @@
 
 #include "core/io/paths.h"
 #include "ui/app/action_window.h"
+#include "ui/app/tool_window.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
 
@@ -14,9 +15,9 @@ App::App(const std::string& programDir, AppServices services) : services_(servic
 }
 
 App::~App() {
-  // Windows first: they unsubscribe from the layer list they observe.
-  Bounds.reset();
-  ViewMap.reset();
+  // Windows first, the last created first: they unsubscribe from the layer list they observe.
+  ViewMap = nullptr;
+  while (!windows_.empty()) windows_.pop_back();
   Action.reset();
   Map.CloseAll(true);
 }
@@ -24,8 +25,9 @@ App::~App() {
 void App::Create() {
   // The main window first: it reads the settings while it is created.
   Action = std::make_unique<TAction>(*this);
-  ViewMap = std::make_unique<TViewMap>(*this);
-  Bounds = std::make_unique<TFBounds>(*this);
+  // Then every other window, in this order. A new window is added here.
+  ViewMap = &CreateWindow<TViewMap>();
+  CreateWindow<TFBounds>();
   Action->UpdateMenuState();
   // The project list; its window is built with the project commands.
   if (FileExists(Settings.SettingsReadPath()) && Settings.ReadProjectList() == 2)
@@ -45,13 +47,28 @@ void App::FirstActivation(const std::vector<std::string>& arguments) {
   // A layer named on the command line is shown at once in the map window.
   if (ClassifyStartFile(CommandLineFile(arguments)) == StartFileKind::Layer &&
       !ViewMap->isVisible())
-    Action->CBMapClick();
+    ViewMap->ShowAndRaise();
   ViewMap->OpenFromCommandLine("", true, arguments);
 }
 
 void App::ApplyCaptions() {
+  ++captionGeneration_;
   if (Action) Action->ApplyCaptions();
-  if (ViewMap) ViewMap->ApplyCaptions();
+  for (const auto& window : windows_)
+    if (window->Window().isVisible()) window->RefreshCaptions();
+}
+
+ToolWindowCore& App::RegisterWindow(std::unique_ptr<ToolWindowCore> window) {
+  ToolWindowCore& ref = *window;
+  windows_.push_back(std::move(window));
+  if (Action) Action->AttachWindowButton(ref);
+  return ref;
+}
+
+ToolWindowCore* App::FindWindow(std::string_view name) const {
+  for (const auto& w : windows_)
+    if (w->Name() == name) return w.get();
+  return nullptr;
 }
 
 std::string App::Message(std::string_view window, std::string_view name) const {

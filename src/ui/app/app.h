@@ -1,11 +1,17 @@
 // The viewer as one object: the settings with the caption table, the layer list of the map
 // window, the platform services and the windows. Nothing is program-wide, so a test can
 // build a fresh App, answer its dialogs with a script and look at its windows.
+//
+// The windows other than the main window are created once, at start, and kept in the window
+// registry in their creation order; they are shown and hidden on demand. Any window finds
+// another through the registry, by its type or by its name.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/map/layer_list.h"
@@ -17,7 +23,7 @@ namespace tervio {
 
 class TAction;
 class TViewMap;
-class TFBounds;
+class ToolWindowCore;
 
 struct AppServices {
   Dialogs* Dialog = nullptr;
@@ -35,7 +41,8 @@ class App {
   App& operator=(const App&) = delete;
 
   // Creates the windows in their fixed order (the main window first, which reads the
-  // settings), then reads the project list. Only the main window is shown by Show().
+  // settings, then every registered window), then reads the project list. Only the main
+  // window is shown by Show().
   void Create();
   // Shows the main window; its first showing applies the captions and opens the file
   // named by `arguments` (all joined with blanks).
@@ -45,8 +52,11 @@ class App {
   // Writes the settings (when UpdateIni is set); called once on the way out.
   void Shutdown();
 
-  // Applies the caption language to every window and the language menu.
+  // Applies the caption language to the main window, the language menu and every shown
+  // window; a hidden window takes the captions when it is next shown.
   void ApplyCaptions();
+  // Counts the caption applications, so a window knows whether its captions are current.
+  uint64_t CaptionGeneration() const { return captionGeneration_; }
   // Current language: 0 first, 1 second.
   int Language() const { return Settings.LanguageIndex; }
   // A message text or dialog title of a window in the current language.
@@ -57,11 +67,26 @@ class App {
   Shell& Launcher() { return *services_.Launcher; }
   Clock& Ticks() { return *services_.Ticks; }
 
+  // --- The window registry ---
+  // Takes a window into the registry (in Create; tests may add their own) and gives it its
+  // button in the main window when it has one.
+  ToolWindowCore& RegisterWindow(std::unique_ptr<ToolWindowCore> window);
+  // The registered window of type W, or null.
+  template <class W>
+  W* FindWindow() const {
+    for (const auto& w : windows_)
+      if (auto* found = dynamic_cast<W*>(w.get())) return found;
+    return nullptr;
+  }
+  // The registered window of the given name (its object name), or null.
+  ToolWindowCore* FindWindow(std::string_view name) const;
+  const std::vector<std::unique_ptr<ToolWindowCore>>& Windows() const { return windows_; }
+
   TgF Settings;
   LayerList Map;
   std::unique_ptr<TAction> Action;
-  std::unique_ptr<TViewMap> ViewMap;
-  std::unique_ptr<TFBounds> Bounds;
+  // The map window, which nearly every command uses (also in the registry).
+  TViewMap* ViewMap = nullptr;
   // The project list window is to be shown at the first activation.
   bool ShowProjectListAtStart = false;
   // The command-line arguments (without the program name), opened at the first showing.
@@ -72,8 +97,19 @@ class App {
   bool ShutDown = false;
 
  private:
+  // Creates a window of type W and registers it.
+  template <class W>
+  W& CreateWindow() {
+    auto window = std::make_unique<W>(*this);
+    W& ref = *window;
+    RegisterWindow(std::move(window));
+    return ref;
+  }
+
   AppServices services_;
   bool activated_ = false;
+  uint64_t captionGeneration_ = 0;
+  std::vector<std::unique_ptr<ToolWindowCore>> windows_;
 };
 
 }  // namespace tervio

@@ -1,6 +1,5 @@
 #include "ui/map/bounds_dialog.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/app/icons.h"
+#include "ui/app/wait_cursor.h"
 
 namespace tervio {
 
@@ -28,8 +28,7 @@ std::string CommaToDot(std::string s) {
 
 }  // namespace
 
-TFBounds::TFBounds(App& app) : QDialog(nullptr), app_(app) {
-  setObjectName("TFBounds");
+TFBounds::TFBounds(App& app) : ToolDialog(app, "TFBounds") {
   setWindowTitle("Bounds");
   setWindowIcon(MapIcon(MapGlyph::Extent));
   auto* grid = new QGridLayout(this);
@@ -44,7 +43,7 @@ TFBounds::TFBounds(App& app) : QDialog(nullptr), app_(app) {
     label->setBuddy(*edits[k]);
     grid->addWidget(label, k, 0);
     grid->addWidget(*edits[k], k, 1);
-    connect(*edits[k], &QLineEdit::editingFinished, this, [this, k] { EditExit(k); });
+    connect(*edits[k], &QLineEdit::editingFinished, this, [this, k] { EditFinished(k); });
   }
   auto* row = new QHBoxLayout;
   SpeedButton1 = new QToolButton(this);
@@ -60,8 +59,8 @@ TFBounds::TFBounds(App& app) : QDialog(nullptr), app_(app) {
   row->addWidget(BOk);
   row->addWidget(cancel);
   grid->addLayout(row, 4, 0, 1, 2);
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-  connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { PasteClicked(); });
+  connect(BOk, &QPushButton::clicked, this, [this] { OkClicked(); });
   connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -97,13 +96,13 @@ bool TFBounds::Value(int k, double& v) const {
   return ParseTextNumber(text, v) && std::isfinite(v);
 }
 
-void TFBounds::EditExit(int k) {
+void TFBounds::EditFinished(int k) {
   Edit(k)->setText(ToQ(CommaToDot(FromQ(Edit(k)->text()))));
   double v;
   if (!Value(k, v)) Edit(k)->setText(ToQ(CommaToDot(FormatNumber(CurrentValue(k)))));
 }
 
-void TFBounds::SpeedButton1Click() {
+void TFBounds::PasteClicked() {
   std::string text = app_.Clip().GetText();
   if (text.size() > 254) text.resize(254);
   // The rectangle text ends with a line break, which is not part of the last field.
@@ -118,13 +117,13 @@ void TFBounds::SpeedButton1Click() {
   }
 }
 
-void TFBounds::BOkClick() {
+void TFBounds::OkClicked() {
   accept();
   LayerList& map = app_.Map;
   if (map.LayerCount() == 0) return;
   double newMinX, newMaxY, newMaxX, newMinY;
   if (!Value(0, newMinX) || !Value(1, newMaxY) || !Value(2, newMaxX) || !Value(3, newMinY)) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  WaitCursor wait;
   const ViewTransform& v = map.View;
   const double ax = (v.MapMaxX - v.MapMinX) / (newMaxX - newMinX);
   const double bx = v.MapMinX - newMinX * ax;
@@ -149,7 +148,6 @@ void TFBounds::BOkClick() {
     }
     map.FullMap(0);
   }
-  QApplication::restoreOverrideCursor();
 }
 
 }  // namespace tervio

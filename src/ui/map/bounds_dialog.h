@@ -3,10 +3,10 @@
 // the zoom box can be pasted into the four edits.
 #pragma once
 
-#include <QDialog>
-
 #include <array>
 #include <string>
+
+#include "ui/app/tool_window.h"
 
 class QLineEdit;
 class QToolButton;
@@ -16,21 +16,21 @@ namespace tervio {
 
 class App;
 
-class TFBounds : public QDialog {
+class TFBounds : public ToolDialog {
   Q_OBJECT
  public:
   explicit TFBounds(App& app);
 
   // Fills the edits from the map extent and shows the dialog (modal in the program, not in
-  // tests: Fill and BOkClick can be called directly).
+  // tests: Fill and OkClicked can be called directly).
   void Open();
   void Fill();
   // Leaving edit k (0 EXmin, 1 EYmin, 2 EXmax, 3 EYMax): "," becomes "."; text that is not
   // a number is replaced by the current extent value.
-  void EditExit(int k);
-  void SpeedButton1Click();  // paste the clipboard's rectangle text
+  void EditFinished(int k);
+  void PasteClicked();  // paste the clipboard's rectangle text
   // Closes the dialog and re-maps the layers to the entered extent.
-  void BOkClick();
+  void OkClicked();
 
   QLineEdit *EXmin, *EYmin, *EXmax, *EYMax;
   QToolButton* SpeedButton1;
@@ -43,7 +43,6 @@ class TFBounds : public QDialog {
   // The value of edit k; the exact current value when the edit still shows it.
   bool Value(int k, double& v) const;
 
-  App& app_;
   std::array<std::string, 4> filled_;  // the texts the dialog was opened with
 };
 

@@ -18,8 +18,8 @@
 #include "qtgui/qt_platform.h"
 #include "ui/app/action_window.h"
 #include "ui/app/app.h"
-#include "ui/app/caption_apply.h"
 #include "ui/app/icons.h"
+#include "ui/app/wait_cursor.h"
 #include "ui/map/bounds_dialog.h"
 
 namespace tervio {
@@ -94,30 +94,30 @@ void MapSurface::resizeEvent(QResizeEvent*) {
 
 void MapSurface::mousePressEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
-  owner_.FormMouseDown(ButtonOf(e->button()), ShiftOf(e->buttons(), e->modifiers()), p.x(), p.y());
+  owner_.MousePressed(ButtonOf(e->button()), ShiftOf(e->buttons(), e->modifiers()), p.x(), p.y());
 }
 
 void MapSurface::mouseMoveEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
-  owner_.FormMouseMove(ShiftOf(e->buttons(), e->modifiers()), p.x(), p.y());
+  owner_.MouseMoved(ShiftOf(e->buttons(), e->modifiers()), p.x(), p.y());
 }
 
 void MapSurface::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   // The shift state of a release includes the released button, as the press had it.
-  owner_.FormMouseUp(ButtonOf(e->button()), ShiftOf(e->buttons() | e->button(), e->modifiers()),
-                     p.x(), p.y());
+  owner_.MouseReleased(ButtonOf(e->button()), ShiftOf(e->buttons() | e->button(), e->modifiers()),
+                       p.x(), p.y());
 }
 
 void MapSurface::wheelEvent(QWheelEvent* e) {
   wheelAngle_ += e->angleDelta().y();
   while (wheelAngle_ >= 120) {
     wheelAngle_ -= 120;
-    owner_.SBPlusClick();
+    owner_.ZoomInClicked();
   }
   while (wheelAngle_ <= -120) {
     wheelAngle_ += 120;
-    owner_.SBminusClick();
+    owner_.ZoomOutClicked();
   }
   e->accept();
 }
@@ -125,14 +125,13 @@ void MapSurface::wheelEvent(QWheelEvent* e) {
 // --- TViewMap ---
 
 TViewMap::TViewMap(App& app)
-    : QWidget(nullptr, Qt::Window), Painter(app.Map, app.Ticks()), app_(app), map_(app.Map) {
+    : ToolWindow(app, "TViewMap"), Painter(app.Map, app.Ticks()), map_(app.Map) {
   Painter.Digitized = &Digitized;
   // The label reference scale follows the screen's size.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     map_.ScreenW = screen->size().width();
     map_.ScreenH = screen->size().height();
   }
-  setObjectName("TViewMap");
   map_.MapCaption = app_.Settings.TitlePrefix + "Map";
   map_.Caption = map_.MapCaption;
   setWindowTitle(ToQ(map_.MapCaption));
@@ -227,12 +226,12 @@ TViewMap::TViewMap(App& app)
   SBDigi->setToolTip("Digitize GeoObject");
   SBProp->setToolTip("Map Extent ");
 
-  connect(SBTools, &QToolButton::clicked, this, [this] { SBToolsClick(); });
-  connect(SBPlus, &QToolButton::clicked, this, [this] { SBPlusClick(); });
-  connect(SBminus, &QToolButton::clicked, this, [this] { SBminusClick(); });
-  connect(SBReset, &QToolButton::clicked, this, [this] { SBResetClick(); });
-  connect(SBLbl, &QToolButton::clicked, this, [this] { SBLblClick(); });
-  connect(SBProp, &QToolButton::clicked, this, [this] { SBPropClick(); });
+  connect(SBTools, &QToolButton::clicked, this, [this] { ToolPanelsClicked(); });
+  connect(SBPlus, &QToolButton::clicked, this, [this] { ZoomInClicked(); });
+  connect(SBminus, &QToolButton::clicked, this, [this] { ZoomOutClicked(); });
+  connect(SBReset, &QToolButton::clicked, this, [this] { FullMapClicked(); });
+  connect(SBLbl, &QToolButton::clicked, this, [this] { LabelModeClicked(); });
+  connect(SBProp, &QToolButton::clicked, this, [this] { ExtentClicked(); });
 
   // Windows and tools that come with later parts of the program stay disabled.
   for (QToolButton* b :
@@ -244,16 +243,14 @@ TViewMap::TViewMap(App& app)
   UpdateLabelButtons();
   UpdateButtons();
 
-  observer_ = map_.Subscribe([this](const MapNotice& n) { OnNotice(n); });
+  WatchLayers();
   // Beside the main window, which sits in the top-left corner.
   move(122, 1);
   resize(900, 660);
   setFocusPolicy(Qt::StrongFocus);
 }
 
-TViewMap::~TViewMap() {
-  map_.Unsubscribe(observer_);
-}
+TViewMap::~TViewMap() = default;
 
 int32_t TViewMap::MapWidth() const {
   return Surface->width();
@@ -262,7 +259,7 @@ int32_t TViewMap::MapHeight() const {
   return Surface->height();
 }
 
-void TViewMap::OnNotice(const MapNotice& n) {
+void TViewMap::LayerListChanged(const MapNotice& n) {
   switch (n.Kind) {
     case MapNoticeKind::RepaintRequested:
       RepaintMap();
@@ -342,7 +339,7 @@ void TViewMap::ShowReadOut(int32_t x, int32_t y) {
   UpdateTitle();
 }
 
-void TViewMap::FormMouseDown(MouseButton button, ShiftState, int32_t x, int32_t y) {
+void TViewMap::MousePressed(MouseButton button, ShiftState, int32_t x, int32_t y) {
   if (map_.Busy) return;
   if (GeoLabel->isVisible()) HideGeoLabel();
   AnchorX = x;
@@ -358,7 +355,7 @@ void TViewMap::FormMouseDown(MouseButton button, ShiftState, int32_t x, int32_t 
   }
 }
 
-void TViewMap::FormMouseMove(ShiftState shift, int32_t x, int32_t y) {
+void TViewMap::MouseMoved(ShiftState shift, int32_t x, int32_t y) {
   if (map_.Busy) return;
   if (ZoomArmed && shift.LeftAlone()) {
     if (auto text = map_.View.ZoomReadOut(map_.MapCaption, x, y, map_.InfoText)) {
@@ -383,17 +380,23 @@ void TViewMap::FormMouseMove(ShiftState shift, int32_t x, int32_t y) {
     HideGeoLabel();
 }
 
-void TViewMap::FormMouseUp(MouseButton, ShiftState shift, int32_t x, int32_t y) {
+void TViewMap::MouseReleased(MouseButton, ShiftState shift, int32_t x, int32_t y) {
   if (map_.Busy) return;
-  if (BoxDrawn && std::abs(AnchorX - x) >= kMinZoomBox && std::abs(AnchorY - y) >= kMinZoomBox &&
-      !Digitizing) {
-    map_.View.SetViewFromPixels(AnchorX, AnchorY, x, y);
-    map_.View.ZoomToView();
-    ShowReadOut(x, y);
-    BoxDrawn = 0;
-    RepaintMap();
-    ZoomArmed = 0;
-    return;
+  if (BoxDrawn && !Digitizing) {
+    // A drag of at least kMinZoomBox pixels each way zooms to its box; a smaller one is a click.
+    if (map_.View.ZoomToBox(AnchorX, AnchorY, x, y)) {
+      ShowReadOut(x, y);
+      BoxDrawn = 0;
+      RepaintMap();
+      ZoomArmed = 0;
+      return;
+    }
+    // With no map to zoom, the drag only takes its inverted box off the picture.
+    if (!map_.View.HasScale()) {
+      BoxDrawn = ZoomArmed = 0;
+      RepaintMap();
+      return;
+    }
   }
   if (RightDown == 0) {
     if (InfoToggle == 1) InfoClick(x, y);
@@ -530,10 +533,10 @@ void TViewMap::LabelClick(int32_t x, int32_t y, bool shiftAlone) {
 // --- Keys ---
 
 void TViewMap::keyPressEvent(QKeyEvent* event) {
-  if (!FormKeyDown(event->key())) QWidget::keyPressEvent(event);
+  if (!KeyPressed(event->key())) QWidget::keyPressEvent(event);
 }
 
-bool TViewMap::FormKeyDown(int key) {
+bool TViewMap::KeyPressed(int key) {
   switch (key) {
     case Qt::Key_Space: {
       std::string text = app_.Clip().GetText();
@@ -564,18 +567,18 @@ bool TViewMap::FormKeyDown(int key) {
 
 // --- Buttons ---
 
-void TViewMap::SBPlusClick() {
+void TViewMap::ZoomInClicked() {
   map_.ZoomBy(2.0);
 }
-void TViewMap::SBminusClick() {
+void TViewMap::ZoomOutClicked() {
   map_.ZoomBy(0.5);
 }
-void TViewMap::SBResetClick() {
+void TViewMap::FullMapClicked() {
   map_.SetWindowSize(MapWidth(), MapHeight());
   map_.FullMap(0);
 }
 
-void TViewMap::SBToolsClick() {
+void TViewMap::ToolPanelsClicked() {
   const bool show = !tools_->isVisible();
   tools_->setVisible(show);
   buttons_->setVisible(show);
@@ -595,7 +598,7 @@ void TViewMap::SetLabelMode(LabelMode mode) {
   UpdateLabelButtons();
 }
 
-void TViewMap::SBLblClick() {
+void TViewMap::LabelModeClicked() {
   switch (CurrentLabelMode()) {
     case LabelMode::Info:
       SetLabelMode(LabelMode::Draw);
@@ -622,9 +625,10 @@ void TViewMap::UpdateLabelButtons() {
   if (app_.Action) app_.Action->ShowLabelMode();
 }
 
-void TViewMap::SBPropClick() {
-  if (map_.LayerCount() == 0 || !app_.Bounds) return;
-  app_.Bounds->Open();
+void TViewMap::ExtentClicked() {
+  TFBounds* extent = app_.FindWindow<TFBounds>();
+  if (map_.LayerCount() == 0 || !extent) return;
+  extent->Open();
 }
 
 void TViewMap::UpdateButtons() {
@@ -635,7 +639,7 @@ void TViewMap::UpdateButtons() {
 }
 
 void TViewMap::ApplyCaptions() {
-  ApplyWindowCaptions(this, app_.Settings.Captions, "TViewMap", app_.Language());
+  ToolWindow::ApplyCaptions();
   // The window title shows the read-out; its caption part is MapCaption.
   if (auto title =
           app_.Settings.Captions.Lookup("TViewMap", "", CaptionTarget::Title, app_.Language()))
@@ -644,17 +648,7 @@ void TViewMap::ApplyCaptions() {
   UpdateTitle();
 }
 
-// --- Show and hide ---
-
-void TViewMap::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (app_.Action) TAction::ColorWindowButton(app_.Action->CBMap, true);
-}
-
-void TViewMap::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  if (app_.Action) TAction::ColorWindowButton(app_.Action->CBMap, false);
-}
+// --- Activation ---
 
 void TViewMap::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -686,6 +680,7 @@ int32_t TViewMap::OpenLayerByName(const std::string& path) {
   // The map is fitted to the surface: lay the window out first if it has not been yet.
   if (layout()) layout()->activate();
   map_.SetWindowSize(MapWidth(), MapHeight());
+  WaitCursor wait;
   const int32_t ok = map_.OpenLayerFile(path);
   if (app_.Action) app_.Action->UpdateMenuState();
   return ok ? 1 : 0;

@@ -18,6 +18,7 @@
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
 #include "core/render/hit_tester.h"
+#include "ui/app/tool_window.h"
 
 class QLabel;
 class QToolButton;
@@ -65,27 +66,27 @@ struct ShiftState {
 // Label modes in the order the label button steps through them.
 enum class LabelMode : uint8_t { Info, Draw, Hide };
 
-class TViewMap : public QWidget {
+class TViewMap : public ToolWindow {
   Q_OBJECT
  public:
   explicit TViewMap(App& app);
   ~TViewMap() override;
 
   // --- Mouse and keys (window pixels of the map surface) ---
-  void FormMouseDown(MouseButton button, ShiftState shift, int32_t x, int32_t y);
-  void FormMouseMove(ShiftState shift, int32_t x, int32_t y);
-  void FormMouseUp(MouseButton button, ShiftState shift, int32_t x, int32_t y);
+  void MousePressed(MouseButton button, ShiftState shift, int32_t x, int32_t y);
+  void MouseMoved(ShiftState shift, int32_t x, int32_t y);
+  void MouseReleased(MouseButton button, ShiftState shift, int32_t x, int32_t y);
   // Returns true when the key was one of the map's commands.
-  bool FormKeyDown(int key);
+  bool KeyPressed(int key);
 
   // --- Commands ---
-  void SBPlusClick();
-  void SBminusClick();
-  void SBResetClick();
+  void ZoomInClicked();
+  void ZoomOutClicked();
+  void FullMapClicked();
   // Steps to the next label mode (info -> draw -> hide -> info).
-  void SBLblClick();
-  void SBPropClick();  // the map extent dialog
-  void SBToolsClick();
+  void LabelModeClicked();
+  void ExtentClicked();  // the map extent dialog
+  void ToolPanelsClicked();
   LabelMode CurrentLabelMode() const;
   // Sets the label mode directly (the main window's label button shares it).
   void SetLabelMode(LabelMode mode);
@@ -100,8 +101,8 @@ class TViewMap : public QWidget {
   // added layer. Returns 1 on success, 0 when the file failed to load.
   int32_t OpenLayerByName(const std::string& path);
 
-  // Caption language.
-  void ApplyCaptions();
+  // Caption language; the title's caption part becomes the read-out's prefix.
+  void ApplyCaptions() override;
   // Enables the buttons that need layers.
   void UpdateButtons();
 
@@ -127,14 +128,12 @@ class TViewMap : public QWidget {
       *SBEvnt, *SBAplS, *SBProjS, *SBEventS, *SBImage, *SBDigi, *SBProp;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   friend class MapSurface;
-  void OnNotice(const MapNotice& notice);
+  void LayerListChanged(const MapNotice& notice) override;
   void SurfaceResized();
   // The picture was put on the screen.
   void SurfacePainted();
@@ -155,7 +154,6 @@ class TViewMap : public QWidget {
   void UpdateLabelButtons();
   void UpdateTitle();
 
-  App& app_;
   LayerList& map_;
   // The object last hit by a click, with its outline on the screen.
   HitTester hitTester_;
@@ -164,7 +162,6 @@ class TViewMap : public QWidget {
   LabelMode labelMode_ = LabelMode::Info;
   QWidget* tools_ = nullptr;    // PTools
   QWidget* buttons_ = nullptr;  // PButtons
-  int32_t observer_ = 0;
 };
 
 }  // namespace tervio
