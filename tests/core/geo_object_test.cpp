@@ -150,3 +150,65 @@ TEST(ShapeGeo, ToggleGeometrySwitchesPolygonAndLine) {
   layer.ToggleGeometry();
   EXPECT_EQ(layer.GeoType, kGeoPolygon);
 }
+
+// All coordinates of a layer share one buffer; an object rebuilt again and again (an event
+// file moving it every few seconds) shrinks in place, grows at the end, and the room it left
+// is reclaimed, so the buffer stays bounded and the other objects keep their coordinates.
+TEST(GeoObject, RebuiltObjectsKeepTheSharedBufferBounded) {
+  TGObject g(kGeoPolyline, LayerStyle{});
+  for (int i = 0; i < 10; ++i) {
+    g.BeginPoints(2);
+    g.BeginParts(1);
+    g.AddPartStart(0);
+    g.AddPoint(i, 0);
+    g.AddPoint(i, 1);
+    g.FinishObject();
+  }
+  const int64_t first = g.Rec(3).FirstVertex;
+  ASSERT_TRUE(g.SetObjectFromText(3, "5|5|6|6|"));
+  EXPECT_EQ(g.Rec(3).FirstVertex, first);  // same size: in place
+  ASSERT_TRUE(g.SetObjectFromText(3, "1|1|2|2|3|3|"));
+  EXPECT_EQ(g.Rec(3).FirstVertex, 20);  // larger: at the end
+  for (int k = 0; k < 200000; ++k) {
+    ASSERT_TRUE(g.SetObjectFromText(3, k % 2 ? "1|1|2|2|" : "1|1|2|2|3|3|4|4|"));
+  }
+  EXPECT_LT(g.Store.Vertices.size(), 100000u);  // 400,000 without reclaiming
+  EXPECT_EQ(tervio::testing::Xs(g, 3), (std::vector<double>{1, 2}));
+  for (int i : {0, 2, 4, 9}) {
+    EXPECT_EQ(tervio::testing::Xs(g, i), (std::vector<double>{double(i), double(i)}));
+    EXPECT_EQ(tervio::testing::Ys(g, i), (std::vector<double>{0, 1}));
+  }
+}
+
+// A reader's objects are taken over whole, each with the layer's default style.
+TEST(GeoObject, ReaderGeometryTakesTheDefaultStyle) {
+  LayerGeometry lg;
+  lg.GeoType = kGeoPoint;
+  lg.Vertices.push_back({3, 4});
+  TObjectRec& r = lg.Records.emplace_back();
+  r.VertexCount = 1;
+  r.MinX = r.MaxX = 3;
+  r.MinY = r.MaxY = 4;
+  lg.Records.emplace_back();  // a null shape
+  const TGObject g(LayerStyle{0x11, 0x22, 1, 40, 7}, std::move(lg));
+  ASSERT_EQ(g.GetObjectCount(), 2);
+  EXPECT_EQ(g.Store.Labels.size(), 2u);
+  EXPECT_EQ(g.GetLineColor(0), 0x11);
+  EXPECT_EQ(g.GetFillColor(1), 0x22);
+  EXPECT_EQ(g.Rec(0).SymbolSize, 7);
+  EXPECT_TRUE(g.IsVisible(1));
+  EXPECT_DOUBLE_EQ(g.GetY(0, 0, 0), 4);
+  EXPECT_TRUE(g.Rec(1).IsEmptyGeometry());
+}
+
+TEST(ShapeGeo, BadObjectTextAddsNothing) {
+  TShapeGeo layer("text", LayerStyle{});
+  ASSERT_TRUE(layer.AddObjectFromText("0|0|1|1|", kGeoPolyline));
+  const size_t vertices = layer.Geo->Store.Vertices.size();
+  EXPECT_FALSE(layer.AddObjectFromText("7|", kGeoPolyline));
+  EXPECT_EQ(layer.GetObjectCount(), 1);
+  EXPECT_EQ(layer.Geo->Store.Vertices.size(), vertices);
+  EXPECT_EQ(layer.Geo->Store.Labels.size(), 1u);
+  ASSERT_TRUE(layer.AddObjectFromText("2|2|3|3|4|4|", kGeoPolyline));
+  EXPECT_EQ(tervio::testing::Xs(*layer.Geo, 1), (std::vector<double>{2, 3, 4}));
+}

@@ -211,6 +211,24 @@ TEST(HitAny, ObjectsBeyondTheDrawingLimitOrWithoutGeometryAreNeverHit) {
   EXPECT_FALSE(TestHits().HitTest(points, 5, canvas, PlainParams(), 0, 100, 0));
 }
 
+// The tester keeps the outline of its last hit: a later miss, or the layer changing or
+// going, does not change what a flash redraws.
+TEST(HitAny, RedrawShowsTheLastHitWhateverCameAfter) {
+  auto geo = std::make_unique<TGObject>(kGeoPolygon, Style(kRed, kBlue, 0));
+  AddParts(*geo, {Square(10, 10, 30, 30)});
+  AddParts(*geo, {{{50, 10}, {70, 10}, {50, 30}, {50, 10}}});  // a triangle
+  geo->FinishLayer();
+  HitTester tester;
+  RecordingCanvas canvas;
+  ASSERT_TRUE(tester.HitTest(*geo, 0, canvas, PlainParams(), 20, 80, 0));
+  EXPECT_FALSE(tester.HitTest(*geo, 1, canvas, PlainParams(), 68, 72, 0));  // in its box, outside
+  geo.reset();
+  canvas.ClearCalls();
+  tester.RedrawHit(canvas, true);
+  ASSERT_EQ(canvas.Calls().size(), 1u);
+  EXPECT_EQ(canvas.Calls()[0].Points.front().x, 10);
+}
+
 TEST(SegmentNear, NeedsTwoPointsAndIgnoresZeroLengthSegments) {
   const std::vector<ScreenPoint> pts = {{5, 5}, {5, 5}, {5, 5}, {20, 5}};
   const std::span<const ScreenPoint> all(pts);

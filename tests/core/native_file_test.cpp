@@ -175,6 +175,13 @@ TEST(NativeFile, DamagedFilesGiveStatusOneAndAReason) {
        "neighbour list"},
       {"link to an object outside the layer", [&] { return poly(45, {0}, 2, &farLink); },
        "neighbour index"},
+      {"negative link count",
+       [&] {
+         auto b = poly(45, {0}, 2, &none);
+         std::memcpy(&b[b.size() - 4], "\xff\xff\xff\xff", 4);
+         return b;
+       },
+       "negative neighbour count"},
       {"version 45 point without its link field",
        [] {
          TvoBuilder b(45, kGeoPoint, 1);
