@@ -84,7 +84,7 @@ TEST(RoundToPixel, TiesGoToEvenAndWildValuesAreClamped) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<double, int32_t> cases[] = {
       {2.5, 2},           {3.5, 4},     {-2.5, -2},          {-3.5, -4},
-      {0.49999, 0},       {1e300, 1e9}, {-inf, -1000000000}, {nan, 0},
+      {0.49999, 0},       {1e300, 1e9}, {-inf, -1000000000}, {nan, 1000000000},
       {123456.5, 123456}, {-0.5, 0}};
   for (auto [v, expected] : cases) EXPECT_EQ(RoundToPixel(v), expected) << v;
 }

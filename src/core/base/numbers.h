@@ -24,14 +24,18 @@ inline double RoundHalfEven(double v) {
   return (v + kMagic) - kMagic;
 }
 
-// Rounds as above and clamps into a range that any surface can take, so a wild coordinate
-// never overflows; NaN gives 0.
+// Pixel values that do not fit (an infinite or absurd scale, far-away points) saturate to
+// +-kFarPixel, well outside any drawable range yet far from overflowing when an offset is
+// added.
+constexpr int32_t kFarPixel = 1000000000;
+
+// The one rounding of a pixel value: as above, clamped to +-kFarPixel, so a wild coordinate
+// never gives an undefined conversion; NaN gives +kFarPixel (far away, never in view).
 inline int32_t RoundToPixel(double v) {
-  constexpr double kClamp = 1.0e9;
+  constexpr double kClamp = kFarPixel;
   if (v >= -kClamp && v <= kClamp) return static_cast<int32_t>(RoundHalfEven(v));
-  if (v > kClamp) return static_cast<int32_t>(kClamp);
-  if (v < -kClamp) return static_cast<int32_t>(-kClamp);
-  return 0;
+  if (v < -kClamp) return -kFarPixel;
+  return kFarPixel;
 }
 
 }  // namespace tervio

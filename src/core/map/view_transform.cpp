@@ -140,15 +140,15 @@ void ViewTransform::ZoomToObjectBox(const PixelRect& box, int32_t geoType) {
   if (factor == 0) return;
   double dx = (static_cast<double>(box.Right) - box.Left) * factor;
   double dy = (static_cast<double>(box.Bottom) - box.Top) * factor;
-  SetViewFromPixels(RoundPixel(box.Left - dx), RoundPixel(box.Top - dy), RoundPixel(box.Right + dx),
-                    RoundPixel(box.Bottom + dy));
+  SetViewFromPixels(RoundToPixel(box.Left - dx), RoundToPixel(box.Top - dy),
+                    RoundToPixel(box.Right + dx), RoundToPixel(box.Bottom + dy));
   ZoomToView();
 }
 
 void ViewTransform::CenterOnBounds(double minX, double minY, double maxX, double maxY) {
   PixelRect b = ScreenBox(minX, minY, maxX, maxY);
-  CenterOnPixel(RoundPixel((static_cast<double>(b.Left) + b.Right) * 0.5),
-                RoundPixel((static_cast<double>(b.Top) + b.Bottom) * 0.5));
+  CenterOnPixel(RoundToPixel((static_cast<double>(b.Left) + b.Right) * 0.5),
+                RoundToPixel((static_cast<double>(b.Top) + b.Bottom) * 0.5));
 }
 
 void ViewTransform::ZoomToObject(double minX, double minY, double maxX, double maxY,

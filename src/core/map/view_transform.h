@@ -16,16 +16,6 @@
 
 namespace tervio {
 
-// Converts a pixel value to int32 rounding to nearest with ties to even. Values that do not
-// fit (an infinite or absurd scale, far-away points) saturate to +-kFarPixel, well outside the
-// drawable range, so callers never see undefined conversions; NaN gives +kFarPixel.
-constexpr int32_t kFarPixel = 1 << 30;
-inline int32_t RoundPixel(double v) {
-  if (!(v > -kFarPixel)) return v != v ? kFarPixel : -kFarPixel;
-  if (v >= kFarPixel) return kFarPixel;
-  return static_cast<int32_t>(std::nearbyint(v));
-}
-
 // Pixel rectangle: left, top, right, bottom.
 struct PixelRect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -48,10 +38,10 @@ struct ViewTransform {
 
   // --- Conversions ---
   int32_t ToScreenX(double x) const {
-    return RoundPixel(std::nearbyint((x - MapMinX) * Scale) + OffX);
+    return RoundToPixel(RoundHalfEven((x - MapMinX) * Scale) + OffX);
   }
   int32_t ToScreenY(double y) const {
-    return RoundPixel(static_cast<double>(ViewH) - OffY - std::nearbyint((y - MapMinY) * Scale));
+    return RoundToPixel(static_cast<double>(ViewH) - OffY - RoundHalfEven((y - MapMinY) * Scale));
   }
   double ToWorldX(double sx) const { return (sx - OffX) / Scale + MapMinX; }
   double ToWorldY(double sy) const { return MapMinY - (sy - ViewH + OffY) / Scale; }
