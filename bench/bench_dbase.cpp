@@ -1,5 +1,5 @@
 // dBase table engine: opening a full table part (32,000 records) and the operations the
-// attribute window runs on it (sorting, the whole-view grid, writing).
+// attribute window runs on it (sorting, reading the view's cells, the whole-view grid, writing).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -67,7 +67,7 @@ void BM_OpenTable32000(benchmark::State& state) {
   const std::string& path = BigTable();
   for (auto _ : state) {
     tervio::THDEfile t(path);
-    benchmark::DoNotOptimize(t.Records.data());
+    benchmark::DoNotOptimize(t.GetRecordCount());
   }
 }
 
@@ -75,7 +75,7 @@ void BM_OpenUsCounties(benchmark::State& state) {
   const std::string path = std::string(TERVIO_SOURCE_DIR) + "/tests/data/us_counties.dbf";
   for (auto _ : state) {
     tervio::THDEfile t(path);
-    benchmark::DoNotOptimize(t.Records.data());
+    benchmark::DoNotOptimize(t.GetRecordCount());
   }
 }
 
@@ -99,6 +99,19 @@ void BM_SortDate32000(benchmark::State& state) {
 void BM_FillGrid32000(benchmark::State& state) {
   tervio::THDEfile t(BigTable());
   for (auto _ : state) benchmark::DoNotOptimize(t.FillGrid(2).Rows.size());
+}
+
+// What the table window's item model does: every cell of the sorted view by position.
+void BM_ViewCells32000(benchmark::State& state) {
+  tervio::THDEfile t(BigTable());
+  t.SortBy("NAME");
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (int32_t pos = 0; pos < t.GetViewCount(); ++pos)
+      for (int32_t f = 0; f < t.GetFieldCount(); ++f)
+        bytes += t.DisplayValue(t.RecordAt(pos), f).size();
+    benchmark::DoNotOptimize(bytes);
+  }
 }
 
 void BM_Write32000(benchmark::State& state) {
@@ -132,6 +145,7 @@ BENCHMARK(BM_OpenUsCounties)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortText32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortNumber32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortDate32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewCells32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGrid32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Join32000)->Unit(benchmark::kMillisecond);

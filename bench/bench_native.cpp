@@ -40,8 +40,8 @@ std::unique_ptr<TShapeGeo> LoadWholeLayer(const std::string& shp) {
   }
   g.ObjCount = g.Store.Count = static_cast<int32_t>(g.Store.Records.size());
   layer->FinishGeometry();
-  layer->Dbf =
-      std::make_unique<THDEfile>(fs::path(shp).replace_extension(".dbf").string(), 0, g.ObjCount);
+  layer->Dbf = std::make_unique<THDEfile>(fs::path(shp).replace_extension(".dbf").string(),
+                                          TableOpenOptions::LayerPart(0, g.ObjCount));
   layer->HasDbf = layer->Dbf->IsValid() ? 1 : 0;
   return layer;
 }

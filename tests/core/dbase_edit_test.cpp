@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/text.h"
 #include "core/table/hde_file.h"
 #include "dbf_builder.h"
 
@@ -20,9 +21,8 @@ std::string Data(const std::string& name) {
   return std::string(TERVIO_TEST_DATA) + "/" + name;
 }
 
-std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+std::string Trimmed(std::string_view s) {
+  return std::string(Trim(s));
 }
 
 std::unique_ptr<THDEfile> Table(const std::vector<DbfField>& fields,
@@ -203,8 +203,8 @@ TEST(DbaseJoin, MatchingRecordsReceiveTheValuesOfTheSecondTable) {
   const Strings text = {"two", "one", "two", "", "one"};
   for (int r = 0; r < 5; ++r) {
     SCOPED_TRACE(r);
-    ASSERT_EQ(layer->Records[r].size(), 5u);
     EXPECT_EQ(Trimmed(layer->RawField(r, 3)), text[r]);
+    EXPECT_EQ(Trimmed(layer->RawField(r, 0)), std::string(1, static_cast<char>('a' + r)));
   }
   EXPECT_TRUE(layer->Fields[2].Joined());
   EXPECT_TRUE(layer->Fields[4].Joined());
@@ -217,7 +217,8 @@ TEST(DbaseJoin, MatchingRecordsReceiveTheValuesOfTheSecondTable) {
   layer->setGridList[1] = "NAME|Town|0|";
   layer->Unjoin();
   EXPECT_EQ(layer->GetFieldCount(), 2);
-  EXPECT_EQ(layer->Records[0].size(), 2u);
+  EXPECT_EQ(layer->RawField(0, 2), "");
+  EXPECT_EQ(layer->RawField(4, 1), " 1,0");
   EXPECT_EQ(layer->setGridList, (Strings{"2", "NAME|NAME|1|", "CODE|CODE|1|"}));
   EXPECT_EQ(layer->GetFieldNum("TEXT"), -1);
 }
@@ -234,8 +235,28 @@ TEST(DbaseJoin, KeysThatCannotMatchGiveEmptyValues) {
   auto layer2 = Layer();
   auto empty = Table({{"KEY", 'N', 3}, {"TEXT", 'C', 6}}, {});
   ASSERT_TRUE(layer2->MergeJoin(*empty, "CODE", "KEY"));
-  EXPECT_EQ(layer2->Records[0].size(), 4u);
+  EXPECT_EQ(layer2->GetFieldCount(), 4);
+  EXPECT_EQ(layer2->RawField(0, 3), "");
   EXPECT_EQ(layer2->setGridList.back(), "TEXT|TEXT|1|");
+}
+
+TEST(DbaseJoin, AppendingAfterAJoinAndUnjoiningKeepEveryValue) {
+  auto layer = Layer();
+  auto codes = Codes();
+  ASSERT_TRUE(layer->MergeJoin(*codes, "CODE", "KEY"));
+  layer->AppendRecordFromText("f|3|7|seven|q|");
+  ASSERT_EQ(layer->GetRecordCount(), 6);
+  EXPECT_EQ(layer->RawField(5, 0), "f         ");
+  EXPECT_EQ(layer->RawField(5, 3), "seven ");
+  EXPECT_EQ(layer->RawField(5, 4), "q   ");
+  EXPECT_EQ(layer->RawField(3, 3), "");  // still without a match
+  EXPECT_EQ(layer->RawField(1, 4), "x   ");
+  layer->Unjoin();
+  auto again = Codes();
+  ASSERT_TRUE(layer->MergeJoin(*again, "CODE", "KEY"));
+  EXPECT_EQ(layer->RawField(5, 3), "");  // 3 is no key of the second table
+  EXPECT_EQ(Trimmed(layer->RawField(0, 3)), "two");
+  EXPECT_EQ(Trimmed(layer->RawField(5, 1)), "3");
 }
 
 TEST(DbaseJoin, RefusedJoinsChangeNothing) {
@@ -249,7 +270,7 @@ TEST(DbaseJoin, RefusedJoinsChangeNothing) {
   auto wide = Table(many, {{"x"}});
   EXPECT_FALSE(layer->MergeJoin(*wide, "CODE", "F0"));  // 2 + 1022 > 1023
   EXPECT_EQ(layer->GetFieldCount(), 2);
-  EXPECT_EQ(layer->Records[0].size(), 2u);
+  EXPECT_EQ(layer->RawField(0, 2), "");
   EXPECT_EQ(layer->setGridList.size(), 3u);
   layer->Unjoin();  // no join: nothing to undo
   EXPECT_EQ(layer->GetFieldCount(), 2);
@@ -290,7 +311,8 @@ TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   for (int f = 0; f < t.GetFieldCount(); ++f) {
     EXPECT_EQ(back.Fields[f].Bytes, t.Fields[f].Bytes) << f;
   }
-  EXPECT_EQ(back.Records, t.Records);
+  for (int r = 0; r < t.GetRecordCount(); ++r)
+    for (int f = 0; f < t.GetFieldCount(); ++f) EXPECT_EQ(back.RawField(r, f), t.RawField(r, f));
   // The written file is the original one byte for byte, but for the trailing marker
   // the original lacks.
   const std::string original = ReadBytes(Data("cz_obce.dbf"));
@@ -299,12 +321,11 @@ TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
 
 TEST_F(DbaseWriteTest, FieldFormattingAndSelection) {
   auto t = Table({{"NAME", 'C', 4}, {"NUM", 'N', 6}, {"DAY", 'D', 8}}, {{"ab", "1", "20240101"}});
-  t->Records[0][0] = "much too long";
-  t->Records[0][1] = "12.5";
+  t->AppendRecordFromText("much too long|12.5|20240102|");
   t->setGridList = {"3", "NAME|Name|1|", "NUM|Num|0|", "DAY|Day|1|"};
   const std::string out = Path("sel.dbf");
   ASSERT_TRUE(t->WriteTable(out, 2, true));
-  t->WriteRecord(0);
+  t->WriteRecord(1);
   t->WriteRecord(7);  // past the records: blanks
   ASSERT_TRUE(t->CloseTable());
   THDEfile back(out);
@@ -318,7 +339,7 @@ TEST_F(DbaseWriteTest, FieldFormattingAndSelection) {
 
   t->setGridList = {"3", "NAME|Name|0|", "NUM|Num|1|", "DAY|Day|0|"};
   ASSERT_TRUE(t->WriteTable(out, 1, true));
-  t->WriteRecord(0);
+  t->WriteRecord(1);
   ASSERT_TRUE(t->CloseTable());
   EXPECT_EQ(THDEfile(out).RawField(0, 0), "  12.5");
 }
@@ -368,6 +389,42 @@ TEST_F(DbaseWriteTest, SaveAsFollowsTheView) {
   EXPECT_EQ(Column(back, 0), (Strings{"Brno", "Hradec Kr\xe1lov\xe9", "Jihlava"}));
 }
 
+// --- Random access ----------------------------------------------------------------
+
+// The table window reads any cell by view position; that must give exactly what walking
+// the view gives, and must not move the cursor.
+TEST(DbaseView, RandomAccessGivesTheWalkedTextsWithoutMovingTheCursor) {
+  THDEfile t(Data("cz_obce.dbf"));
+  t.SetCodePages(1, 4);
+  ASSERT_TRUE(t.SortBy("NAZEV"));
+  t.GoTo(3);
+  const int32_t cursor = t.Cursor, current = t.CurRecord;
+  const int32_t n = t.GetViewCount();
+  ASSERT_EQ(n, 16);
+  std::vector<Strings> cells(n);
+  std::vector<int32_t> records(n);
+  for (int32_t pos = n - 1; pos >= 0; --pos) {
+    records[pos] = t.RecordAt(pos);
+    for (int32_t f = 0; f <= t.GetFieldCount(); ++f)
+      cells[pos].push_back(t.DisplayValue(records[pos], f));
+  }
+  EXPECT_EQ(t.Cursor, cursor);
+  EXPECT_EQ(t.CurRecord, current);
+  EXPECT_EQ(t.Eof, 0);
+  for (int32_t pos = 0; pos < n; ++pos) {
+    t.GoTo(pos);
+    EXPECT_EQ(records[pos], t.CurRecord);
+    for (int32_t f = 0; f <= t.GetFieldCount(); ++f) EXPECT_EQ(cells[pos][f], t.GetFieldData(f));
+  }
+  EXPECT_EQ(Trimmed(cells[0][0]), "Brno");
+  EXPECT_EQ(cells[0][3], "08.02.2024");
+  for (int32_t pos : {-1, n}) EXPECT_EQ(t.RecordAt(pos), -1);
+  EXPECT_EQ(t.DisplayValue(-1, 0), "");
+  t.ViewCount = 3;  // a filtered view
+  EXPECT_EQ(t.GetViewCount(), 3);
+  EXPECT_EQ(t.RecordAt(3), -1);
+}
+
 // --- Grid --------------------------------------------------------------------------
 
 TEST(DbaseGrid, RecordAndWholeViewCells) {
@@ -388,10 +445,10 @@ TEST(DbaseGrid, RecordAndWholeViewCells) {
   EXPECT_EQ(all.Titles, (Strings{"RcNo", "Town", "OBYV", "AKTUAL", "PLOCHA"}));
   EXPECT_EQ(all.Widths, (std::vector<int32_t>{35, 210, 63, 56, 84}));
   EXPECT_EQ(all.RightAligned, (std::vector<uint8_t>{1, 0, 1, 0, 1}));
-  EXPECT_EQ(THDEfile::ColumnRightAligned[0], 1);
-  EXPECT_EQ(THDEfile::ColumnRightAligned[1], 0);
-  EXPECT_EQ(THDEfile::ColumnRightAligned[4], 1);
-  EXPECT_EQ(THDEfile::ColumnRightAligned[5], 0);
+  EXPECT_EQ(t.ColumnRightAligned[0], 1);
+  EXPECT_EQ(t.ColumnRightAligned[1], 0);
+  EXPECT_EQ(t.ColumnRightAligned[4], 1);
+  EXPECT_EQ(t.ColumnRightAligned[5], 0);
   ASSERT_EQ(all.Rows.size(), 16u);
   EXPECT_EQ(all.Rows[0][0], "    1 ");
   EXPECT_EQ(all.Rows[0][2], "    20000");
@@ -402,6 +459,14 @@ TEST(DbaseGrid, RecordAndWholeViewCells) {
 
   EXPECT_EQ(t.FieldByTitle(" Town "), "NAZEV");
   EXPECT_EQ(t.FieldByTitle("Nothing"), "");
+
+  // The flags belong to the table: filling another table's grid leaves them.
+  auto other = Table({{"C", 'C', 3}, {"N", 'N', 4}}, {{"x", "1"}});
+  EXPECT_EQ(other->FillGrid(2).RightAligned, (std::vector<uint8_t>{1, 0, 1}));
+  EXPECT_EQ(other->ColumnRightAligned[2], 1);
+  EXPECT_EQ(t.ColumnRightAligned[1], 0);
+  EXPECT_EQ(t.ColumnRightAligned[2], 1);
+  EXPECT_EQ(t.ColumnRightAligned[4], 1);
 
   for (const char* count : {"0", "abc", ""}) {
     t.setGridList[0] = count;

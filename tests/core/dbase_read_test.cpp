@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/text.h"
 #include "core/table/hde_file.h"
 #include "dbf_builder.h"
 
@@ -20,9 +21,8 @@ std::string Data(const std::string& name) {
   return std::string(TERVIO_TEST_DATA) + "/" + name;
 }
 
-std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+std::string Trimmed(std::string_view s) {
+  return std::string(Trim(s));
 }
 
 // Field text of stored record r, as shown.
@@ -237,6 +237,35 @@ TEST(DbaseOpen, DeletedRecordsAreSkipped) {
   EXPECT_EQ(t->GetRecordCount(), 4);
   t->GoTo(1);
   EXPECT_EQ(t->GetFieldData(0), "r3 ");
+  EXPECT_FALSE(t->IsDeleted(1));
+}
+
+// Three objects whose second record is flagged deleted: a layer's table keeps the record in
+// its place so object 2 still pairs with record 2; a table on its own leaves it out.
+TEST_F(DbaseFileTest, DeletedRecordOfALayerKeepsItsPlace) {
+  const std::string path =
+      Write("parcels.dbf", MakeDbf({{"NAME", 'C', 4}, {"AREA", 'N', 5}},
+                                   {{"one", "10"}, {"two", "20"}, {"tri", "30"}}, {1}));
+  THDEfile layer(path, TableOpenOptions::LayerPart());
+  ASSERT_EQ(layer.GetRecordCount(), 3);
+  EXPECT_EQ(layer.RawField(1, 0), "two ");
+  EXPECT_EQ(layer.RawField(2, 1), "   30");
+  EXPECT_EQ(layer.NextPhysicalRecord, 3);
+  const std::vector<bool> deleted = {false, true, false};
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(layer.IsDeleted(r), deleted[r]) << r;
+  layer.GoToRecord(1);
+  EXPECT_EQ(layer.GetFieldData(0), "two ");
+
+  THDEfile alone(path);
+  ASSERT_EQ(alone.GetRecordCount(), 2);
+  EXPECT_EQ(alone.RawField(1, 0), "tri ");
+  EXPECT_FALSE(alone.IsDeleted(1));
+
+  // Written back, a layer's table keeps the record with its flag.
+  ASSERT_TRUE(layer.WriteTable(Path("copy.dbf"), 3, false));
+  for (int k = 0; k < 3; ++k) layer.WriteRecord(k);
+  ASSERT_TRUE(layer.CloseTable());
+  EXPECT_EQ(testing::ReadBytes(Path("copy.dbf")), testing::ReadBytes(path));
 }
 
 TEST(DbaseOpen, TableWithoutRecordsHasNoSettingsLines) {
@@ -283,7 +312,7 @@ TEST(DbaseAccess, GoToAndGoToRecordFollowTheView) {
   ASSERT_TRUE(t.SortBy("NAZEV"));  // Brno first
   t.First();
   EXPECT_EQ(t.CurRecord, 1);
-  EXPECT_EQ(Trimmed(t.ActualRecordField[0]), "Brno");
+  EXPECT_EQ(Trimmed(t.GetFieldData(0)), "Brno");
   t.GoTo(16);
   EXPECT_EQ(t.Eof, 1);
   EXPECT_EQ(t.Cursor, 0);  // unchanged past the end
@@ -345,30 +374,38 @@ TEST(DbaseAccess, CodePagesConvertCharacterFieldsOnly) {
   }
 }
 
-TEST_F(DbaseFileTest, LargeTableSplitsIntoLayerParts) {
+TEST_F(DbaseFileTest, LargeTableSplitsIntoLayerPartsButOpensWholeOnItsOwn) {
   const int total = 40000;
   std::vector<std::vector<std::string>> rows(total);
   for (int i = 0; i < total; ++i) rows[i] = {std::to_string(i)};
   const std::string path = Write("big.dbf", MakeDbf({{"ID", 'N', 6}}, rows));
 
-  THDEfile part1(path, 0, 32759);
+  THDEfile part1(path, TableOpenOptions::LayerPart(0, 32759));
   ASSERT_TRUE(part1.IsValid());
   EXPECT_EQ(part1.GetRecordCount(), 32759);
   EXPECT_EQ(part1.GetHeaderRecordCount(), total);
   EXPECT_EQ(part1.NextPhysicalRecord, 32759);
   EXPECT_EQ(Trimmed(part1.RawField(32758, 0)), "32758");
 
-  THDEfile part2(path, part1.NextPhysicalRecord, 32759);
+  THDEfile part2(path, TableOpenOptions::LayerPart(part1.NextPhysicalRecord, 32759));
   EXPECT_EQ(part2.GetRecordCount(), total - 32759);
   EXPECT_EQ(part2.NextPhysicalRecord, total);
   EXPECT_EQ(Trimmed(part2.RawField(0, 0)), "32759");
   EXPECT_EQ(Trimmed(part2.RawField(total - 32760, 0)), "39999");
 
-  THDEfile whole(path);  // default part size
-  EXPECT_EQ(whole.GetRecordCount(), kMaxTableRecords);
-  THDEfile past(path, total + 5, 100);
+  THDEfile layerPart(path, TableOpenOptions::LayerPart());  // default part size
+  EXPECT_EQ(layerPart.GetRecordCount(), kMaxTableRecords);
+  THDEfile past(path, TableOpenOptions::LayerPart(total + 5, 100));
   EXPECT_TRUE(past.IsValid());
   EXPECT_EQ(past.GetRecordCount(), 0);
+
+  // A table opened on its own has no part limit.
+  THDEfile whole(path);
+  ASSERT_EQ(whole.GetRecordCount(), total);
+  EXPECT_EQ(whole.GetViewCount(), total);
+  EXPECT_EQ(Trimmed(whole.RawField(total - 1, 0)), "39999");
+  whole.Last();
+  EXPECT_EQ(Trimmed(whole.GetFieldData(0)), "39999");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void TShapeGeo::AttachTable(const std::string& tableFile, const std::string& lab
     if (!sibling.empty()) table = sibling;
   }
   if (!table.empty() && fs::is_regular_file(table, ec)) {
-    Dbf = std::make_unique<THDEfile>(table, firstRecord, maxRecords);
+    Dbf = std::make_unique<THDEfile>(table, TableOpenOptions::LayerPart(firstRecord, maxRecords));
     if (!Dbf->IsValid()) {
       HasDbf = 0;
       Status = kStatusBadTable;

@@ -10,9 +10,11 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)), temp_(t
 
 AtomicFile::~AtomicFile() {
   if (file_) std::fclose(file_);
-  if (!committed_) {
+  // Only a temporary file this object created is removed: a path it could not create (a
+  // folder, someone else's file) is left alone.
+  if (!committed_ && created_) {
     std::error_code ec;
-    if (file_ || failed_) std::filesystem::remove(temp_, ec);
+    std::filesystem::remove(temp_, ec);
   }
 }
 
@@ -24,6 +26,7 @@ Error AtomicFile::Append(const void* data, size_t size) {
       failed_ = true;
       return Error::Fail("cannot create " + temp_ + ": " + std::strerror(errno));
     }
+    created_ = true;
   }
   if (size > 0 && std::fwrite(data, 1, size, file_) != size) {
     failed_ = true;

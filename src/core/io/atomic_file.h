@@ -33,6 +33,7 @@ class AtomicFile {
   std::string target_;
   std::string temp_;
   std::FILE* file_ = nullptr;
+  bool created_ = false;  // the temporary file was created by this object
   bool failed_ = false;
   bool committed_ = false;
 };

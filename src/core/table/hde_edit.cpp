@@ -23,6 +23,21 @@ constexpr int32_t kMaxJoinedFields = kMaxFields - 1;
 
 }  // namespace
 
+template <typename Fill>
+void THDEfile::RebuildRecords(int32_t newStride, int32_t keep, Fill fill) {
+  const size_t stride = static_cast<size_t>(newStride);
+  std::vector<char> rebuilt(static_cast<size_t>(storedRecords_) * stride);
+  for (int32_t r = 0; r < storedRecords_; ++r) {
+    char* dest = rebuilt.data() + static_cast<size_t>(r) * stride;
+    std::memcpy(dest, RecordBytes(r), static_cast<size_t>(keep));
+    fill(r, dest + keep);
+  }
+  ownRecords_ = std::move(rebuilt);
+  recordBase_ = ownRecords_.data();
+  fileBytes_ = FileBytes();
+  stride_ = newStride;
+}
+
 void THDEfile::CreateGenerated(const std::string& text) {
   const std::vector<std::string> values = hde::SplitBars(std::string_view(text).substr(1));
   auto value = [&](size_t i) { return i < values.size() ? values[i] : std::string(); };
@@ -41,6 +56,9 @@ void THDEfile::CreateGenerated(const std::string& text) {
 
   Fields = {MakeField("Label", 'C', 20), MakeField("ID", 'N', 10), MakeField("ID_", 'N', 10)};
   FieldCount = 3;
+  slots_ = {{1, 20}, {21, 10}, {31, 10}};
+  stride_ = 41;
+  recordBase_ = ownRecords_.data();
   AppendRecord({value(1), value(2), "1"});
   Cursor = 0;
   Loaded = 1;
@@ -66,11 +84,20 @@ void THDEfile::AppendRecord(std::vector<std::string> values) {
       if (!inView[r]) order.push_back({r, 0.0});
     Order = std::move(order);
   }
+  // The new record: live flag, then each value formatted to the room its field has.
+  OwnRecords();
+  const size_t at = ownRecords_.size();
+  ownRecords_.resize(at + static_cast<size_t>(stride_), ' ');
+  recordBase_ = ownRecords_.data();
   values.resize(static_cast<size_t>(FieldCount));
-  for (int32_t f = 0; f < FieldCount; ++f)
-    values[f] = hde::FormatField(values[f], Fields[f].Length(), Fields[f].Type() == 'C');
-  const int32_t r = RecordCount;
-  Records.push_back(std::move(values));
+  for (int32_t f = 0; f < FieldCount; ++f) {
+    const FieldSlot slot = slots_[f];
+    const std::string text = hde::FormatField(values[f], slot.Length, Fields[f].Type() == 'C');
+    std::memcpy(ownRecords_.data() + at + slot.Offset, text.data(), text.size());
+  }
+  for (JoinedBlock& block : joins_) block.HasValues.push_back(1);
+  const int32_t r = storedRecords_;
+  storedRecords_ = r + 1;
   Order.push_back({r, 0.0});
   Stored.push_back({r, 0.0});
   RecordCount = r + 1;
@@ -106,9 +133,9 @@ bool KeyLess(const JoinKey& a, const JoinKey& b, bool text) {
 }
 
 std::vector<JoinKey> JoinKeys(const THDEfile& table, int32_t f, char type) {
-  std::vector<JoinKey> keys(table.Records.size());
+  std::vector<JoinKey> keys(static_cast<size_t>(std::max(table.GetRecordCount(), 0)));
   for (size_t r = 0; r < keys.size(); ++r) {
-    const std::string& raw = table.RawField(static_cast<int32_t>(r), f);
+    const std::string_view raw = table.RawField(static_cast<int32_t>(r), f);
     if (type == 'C')
       keys[r].Text = Trim(raw);
     else
@@ -137,11 +164,11 @@ bool THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
   // match[r]: the record of the other table whose values record r receives, -1 for none.
   // Every record takes the first record (in stored order) of the other table with an
   // equal key, so several records with one key all get the same values.
-  std::vector<int32_t> match(Records.size(), -1);
+  std::vector<int32_t> match(static_cast<size_t>(storedRecords_), -1);
   const char type = GetFieldType(key);
   const bool keyed = type == other.GetFieldType(joinKey) &&
                      (type == 'C' || type == 'D' || type == 'F' || type == 'N');
-  if (keyed && !other.Records.empty()) {
+  if (keyed && other.storedRecords_ > 0) {
     const bool text = type == 'C';
     const std::vector<JoinKey> mine = JoinKeys(*this, key, type);
     const std::vector<JoinKey> theirs = JoinKeys(other, joinKey, type);
@@ -157,16 +184,28 @@ bool THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
     }
   }
 
-  const size_t added = static_cast<size_t>(other.FieldCount);
-  for (size_t r = 0; r < Records.size(); ++r) {
-    std::vector<std::string>& fields = Records[r];
-    fields.resize(static_cast<size_t>(FieldCount));
-    if (match[r] >= 0) {
-      const std::vector<std::string>& src = other.Records[match[r]];
-      fields.insert(fields.end(), src.begin(), src.begin() + std::min(added, src.size()));
-    }
-    fields.resize(static_cast<size_t>(FieldCount) + added);
+  // Every record grows by the bytes of the added fields: the matched record's values, or
+  // nothing (blanks, marked as no values) without a match.
+  const int32_t oldStride = stride_;
+  int32_t offset = oldStride;
+  for (int32_t f = 0; f < other.FieldCount; ++f) {
+    const int32_t length = other.slots_[f].Length;
+    slots_.push_back({offset, length});
+    offset += length;
   }
+  RebuildRecords(offset, oldStride, [&](int32_t r, char* dest) {
+    std::memset(dest, ' ', static_cast<size_t>(offset - oldStride));
+    if (match[r] < 0) return;
+    for (int32_t f = 0; f < other.FieldCount; ++f) {
+      const std::string_view value = other.RawField(match[r], f);
+      std::memcpy(dest + slots_[FieldCount + f].Offset - oldStride, value.data(), value.size());
+    }
+  });
+  JoinedBlock& block = joins_.emplace_back();
+  block.FirstField = FieldCount;
+  block.Offset = oldStride;
+  block.HasValues.resize(match.size());
+  for (size_t r = 0; r < match.size(); ++r) block.HasValues[r] = match[r] >= 0 ? 1 : 0;
 
   for (int32_t f = 0; f < other.FieldCount; ++f) {
     TFieldDesc d = other.Fields[f];
@@ -186,10 +225,6 @@ bool THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
   }
   FieldCount += other.FieldCount;
   setGridList[0] = std::to_string(FieldCount);
-  // The current record shows its new fields too.
-  if (!ActualRecordField.empty() && CurRecord >= 0 &&
-      CurRecord < static_cast<int32_t>(Records.size()))
-    ActualRecordField = Records[CurRecord];
   return true;
 }
 
@@ -199,10 +234,14 @@ void THDEfile::Unjoin() {
   if (keep == FieldCount) return;
   FieldCount = keep;
   Fields.resize(static_cast<size_t>(keep));
-  for (auto& fields : Records)
-    if (static_cast<int32_t>(fields.size()) > keep) fields.resize(static_cast<size_t>(keep));
-  if (static_cast<int32_t>(ActualRecordField.size()) > keep)
-    ActualRecordField.resize(static_cast<size_t>(keep));
+  slots_.resize(std::min(slots_.size(), static_cast<size_t>(keep)));
+  // The records lose the bytes of the joined fields.
+  int32_t ownStride = stride_;
+  while (!joins_.empty() && joins_.back().FirstField >= keep) {
+    ownStride = joins_.back().Offset;
+    joins_.pop_back();
+  }
+  if (ownStride != stride_) RebuildRecords(ownStride, ownStride, [](int32_t, char*) {});
   std::fill(Export.begin() + keep, Export.end(), 0);
   if (SortField >= keep) {
     SortField = -1;

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "core/io/file_io.h"
 #include "core/table/hde_text.h"
@@ -18,8 +16,6 @@ constexpr int32_t kMaxRecordLength = 10000;  // record length + 1 must stay belo
 constexpr uint8_t kTerminator = 0x0D;
 constexpr char kEndOfFile = 0x1A;
 
-const std::string kEmpty;
-
 uint32_t U16(const std::array<uint8_t, 32>& b, size_t at) {
   return b[at] | (static_cast<uint32_t>(b[at + 1]) << 8);
 }
@@ -31,15 +27,13 @@ void PutU16(std::array<uint8_t, 32>& b, size_t at, uint32_t v) {
 
 }  // namespace
 
-std::array<uint8_t, 1023> THDEfile::ColumnRightAligned{};
-
 std::string TFieldDesc::Name() const {
   size_t n = 0;
   while (n < 11 && Bytes[n] != 0) ++n;
   return std::string(reinterpret_cast<const char*>(Bytes.data()), n);
 }
 
-THDEfile::THDEfile(const std::string& fileName, int32_t firstRecord, int32_t maxRecords) {
+THDEfile::THDEfile(const std::string& fileName, const TableOpenOptions& options) {
   if (!fileName.empty() && fileName[0] == '~') {
     CreateGenerated(fileName);
     return;
@@ -50,29 +44,22 @@ THDEfile::THDEfile(const std::string& fileName, int32_t firstRecord, int32_t max
     Invalidate("Error: cannot read DBF file...");
     return;
   }
-  Load(bytes.View(), firstRecord, maxRecords);
+  Load(std::move(bytes), options);
 }
 
 THDEfile::THDEfile(BytesTag, std::string_view bytes, const std::string& fileName,
-                   int32_t firstRecord, int32_t maxRecords) {
+                   const TableOpenOptions& options) {
   Reset(fileName);
-  Load(bytes, firstRecord, maxRecords);
+  Load(FileBytes::Copy(bytes), options);
 }
 
 std::unique_ptr<THDEfile> THDEfile::FromBytes(std::string_view bytes, const std::string& fileName,
-                                              int32_t firstRecord, int32_t maxRecords) {
-  return std::unique_ptr<THDEfile>(
-      new THDEfile(BytesTag{}, bytes, fileName, firstRecord, maxRecords));
+                                              const TableOpenOptions& options) {
+  return std::unique_ptr<THDEfile>(new THDEfile(BytesTag{}, bytes, fileName, options));
 }
 
-THDEfile::~THDEfile() {
-  if (hgg) {
-    // An unfinished write never replaces the target.
-    hgg.reset();
-    std::error_code ec;
-    std::filesystem::remove(writeTarget_ + ".tmp", ec);
-  }
-}
+// An unfinished write is dropped with hgg, which never replaces the target.
+THDEfile::~THDEfile() = default;
 
 void THDEfile::Reset(const std::string& fileName) {
   Loaded = 0;
@@ -88,11 +75,17 @@ void THDEfile::Reset(const std::string& fileName) {
   FileName = fileName;
   Header.fill(0);
   Fields.clear();
-  Records.clear();
   Order.clear();
   Stored.clear();
-  ActualRecordField.clear();
   setGridList.clear();
+  fileBytes_ = FileBytes();
+  ownRecords_.clear();
+  recordBase_ = nullptr;
+  stride_ = 0;
+  storedRecords_ = 0;
+  slots_.clear();
+  joins_.clear();
+  hasCurrent_ = false;
 }
 
 void THDEfile::Invalidate(const std::string& message) {
@@ -102,7 +95,8 @@ void THDEfile::Invalidate(const std::string& message) {
   ErrorText = message + ":" + FileName;
 }
 
-void THDEfile::Load(std::string_view data, int32_t firstRecord, int32_t maxRecords) {
+void THDEfile::Load(FileBytes bytes, const TableOpenOptions& options) {
+  const std::string_view data = bytes.View();
   const std::string damaged = "Error: damaged DBF header...";
   if (data.size() < 32) return Invalidate(damaged);
   std::memcpy(Header.data(), data.data(), 32);
@@ -141,34 +135,58 @@ void THDEfile::Load(std::string_view data, int32_t firstRecord, int32_t maxRecor
   const int64_t present = static_cast<int64_t>((data.size() - dataStart) / recordLength);
   headerRecords_ = static_cast<int32_t>(std::clamp<int64_t>(announced, 0, present));
 
-  const int64_t first = std::clamp<int64_t>(firstRecord, 0, headerRecords_);
-  const int64_t end = std::min<int64_t>(headerRecords_, first + std::max<int32_t>(maxRecords, 0));
+  const int64_t first = std::clamp<int64_t>(options.FirstRecord, 0, headerRecords_);
+  const int64_t end =
+      std::min<int64_t>(headerRecords_, first + std::max<int32_t>(options.MaxRecords, 0));
   NextPhysicalRecord = static_cast<int32_t>(end);
 
   // Where each field lies in a record; fields reaching beyond the record are cut.
-  std::vector<std::pair<int32_t, int32_t>> cuts(FieldCount);
+  slots_.resize(static_cast<size_t>(FieldCount));
   int32_t offset = 1;
   for (int32_t f = 0; f < FieldCount; ++f) {
     const int32_t start = std::min(offset, recordLength);
-    cuts[f] = {start, std::min(Fields[f].Length(), recordLength - start)};
+    slots_[f] = {start, std::min(Fields[f].Length(), recordLength - start)};
     offset += Fields[f].Length();
   }
+  stride_ = recordLength;
 
-  Records.reserve(static_cast<size_t>(end - first));
-  for (int64_t p = first; p < end; ++p) {
-    const char* rec = data.data() + dataStart + p * recordLength;
-    if (rec[0] == '*') continue;
-    std::vector<std::string>& fields = Records.emplace_back();
-    fields.reserve(FieldCount);
-    for (const auto& [start, len] : cuts) fields.emplace_back(rec + start, len);
+  const size_t stride = static_cast<size_t>(recordLength);
+  const char* area = data.data() + dataStart + static_cast<size_t>(first) * stride;
+  const int64_t count = end - first;
+  int64_t kept = count;
+  if (options.Deleted == DeletedRecords::LeaveOut) {
+    kept = 0;
+    for (int64_t p = 0; p < count; ++p) kept += area[p * recordLength] != '*';
   }
-  RecordCount = static_cast<int32_t>(Records.size());
-  Stored.resize(RecordCount);
+  // The records stay in the file's bytes when they are most of them; a small part of a big
+  // file, or a table without its deleted records, gets a copy of just the records it keeps.
+  if (kept == count && static_cast<size_t>(count) * stride * 2 >= data.size()) {
+    recordBase_ = area;
+    fileBytes_ = std::move(bytes);
+  } else {
+    ownRecords_.reserve(static_cast<size_t>(kept) * stride);
+    for (int64_t p = 0; p < count; ++p) {
+      const char* rec = area + p * recordLength;
+      if (kept == count || rec[0] != '*') ownRecords_.insert(ownRecords_.end(), rec, rec + stride);
+    }
+    recordBase_ = ownRecords_.data();
+  }
+  storedRecords_ = static_cast<int32_t>(kept);
+  RecordCount = storedRecords_;
+  Stored.resize(static_cast<size_t>(RecordCount));
   for (int32_t r = 0; r < RecordCount; ++r) Stored[r].Record = r;
   Order = Stored;
   ViewCount = RecordCount;
   Loaded = 1;
   if (RecordCount > 0) BuildGridList();
+}
+
+void THDEfile::OwnRecords() {
+  if (fileBytes_.empty()) return;
+  ownRecords_.assign(recordBase_, recordBase_ + static_cast<size_t>(storedRecords_) *
+                                                    static_cast<size_t>(stride_));
+  recordBase_ = ownRecords_.data();
+  fileBytes_ = FileBytes();
 }
 
 void THDEfile::BuildGridList() {
@@ -205,7 +223,7 @@ int32_t THDEfile::GetFieldDecimals(int32_t f) const {
   return ValidField(f) ? Fields[f].Decimals() : 0;
 }
 
-int32_t THDEfile::GetFieldNum(const std::string& name) {
+int32_t THDEfile::GetFieldNum(const std::string& name) const {
   // Compared in place: wide tables look names up once per column.
   const std::string_view wanted = Trim(name);
   const int32_t n = std::min<int32_t>(FieldCount, static_cast<int32_t>(Fields.size()));
@@ -220,19 +238,15 @@ int32_t THDEfile::GetFieldNum(const std::string& name) {
 }
 
 void THDEfile::GoTo(int32_t pos) {
-  if (pos < 0 || pos >= ViewCount || pos >= static_cast<int32_t>(Order.size())) {
-    Eof = 1;
-    return;
-  }
-  const int32_t r = Order[pos].Record;
-  if (r < 0 || r >= static_cast<int32_t>(Records.size())) {
+  const int32_t r = RecordAt(pos);
+  if (r < 0 || r >= storedRecords_) {
     Eof = 1;
     return;
   }
   Eof = 0;
   Cursor = pos;
   CurRecord = r;
-  ActualRecordField = Records[r];
+  hasCurrent_ = true;
 }
 
 void THDEfile::GoToRecord(int32_t r) {
@@ -240,7 +254,7 @@ void THDEfile::GoToRecord(int32_t r) {
     Eof = 1;
     return;
   }
-  const int32_t n = std::min<int32_t>(ViewCount, static_cast<int32_t>(Order.size()));
+  const int32_t n = GetViewCount();
   for (int32_t pos = 0; pos < n; ++pos) {
     if (Order[pos].Record == r) {
       GoTo(pos);
@@ -249,31 +263,55 @@ void THDEfile::GoToRecord(int32_t r) {
   }
 }
 
-std::string THDEfile::DisplayText(const std::string& raw, int32_t f) const {
+int32_t THDEfile::GetViewCount() const {
+  return std::clamp<int32_t>(ViewCount, 0, static_cast<int32_t>(Order.size()));
+}
+
+int32_t THDEfile::RecordAt(int32_t viewPos) const {
+  if (viewPos < 0 || viewPos >= GetViewCount()) return -1;
+  return Order[viewPos].Record;
+}
+
+std::string_view THDEfile::RawField(int32_t r, int32_t f) const {
+  if (r < 0 || r >= storedRecords_ || f < 0 || f >= FieldCount ||
+      f >= static_cast<int32_t>(slots_.size()))
+    return {};
+  // A joined field of a record the join found no match for holds no value.
+  for (auto block = joins_.rbegin(); block != joins_.rend(); ++block) {
+    if (f < block->FirstField) continue;
+    if (!block->HasValues[r]) return {};
+    break;
+  }
+  const FieldSlot slot = slots_[f];
+  return {RecordBytes(r) + slot.Offset, static_cast<size_t>(slot.Length)};
+}
+
+bool THDEfile::IsDeleted(int32_t r) const {
+  return r >= 0 && r < storedRecords_ && RecordBytes(r)[0] == '*';
+}
+
+std::string THDEfile::DisplayText(std::string_view raw, int32_t f) const {
   switch (GetFieldType(f)) {
     case 'C':
-      return CodeFrom != CodeTo ? ConvertString(raw, CodeFrom, CodeTo) : raw;
+      return CodeFrom != CodeTo ? ConvertString(raw, CodeFrom, CodeTo) : std::string(raw);
     case 'D':
       return hde::DateText(raw);
     default:
-      return raw;
+      return std::string(raw);
   }
 }
 
-std::string THDEfile::GetFieldData(int32_t f) {
-  if (!ValidField(f) || f >= static_cast<int32_t>(ActualRecordField.size())) return {};
-  return DisplayText(ActualRecordField[f], f);
+std::string THDEfile::DisplayValue(int32_t r, int32_t f) const {
+  if (!ValidField(f)) return {};
+  return DisplayText(RawField(r, f), f);
 }
 
-std::string THDEfile::GetFieldDataByName(const std::string& name) {
+std::string THDEfile::GetFieldData(int32_t f) const {
+  return hasCurrent_ ? DisplayValue(CurRecord, f) : std::string();
+}
+
+std::string THDEfile::GetFieldDataByName(const std::string& name) const {
   return GetFieldData(GetFieldNum(name));
-}
-
-const std::string& THDEfile::RawField(int32_t r, int32_t f) const {
-  if (r < 0 || r >= static_cast<int32_t>(Records.size()) || f < 0 ||
-      f >= static_cast<int32_t>(Records[r].size()))
-    return kEmpty;
-  return Records[r][f];
 }
 
 void THDEfile::SetCodePages(int32_t from, int32_t to) {
@@ -285,8 +323,7 @@ void THDEfile::SetCodePages(int32_t from, int32_t to) {
 }
 
 bool THDEfile::FindMatch(int32_t pos, int32_t f, const std::string& needle, bool partial) const {
-  const std::string& raw = RawField(Order[pos].Record, f);
-  const std::string value = AsciiLower(Trim(DisplayText(raw, f)));
+  const std::string value = AsciiLower(Trim(DisplayValue(Order[pos].Record, f)));
   return partial ? value.find(needle) != std::string::npos : value == needle;
 }
 
@@ -296,7 +333,7 @@ bool THDEfile::Find(const std::string& fieldName, const std::string& value, bool
   const int32_t f = GetFieldNum(fieldName);
   if (f < 0) return false;
   const std::string needle = AsciiLower(Trim(value));
-  const int32_t n = std::min<int32_t>(ViewCount, static_cast<int32_t>(Order.size()));
+  const int32_t n = GetViewCount();
   for (int32_t pos = 0; pos < n; ++pos) {
     if (FindMatch(pos, f, needle, partial)) {
       GoTo(pos);
@@ -312,7 +349,7 @@ bool THDEfile::Find(const std::string& fieldName, const std::string& value, bool
 bool THDEfile::FindNext() {
   if (FoundField < 0 || FoundField >= FieldCount || Eof || Cursor < 0) return false;
   const std::string needle = AsciiLower(Trim(FindValue));
-  const int32_t n = std::min<int32_t>(ViewCount, static_cast<int32_t>(Order.size()));
+  const int32_t n = GetViewCount();
   for (int32_t pos = Cursor; pos < n; ++pos) {
     if (FindMatch(pos, FoundField, needle, findPartial_)) {
       GoTo(pos);
@@ -337,11 +374,7 @@ void THDEfile::ResetView() {
 // Writing
 
 bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection) {
-  if (hgg) {
-    hgg.reset();
-    std::error_code ec;
-    std::filesystem::remove(writeTarget_ + ".tmp", ec);
-  }
+  hgg.reset();  // an unfinished earlier write is dropped
   Export.fill(0);
   if (RecordCount < 0) {
     ErrorText = "Error: empty DBF file...:" + FileName;
@@ -377,11 +410,6 @@ bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool
     return false;
   }
 
-  auto out = std::make_unique<std::ofstream>(fileName + ".tmp", std::ios::binary | std::ios::trunc);
-  if (!*out) {
-    ErrorText = "Error: cannot write DBF file...:" + fileName;
-    return false;
-  }
   std::array<uint8_t, 32> header = Header;
   const uint32_t count = static_cast<uint32_t>(std::max(recordCount, 0));
   for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<uint8_t>((count >> (8 * i)) & 0xFF);
@@ -396,52 +424,47 @@ bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool
     head.append(reinterpret_cast<const char*>(d.data()), 32);
   }
   head.push_back(static_cast<char>(kTerminator));
-  out->write(head.data(), static_cast<std::streamsize>(head.size()));
+  auto out = std::make_unique<AtomicFile>(fileName);
+  if (out->Append(head.data(), head.size()).Failed()) {
+    ErrorText = "Error: cannot write DBF file...:" + fileName;
+    return false;
+  }
   hgg = std::move(out);
-  writeTarget_ = fileName;
+  writeFailed_ = false;
   writeRecordLength_ = recordLength;
   return true;
 }
 
-void THDEfile::WriteTexts(const std::vector<std::string>& texts) {
+// Writes stored record r (or blanks when r is no record) with the exported fields, each
+// formatted to its field length. A record keeps its deleted flag.
+void THDEfile::WriteRecordBytes(int32_t r) {
   std::string rec;
   rec.reserve(static_cast<size_t>(writeRecordLength_));
-  rec.push_back(' ');
+  rec.push_back(IsDeleted(r) ? '*' : ' ');
   for (int32_t f = 0; f < FieldCount; ++f) {
     if (!Export[f]) continue;
-    const std::string_view value =
-        f < static_cast<int32_t>(texts.size()) ? std::string_view(texts[f]) : std::string_view();
-    rec += hde::FormatField(value, Fields[f].Length(), Fields[f].Type() == 'C');
+    rec += hde::FormatField(RawField(r, f), Fields[f].Length(), Fields[f].Type() == 'C');
   }
-  hgg->write(rec.data(), static_cast<std::streamsize>(rec.size()));
+  if (hgg->Append(rec.data(), rec.size()).Failed()) writeFailed_ = true;
 }
 
 void THDEfile::WriteRecord(int32_t k) {
   if (!hgg) return;
   // Record k of the stored order; a position past the records gives a blank record.
-  if (k >= 0 && k < static_cast<int32_t>(Stored.size())) {
-    const int32_t r = Stored[k].Record;
-    if (r >= 0 && r < static_cast<int32_t>(Records.size())) return WriteTexts(Records[r]);
-  }
-  WriteTexts({});
+  const bool stored = k >= 0 && k < static_cast<int32_t>(Stored.size());
+  WriteRecordBytes(stored ? Stored[k].Record : -1);
 }
 
 void THDEfile::WriteCurrentRecord() {
-  if (hgg) WriteTexts(ActualRecordField);
+  if (hgg) WriteRecordBytes(hasCurrent_ ? CurRecord : -1);
 }
 
 bool THDEfile::CloseTable() {
   if (!hgg) return false;
-  hgg->put(kEndOfFile);
-  hgg->close();
-  const bool written = !hgg->fail();
-  hgg.reset();
-  const std::string tmp = writeTarget_ + ".tmp";
-  std::error_code ec;
-  if (written) std::filesystem::rename(tmp, writeTarget_, ec);
-  if (!written || ec) {
-    std::filesystem::remove(tmp, ec);
-    ErrorText = "Error: cannot write DBF file...:" + writeTarget_;
+  const std::unique_ptr<AtomicFile> out = std::move(hgg);
+  const char end = kEndOfFile;
+  if (writeFailed_ || out->Append(&end, 1).Failed() || out->Commit().Failed()) {
+    ErrorText = "Error: cannot write DBF file...:" + out->Target();
     return false;
   }
   return true;

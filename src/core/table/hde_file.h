@@ -1,19 +1,46 @@
 // The attribute table of a layer: a dBase III table held in memory with a sortable
-// view of its records. Field values are kept as the bytes stored in the file.
+// view of its records. The records stay the bytes stored in the file, one after the other
+// with their fixed length; a field is an offset and a length inside a record, and a value
+// is cut out (and converted for showing) only when it is asked for.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/io/atomic_file.h"
+#include "core/io/file_io.h"
+
 namespace tervio {
 
 constexpr int32_t kMaxFields = 1024;
-constexpr int32_t kMaxTableRecords = 32760;  // records kept by one table part
+constexpr int32_t kMaxTableRecords = 32760;  // records kept by one layer part of a big table
+constexpr int32_t kAllRecords = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMaxGridColumns = 1023;
+
+// What happens to records flagged "*" (deleted) when a table is opened.
+enum class DeletedRecords : uint8_t {
+  LeaveOut,     // a table on its own: deleted records are not part of it
+  KeepInPlace,  // a layer's table: record i stays record i, so it still pairs with object i
+};
+
+// How a table file is opened: which physical records it takes and what becomes of deleted
+// ones. The default is a table on its own: every record, deleted ones left out.
+struct TableOpenOptions {
+  DeletedRecords Deleted = DeletedRecords::LeaveOut;
+  int32_t FirstRecord = 0;           // physical records skipped (a continuing layer part)
+  int32_t MaxRecords = kAllRecords;  // physical records read at most
+
+  // The table of one layer part of a shape file: deleted records keep their place.
+  static TableOpenOptions LayerPart(int32_t firstRecord = 0,
+                                    int32_t maxRecords = kMaxTableRecords) {
+    return {DeletedRecords::KeepInPlace, firstRecord, maxRecords};
+  }
+};
 
 struct TFieldDesc {
   std::array<uint8_t, 32> Bytes{};
@@ -40,15 +67,11 @@ struct GridContent {
 class THDEfile {
  public:
   // Opens a table file. A name starting with "~" creates a generated table instead.
-  // firstRecord/maxRecords select the part of a large table that belongs to one layer
-  // part (physical record positions in the file).
-  explicit THDEfile(const std::string& fileName, int32_t firstRecord = 0,
-                    int32_t maxRecords = kMaxTableRecords);
+  explicit THDEfile(const std::string& fileName, const TableOpenOptions& options = {});
   ~THDEfile();
   // Opens a table from bytes already in memory (as if they were the file `fileName`).
   static std::unique_ptr<THDEfile> FromBytes(std::string_view bytes, const std::string& fileName,
-                                             int32_t firstRecord = 0,
-                                             int32_t maxRecords = kMaxTableRecords);
+                                             const TableOpenOptions& options = {});
   THDEfile(const THDEfile&) = delete;
   THDEfile& operator=(const THDEfile&) = delete;
 
@@ -63,7 +86,7 @@ class THDEfile {
   char GetFieldType(int32_t f) const;
   int32_t GetFieldLength(int32_t f) const;
   int32_t GetFieldDecimals(int32_t f) const;
-  int32_t GetFieldNum(const std::string& name);
+  int32_t GetFieldNum(const std::string& name) const;
 
   void GoTo(int32_t pos);
   void First() { GoTo(0); }
@@ -71,11 +94,24 @@ class THDEfile {
   void Last() { GoTo(RecordCount - 1); }
   void GoToRecord(int32_t r);
 
-  std::string GetFieldData(int32_t f);
-  std::string GetFieldDataByName(const std::string& name);
-  // Raw stored text of field f of record r (stored order), untrimmed.
-  const std::string& RawField(int32_t r, int32_t f) const;
+  // Text of field f of the current record as shown (see DisplayValue).
+  std::string GetFieldData(int32_t f) const;
+  std::string GetFieldDataByName(const std::string& name) const;
   void SetCodePages(int32_t from, int32_t to);
+
+  // Random access without moving the cursor, for the table window's item model.
+  // Number of positions in the view (sorted, maybe filtered).
+  int32_t GetViewCount() const;
+  // Record (stored order) at view position pos; -1 outside the view.
+  int32_t RecordAt(int32_t viewPos) const;
+  // Raw stored text of field f of record r (stored order), untrimmed; empty out of range.
+  // The text lives in the table and stays valid until records or fields change.
+  std::string_view RawField(int32_t r, int32_t f) const;
+  // Field f of record r as shown: "C" converted between the code pages, "D" as
+  // DD.MM.YYYY, others as stored; empty out of range.
+  std::string DisplayValue(int32_t r, int32_t f) const;
+  // True when record r carries the deleted flag "*" (kept only in a layer's table).
+  bool IsDeleted(int32_t r) const;
 
   bool Find(const std::string& fieldName, const std::string& value, bool partial);
   bool FindNext();
@@ -83,7 +119,7 @@ class THDEfile {
 
   bool WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection);
   void WriteRecord(int32_t k);
-  // Writes the current record (ActualRecordField) in view order, for "save as".
+  // Writes the current record in view order, for "save as".
   void WriteCurrentRecord();
   bool CloseTable();
   // "Save as": the whole view, in view order, to a new file.
@@ -109,10 +145,8 @@ class THDEfile {
   std::array<uint8_t, kMaxFields> Export{};
   int32_t LastRead = 0;
   std::string FileName;
-  std::vector<std::vector<std::string>> Records;
   std::vector<TViewEntry> Order;
   std::vector<TViewEntry> Stored;
-  std::vector<std::string> ActualRecordField;
   std::vector<std::string> setGridList;
   uint8_t Eof = 0;
   uint8_t Loaded = 0;
@@ -129,32 +163,64 @@ class THDEfile {
   int32_t RecordCount = 0;
   // Physical records of the file consumed up to the end of this part (for continuation).
   int32_t NextPhysicalRecord = 0;
-  // Program-wide column alignment flags of the last whole-view FillGrid.
-  static std::array<uint8_t, 1023> ColumnRightAligned;
+  // Column alignment flags of this table's last whole-view FillGrid (1 = right-aligned),
+  // read by the table printing.
+  std::array<uint8_t, kMaxGridColumns> ColumnRightAligned{};
 
  private:
+  // Where the bytes of one field lie inside a record (the flag byte is offset 0).
+  struct FieldSlot {
+    int32_t Offset = 0;
+    int32_t Length = 0;
+  };
+  // The fields added by one join: records without a match hold no values there.
+  struct JoinedBlock {
+    int32_t FirstField = 0;          // first field of the block
+    int32_t Offset = 0;              // where the block starts in a record
+    std::vector<uint8_t> HasValues;  // per record: 1 = matched (or appended later)
+  };
+
   struct BytesTag {};
-  THDEfile(BytesTag, std::string_view bytes, const std::string& fileName, int32_t firstRecord,
-           int32_t maxRecords);
+  THDEfile(BytesTag, std::string_view bytes, const std::string& fileName,
+           const TableOpenOptions& options);
   void Reset(const std::string& fileName);
-  void Load(std::string_view bytes, int32_t firstRecord, int32_t maxRecords);
+  void Load(FileBytes bytes, const TableOpenOptions& options);
   void Invalidate(const std::string& message);
   bool ValidField(int32_t f) const;
   void CreateGenerated(const std::string& text);
   void BuildGridList();
   void AppendRecord(std::vector<std::string> values);
+  const char* RecordBytes(int32_t r) const {
+    return recordBase_ + static_cast<size_t>(r) * static_cast<size_t>(stride_);
+  }
+  // Moves records still held in the file's bytes into the table's own buffer, which the
+  // changing operations (appending, joins) then grow or rebuild.
+  void OwnRecords();
+  // Rebuilds the records with a new length: each old record's first `keep` bytes, then
+  // `fill(r, dest)` writes the rest.
+  template <typename Fill>
+  void RebuildRecords(int32_t newStride, int32_t keep, Fill fill);
   // Stored text `raw` of field f as shown: "C" converted between the code pages,
   // "D" as DD.MM.YYYY, others unchanged.
-  std::string DisplayText(const std::string& raw, int32_t f) const;
+  std::string DisplayText(std::string_view raw, int32_t f) const;
   bool FindMatch(int32_t pos, int32_t f, const std::string& needle, bool partial) const;
-  void WriteTexts(const std::vector<std::string>& texts);
+  void WriteRecordBytes(int32_t r);
   void SortView(const std::vector<double>& numKeys, const std::vector<std::string>* textKeys);
 
-  std::unique_ptr<std::ofstream> hgg;
+  FileBytes fileBytes_;               // the file as read while its bytes hold the records
+  std::vector<char> ownRecords_;      // the records once the table owns them
+  const char* recordBase_ = nullptr;  // first record, in fileBytes_ or ownRecords_
+  int32_t stride_ = 0;                // bytes per record, flag included
+  int32_t storedRecords_ = 0;         // records held (RecordCount may be -1 for invalid)
+  std::vector<FieldSlot> slots_;      // per field
+  std::vector<JoinedBlock> joins_;
+  bool hasCurrent_ = false;  // a GoTo has chosen a current record
+
+  std::unique_ptr<AtomicFile> hgg;  // output while writing; dropped unfinished, it leaves no file
+  bool writeFailed_ = false;
+  int32_t writeRecordLength_ = 0;
   int32_t headerRecords_ = 0;  // announced record count, clamped to the file's bytes
   bool findPartial_ = false;   // match mode of the last successful Find
-  std::string writeTarget_;    // file being written; the data goes to writeTarget_ + ".tmp"
-  int32_t writeRecordLength_ = 0;
 };
 
 }  // namespace tervio

@@ -9,7 +9,7 @@ namespace tervio {
 
 namespace {
 
-constexpr int32_t kMaxGridLines = 1023;
+constexpr int32_t kMaxGridLines = kMaxGridColumns;
 
 // The settings lines the grid uses: none when the count line is not a positive number.
 std::vector<hde::GridLine> GridLines(const std::vector<std::string>& list) {
@@ -68,7 +68,7 @@ GridContent THDEfile::FillGrid(int32_t mode) {
   for (size_t c = 0; c < grid.RightAligned.size() && c < ColumnRightAligned.size(); ++c)
     ColumnRightAligned[c] = grid.RightAligned[c];
 
-  const int32_t n = std::min<int32_t>(ViewCount, static_cast<int32_t>(Order.size()));
+  const int32_t n = GetViewCount();
   grid.Rows.reserve(static_cast<size_t>(std::max(n, 0)));
   char number[32];
   for (int32_t pos = 0; pos < n; ++pos) {
@@ -83,7 +83,7 @@ GridContent THDEfile::FillGrid(int32_t mode) {
         row.emplace_back();
         continue;
       }
-      std::string text = DisplayText(RawField(r, f), f);
+      std::string text = DisplayValue(r, f);
       const size_t length = static_cast<size_t>(GetFieldLength(f));
       if (grid.RightAligned[c + 1] && text.size() < length)
         text.insert(0, length - text.size(), ' ');

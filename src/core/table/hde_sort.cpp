@@ -78,16 +78,15 @@ bool THDEfile::SortBy(const std::string& fieldName) {
   SortType = type;
   SortField = f;
   try {
-    const int32_t n = std::min<int32_t>(ViewCount, static_cast<int32_t>(Order.size()));
+    const int32_t n = GetViewCount();
     std::vector<double> numKeys(static_cast<size_t>(std::max(n, 0)), 0.0);
     if (type == 'C') {
       std::vector<std::string> textKeys(numKeys.size());
-      for (int32_t k = 0; k < n; ++k)
-        textKeys[k] = AsciiUpper(DisplayText(RawField(Order[k].Record, f), f));
+      for (int32_t k = 0; k < n; ++k) textKeys[k] = AsciiUpper(DisplayValue(Order[k].Record, f));
       SortView(numKeys, &textKeys);
     } else {
       for (int32_t k = 0; k < n; ++k) {
-        const std::string& raw = RawField(Order[k].Record, f);
+        const std::string_view raw = RawField(Order[k].Record, f);
         numKeys[k] = type == 'D' ? hde::DateKey(raw) : hde::NumberKey(raw);
       }
       SortView(numKeys, nullptr);
@@ -110,9 +109,9 @@ std::vector<std::string> THDEfile::FillDistinctValues(const std::string& fieldNa
   const int32_t savedView = ViewCount, savedCursor = Cursor, savedField = SortField;
   const char savedType = SortType;
   if (SortBy(fieldName)) {
-    const int32_t n = std::min<int32_t>(ViewCount, static_cast<int32_t>(Order.size()));
+    const int32_t n = GetViewCount();
     for (int32_t k = 0; k < n; ++k) {
-      std::string text = DisplayText(RawField(Order[k].Record, f), f);
+      std::string text = DisplayValue(Order[k].Record, f);
       if (!values.empty() && Trim(values.back()) == Trim(text)) continue;
       values.push_back(std::move(text));
     }
