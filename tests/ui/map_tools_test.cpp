@@ -147,6 +147,23 @@ TEST_F(MapTools, InformationOnEverySecondLeftRelease) {
   EXPECT_TRUE(Map().GeoLabel->isVisible());
 }
 
+// A table view narrowed to a few records (a selection does that) leaves the clicked county
+// out: the label still shows its own value, not the record the view's cursor is on.
+TEST_F(MapTools, InfoLabelShowsTheObjectsOwnRecordWhenTheViewLeavesItOut) {
+  TShapeGeo& layer = Layers().Layer(0);
+  const int32_t name = layer.Dbf->GetFieldNum("NAME");
+  ASSERT_GE(name, 0);
+  layer.LabelField = "NAME";
+  layer.Dbf->Order.assign(1, TViewEntry{3, 0});
+  layer.Dbf->ViewCount = 1;
+  layer.Dbf->GoTo(0);
+  const QPoint p = InsidePixel(10);
+  LeftClick(p.x(), p.y());
+  ASSERT_TRUE(Map().GeoLabel->isVisible());
+  EXPECT_EQ(Map().GeoLabel->text().trimmed().toStdString(),
+            std::string(Trim(layer.Dbf->DisplayValue(10, name))));
+}
+
 TEST_F(MapTools, LabelButtonStepsThroughTheThreeModes) {
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
   Map().LabelModeClicked();

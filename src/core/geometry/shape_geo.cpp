@@ -72,16 +72,12 @@ void TShapeGeo::LabelsFromField(const std::string& fieldName) {
   if (Trim(fieldName).empty() || !HasDbf || !Dbf || !Geo) return;
   const int32_t f = Dbf->GetFieldNum(fieldName);
   if (f < 0) return;
-  // One walk over the view reaches every record once, whatever the sort order.
-  const int32_t cursor = Dbf->Cursor;
-  for (int32_t pos = 0; pos < Dbf->ViewCount; ++pos) {
-    Dbf->GoTo(pos);
-    const int32_t i = Dbf->CurRecord;
-    if (i < 0 || i >= GetObjectCount()) continue;
-    const std::string v = std::string(Trim(Dbf->GetFieldData(f)));
+  // Object i takes the value of its own record, whatever the table's view shows.
+  const int32_t n = std::min(GetObjectCount(), Dbf->GetRecordCount());
+  for (int32_t i = 0; i < n; ++i) {
+    const std::string v = std::string(Trim(Dbf->DisplayValue(i, f)));
     if (!v.empty()) Geo->Store.SetLabel(i, v);
   }
-  Dbf->GoTo(cursor);
 }
 
 void TShapeGeo::ClearLabels() {

@@ -474,8 +474,12 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
   if (layer.HasDbf && layer.Dbf && layer.Dbf->IsValid()) {
     if (layer.LabelField.empty() && layer.Dbf->GetFieldCount() > 0)
       layer.LabelField = layer.Dbf->GetFieldName(0);
+    // The object's own record, whether or not the table's view shows it now.
     layer.Dbf->GoToRecord(hitObject);
-    map_.InfoText = layer.Dbf->GetFieldDataByName(layer.LabelField);
+    const int32_t field = layer.Dbf->GetFieldNum(layer.LabelField);
+    map_.InfoText = field >= 0 && hitObject < layer.Dbf->GetRecordCount()
+                        ? layer.Dbf->DisplayValue(hitObject, field)
+                        : std::string();
     if (!map_.LabelEdit) {
       HideGeoLabel();
       const TShapeGeo* hit = &layer;
