@@ -1,8 +1,13 @@
 #!/usr/bin/python3
-"""Writes big_lines.shp/.shx/.dbf: 4,000 random-walk polylines of 1,000 vertices each
-(4 million vertices) in a 100 km square, for the paint benchmarks. Deterministic (fixed
-seed), so every run and every renderer sees the same file.
-Usage: /usr/bin/python3 bench/make_lines.py OUTDIR   (needs python3-pyshp)"""
+"""Writes large polyline shape files (.shp/.shx/.dbf) of random walks in a 100 km square for
+the paint and load benchmarks. Deterministic (fixed seed), so every run, renderer and reader
+sees the same file.
+
+  big_lines:  4,000 lines of 1,000 vertices (4 million vertices), the default.
+  big_coast:  250 lines of 19,440 vertices (4.86 million vertices), long lines like a
+              coastline (--coast).
+
+Usage: /usr/bin/python3 bench/make_lines.py OUTDIR [--coast]   (needs python3-pyshp)"""
 import math
 import os
 import random
@@ -10,12 +15,18 @@ import sys
 
 import shapefile
 
-LINES, VERTICES, SIDE, STEP = 4000, 1000, 100000.0, 60.0
+SIDE, STEP = 100000.0, 60.0
+args = [a for a in sys.argv[1:] if not a.startswith("--")]
+coast = "--coast" in sys.argv[1:]
+if coast:
+    NAME, LINES, VERTICES, SEED = "big_coast", 250, 19440, 4343
+else:
+    NAME, LINES, VERTICES, SEED = "big_lines", 4000, 1000, 4242
 
-out = sys.argv[1] if len(sys.argv) > 1 else "."
+out = args[0] if args else "."
 os.makedirs(out, exist_ok=True)
-rng = random.Random(4242)
-w = shapefile.Writer(os.path.join(out, "big_lines"), shapeType=shapefile.POLYLINE)
+rng = random.Random(SEED)
+w = shapefile.Writer(os.path.join(out, NAME), shapeType=shapefile.POLYLINE)
 w.field("ID", "N", 10, 0)
 w.field("NAME", "C", 16)
 for n in range(LINES):
@@ -24,11 +35,11 @@ for n in range(LINES):
     pts = []
     for _ in range(VERTICES):
         pts.append((x, y))
-        # A walk that turns gently, so lines look like roads or rivers, kept inside the square.
+        # A walk that turns gently, so lines look like roads, rivers or coasts, kept inside the square.
         heading += rng.gauss(0, 0.3)
         x = min(max(x + STEP * rng.random() * math.cos(heading), 0), SIDE)
         y = min(max(y + STEP * rng.random() * math.sin(heading), 0), SIDE)
     w.line([pts])
     w.record(n + 1, "Line %d" % (n + 1))
 w.close()
-print("wrote", os.path.join(out, "big_lines.shp"), LINES, "lines,", LINES * VERTICES, "vertices")
+print("wrote", os.path.join(out, NAME + ".shp"), LINES, "lines,", LINES * VERTICES, "vertices")
