@@ -26,7 +26,8 @@ void TShapeGeo::FinishGeometry() {
 }
 
 void TShapeGeo::AttachTable(const std::string& tableFile, const std::string& labelField,
-                            bool generateWhenMissing, int32_t firstRecord, int32_t maxRecords) {
+                            bool generateWhenMissing, int32_t firstRecord, int32_t maxRecords,
+                            std::shared_ptr<const FileBytes>* sharedBytes) {
   LabelField.clear();
   HasDbf = 0;
   std::error_code ec;
@@ -37,7 +38,17 @@ void TShapeGeo::AttachTable(const std::string& tableFile, const std::string& lab
     if (!sibling.empty()) table = sibling;
   }
   if (!table.empty() && fs::is_regular_file(table, ec)) {
-    Dbf = std::make_unique<THDEfile>(table, TableOpenOptions::LayerPart(firstRecord, maxRecords));
+    const TableOpenOptions part = TableOpenOptions::LayerPart(firstRecord, maxRecords);
+    if (sharedBytes) {
+      // The parts of one shape file read its table once and share the bytes.
+      if (!*sharedBytes) {
+        auto bytes = std::make_shared<FileBytes>();
+        if (ReadWholeFile(table, *bytes).Ok()) *sharedBytes = std::move(bytes);
+      }
+      Dbf = std::make_unique<THDEfile>(*sharedBytes, table, part);
+    } else {
+      Dbf = std::make_unique<THDEfile>(table, part);
+    }
     if (!Dbf->IsValid()) {
       HasDbf = 0;
       Status = kStatusBadTable;

@@ -103,9 +103,11 @@ class TShapeGeo {
   int32_t PartNumber = 1;
   ShapeSplitState Split;
 
-  // Attaches the attribute table after the geometry was read (shared by the readers).
+  // Attaches the attribute table after the geometry was read. With `sharedBytes`, the
+  // table's file is read into it when it is still empty, and taken from it when not.
   void AttachTable(const std::string& tableFile, const std::string& labelField,
-                   bool generateWhenMissing, int32_t firstRecord, int32_t maxRecords);
+                   bool generateWhenMissing, int32_t firstRecord, int32_t maxRecords,
+                   std::shared_ptr<const FileBytes>* sharedBytes = nullptr);
   void AttachGeneratedTable();
   // Stores the layer bounds as the file bounds and finishes the geometry container.
   void FinishGeometry();

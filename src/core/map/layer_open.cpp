@@ -74,8 +74,14 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
   l.Loaded = l.Shown = 1;
   // A split layer takes exactly the table records of its own objects.
   const int32_t maxRecords = l.SplitPending() ? l.GetObjectCount() : kMaxTableRecords;
-  l.AttachTable(tableFile, labelField, ext == ".shp", firstRecord, maxRecords);
+  // A split file's parts read the table once: the first part reads it, the others share it.
+  std::shared_ptr<const FileBytes> tableBytes =
+      continuation ? previous->Split.TableBytes : std::shared_ptr<const FileBytes>();
+  const bool split = continuation || l.SplitPending();
+  l.AttachTable(tableFile, labelField, ext == ".shp", firstRecord, maxRecords,
+                split ? &tableBytes : nullptr);
   if (l.SplitPending()) {
+    l.Split.TableBytes = std::move(tableBytes);
     // The continuation reads the table on from where this part stopped (a generated table
     // is made afresh for it).
     l.Split.TableNextRecord = l.Dbf ? l.Dbf->NextPhysicalRecord : 0;

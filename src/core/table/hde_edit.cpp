@@ -34,7 +34,7 @@ void THDEfile::RebuildRecords(int32_t newStride, int32_t keep, Fill fill) {
   }
   ownRecords_ = std::move(rebuilt);
   recordBase_ = ownRecords_.data();
-  fileBytes_ = FileBytes();
+  fileBytes_.reset();
   stride_ = newStride;
 }
 

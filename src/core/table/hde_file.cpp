@@ -39,8 +39,18 @@ THDEfile::THDEfile(const std::string& fileName, const TableOpenOptions& options)
     return;
   }
   Reset(fileName);
-  FileBytes bytes;
-  if (ReadWholeFile(fileName, bytes).Failed()) {
+  auto bytes = std::make_shared<FileBytes>();
+  if (ReadWholeFile(fileName, *bytes).Failed()) {
+    Invalidate("Error: cannot read DBF file...");
+    return;
+  }
+  Load(std::move(bytes), options);
+}
+
+THDEfile::THDEfile(std::shared_ptr<const FileBytes> bytes, const std::string& fileName,
+                   const TableOpenOptions& options) {
+  Reset(fileName);
+  if (!bytes) {
     Invalidate("Error: cannot read DBF file...");
     return;
   }
@@ -50,7 +60,7 @@ THDEfile::THDEfile(const std::string& fileName, const TableOpenOptions& options)
 THDEfile::THDEfile(BytesTag, std::string_view bytes, const std::string& fileName,
                    const TableOpenOptions& options) {
   Reset(fileName);
-  Load(FileBytes::Copy(bytes), options);
+  Load(std::make_shared<const FileBytes>(FileBytes::Copy(bytes)), options);
 }
 
 std::unique_ptr<THDEfile> THDEfile::FromBytes(std::string_view bytes, const std::string& fileName,
@@ -78,7 +88,7 @@ void THDEfile::Reset(const std::string& fileName) {
   Order.clear();
   Stored.clear();
   setGridList.clear();
-  fileBytes_ = FileBytes();
+  fileBytes_.reset();
   ownRecords_.clear();
   recordBase_ = nullptr;
   stride_ = 0;
@@ -95,8 +105,8 @@ void THDEfile::Invalidate(const std::string& message) {
   ErrorText = message + ":" + FileName;
 }
 
-void THDEfile::Load(FileBytes bytes, const TableOpenOptions& options) {
-  const std::string_view data = bytes.View();
+void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options) {
+  const std::string_view data = bytes->View();
   const std::string damaged = "Error: damaged DBF header...";
   if (data.size() < 32) return Invalidate(damaged);
   std::memcpy(Header.data(), data.data(), 32);
@@ -158,9 +168,11 @@ void THDEfile::Load(FileBytes bytes, const TableOpenOptions& options) {
     kept = 0;
     for (int64_t p = 0; p < count; ++p) kept += area[p * recordLength] != '*';
   }
-  // The records stay in the file's bytes when they are most of them; a small part of a big
-  // file, or a table without its deleted records, gets a copy of just the records it keeps.
-  if (kept == count && static_cast<size_t>(count) * stride * 2 >= data.size()) {
+  // The records stay in the file's bytes when they are most of them, or when the bytes are
+  // shared by the parts of a layer; a small part of a file read for it alone, or a table
+  // without its deleted records, gets a copy of just the records it keeps.
+  const bool shared = bytes.use_count() > 1;
+  if (kept == count && (shared || static_cast<size_t>(count) * stride * 2 >= data.size())) {
     recordBase_ = area;
     fileBytes_ = std::move(bytes);
   } else {
@@ -182,11 +194,11 @@ void THDEfile::Load(FileBytes bytes, const TableOpenOptions& options) {
 }
 
 void THDEfile::OwnRecords() {
-  if (fileBytes_.empty()) return;
+  if (!fileBytes_) return;
   ownRecords_.assign(recordBase_, recordBase_ + static_cast<size_t>(storedRecords_) *
                                                     static_cast<size_t>(stride_));
   recordBase_ = ownRecords_.data();
-  fileBytes_ = FileBytes();
+  fileBytes_.reset();
 }
 
 void THDEfile::BuildGridList() {

@@ -68,6 +68,10 @@ class THDEfile {
  public:
   // Opens a table file. A name starting with "~" creates a generated table instead.
   explicit THDEfile(const std::string& fileName, const TableOpenOptions& options = {});
+  // Opens a table from the bytes of its file read once and shared: the layer parts of a big
+  // shape file each take their records from the same bytes, without a copy.
+  THDEfile(std::shared_ptr<const FileBytes> bytes, const std::string& fileName,
+           const TableOpenOptions& options);
   ~THDEfile();
   // Opens a table from bytes already in memory (as if they were the file `fileName`).
   static std::unique_ptr<THDEfile> FromBytes(std::string_view bytes, const std::string& fileName,
@@ -184,7 +188,7 @@ class THDEfile {
   THDEfile(BytesTag, std::string_view bytes, const std::string& fileName,
            const TableOpenOptions& options);
   void Reset(const std::string& fileName);
-  void Load(FileBytes bytes, const TableOpenOptions& options);
+  void Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options);
   void Invalidate(const std::string& message);
   bool ValidField(int32_t f) const;
   void CreateGenerated(const std::string& text);
@@ -207,7 +211,7 @@ class THDEfile {
   void WriteRecordBytes(int32_t r);
   void SortView(const std::vector<double>& numKeys, const std::vector<std::string>* textKeys);
 
-  FileBytes fileBytes_;               // the file as read while its bytes hold the records
+  std::shared_ptr<const FileBytes> fileBytes_;  // the file as read, while it holds the records
   std::vector<char> ownRecords_;      // the records once the table owns them
   const char* recordBase_ = nullptr;  // first record, in fileBytes_ or ownRecords_
   int32_t stride_ = 0;                // bytes per record, flag included
