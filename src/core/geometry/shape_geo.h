@@ -18,10 +18,11 @@ constexpr int32_t kMaxLayerRecords = 32759;
 
 // What a split shape file leaves for its continuation layer.
 struct ShapeSplitState {
-  std::shared_ptr<const FileBytes> Stream;  // the whole file
-  size_t Position = 0;                      // where the next record starts
-  int32_t GeoType = 0;                      // geometry type of the first part
-  int32_t TableNextRecord = 0;              // first physical table record of the continuation
+  std::shared_ptr<const FileBytes> Stream;      // the whole file
+  size_t Position = 0;                          // where the next record starts
+  int32_t GeoType = 0;                          // geometry type of the first part
+  int32_t TableNextRecord = 0;                  // first physical table record of the continuation
+  std::shared_ptr<const FileBytes> TableBytes;  // the table file, read once for all parts
 };
 
 class TShapeGeo {

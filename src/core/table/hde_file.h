@@ -212,11 +212,11 @@ class THDEfile {
   void SortView(const std::vector<double>& numKeys, const std::vector<std::string>* textKeys);
 
   std::shared_ptr<const FileBytes> fileBytes_;  // the file as read, while it holds the records
-  std::vector<char> ownRecords_;      // the records once the table owns them
-  const char* recordBase_ = nullptr;  // first record, in fileBytes_ or ownRecords_
-  int32_t stride_ = 0;                // bytes per record, flag included
-  int32_t storedRecords_ = 0;         // records held (RecordCount may be -1 for invalid)
-  std::vector<FieldSlot> slots_;      // per field
+  std::vector<char> ownRecords_;                // the records once the table owns them
+  const char* recordBase_ = nullptr;            // first record, in fileBytes_ or ownRecords_
+  int32_t stride_ = 0;                          // bytes per record, flag included
+  int32_t storedRecords_ = 0;                   // records held (RecordCount may be -1 for invalid)
+  std::vector<FieldSlot> slots_;                // per field
   std::vector<JoinedBlock> joins_;
   bool hasCurrent_ = false;  // a GoTo has chosen a current record
 
