@@ -18,7 +18,7 @@ constexpr int32_t kMaxLayerRecords = 32759;
 
 // What a split shape file leaves for its continuation layer.
 struct ShapeSplitState {
-  std::shared_ptr<const FileBytes> Stream;      // the whole file
+  bool Pending = false;                         // more records follow than the layer took
   size_t Position = 0;                          // where the next record starts
   int32_t GeoType = 0;                          // geometry type of the first part
   int32_t TableNextRecord = 0;                  // first physical table record of the continuation
@@ -36,7 +36,7 @@ class TShapeGeo {
   TShapeGeo& operator=(const TShapeGeo&) = delete;
 
   // True when the file held more records than one layer takes: a continuation follows.
-  bool SplitPending() const { return Split.Stream != nullptr; }
+  bool SplitPending() const { return Split.Pending; }
 
   // Forwarding queries and setters on one object.
   int32_t GetObjectCount() const { return Geo ? Geo->GetObjectCount() : 0; }

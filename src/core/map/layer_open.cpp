@@ -24,25 +24,21 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
     l.Warning = "unknown layer file type \"" + ext + "\"";
     return layer;
   }
-  std::shared_ptr<const FileBytes> stream;
   if (continuation) {
-    stream = previous->Split.Stream;
     l.FileName = previous->FileName;
     l.PartNumber = previous->PartNumber + 1;
-  } else {
-    auto bytes = std::make_shared<FileBytes>();
-    if (Error e = ReadWholeFile(geoFile, *bytes); e.Failed()) {
-      l.Status = TShapeGeo::kStatusBadGeometry;
-      l.Warning = e.Reason();
-      return layer;
-    }
-    stream = std::move(bytes);
   }
 
   int32_t firstRecord = 0;
   LayerGeometry geometry;
   if (ext == ".tvo") {
-    NativeReadResult read = ReadNativeFile(stream->Bytes());
+    FileBytes bytes;
+    if (Error e = ReadWholeFile(geoFile, bytes); e.Failed()) {
+      l.Status = TShapeGeo::kStatusBadGeometry;
+      l.Warning = e.Reason();
+      return layer;
+    }
+    NativeReadResult read = ReadNativeFile(bytes.Bytes());
     if (read.Failure.Failed()) {
       l.Status = TShapeGeo::kStatusBadGeometry;
       l.Warning = read.Failure.Reason();
@@ -51,9 +47,9 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
     geometry = std::move(read.Geometry);
   } else {
     if (continuation) firstRecord = previous->Split.TableNextRecord;
-    ShapeReadResult read =
-        ReadShapeFile(stream->Bytes(), continuation ? previous->Split.Position : 0,
-                      continuation ? previous->Split.GeoType : 0);
+    // A continuation reads on from where the previous part of the same file stopped.
+    ShapeReadResult read = ReadShapeFile(l.FileName, continuation ? previous->Split.Position : 0,
+                                         continuation ? previous->Split.GeoType : 0);
     if (read.Failure.Failed()) {
       l.Status = TShapeGeo::kStatusBadGeometry;
       l.Warning = read.Failure.Reason();
@@ -63,7 +59,7 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
     l.Warning = std::move(read.Warning);
     geometry = std::move(read.Geometry);
     if (read.SplitPending) {
-      l.Split.Stream = stream;
+      l.Split.Pending = true;
       l.Split.Position = read.NextPosition;
       l.Split.GeoType = geometry.GeoType;
     }

@@ -1,7 +1,14 @@
 #include "core/formats/shape/shape_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "core/geometry/shape_geo.h"
 #include "core/io/byte_reader.h"
@@ -22,13 +29,90 @@ struct PolyRecord {
   size_t PartsAt = 0, PointsAt = 0;  // byte positions in the file
 };
 
+// Where the records come from: bytes already in memory, or a file read in windows. Both
+// hand out one whole record at a time (header and content), checked against the bytes
+// really there.
+enum class Fetch { Record, End, CutOff };
+
+class SpanSource {
+ public:
+  SpanSource(std::span<const uint8_t> bytes, size_t start) : bytes_(bytes), pos_(start) {}
+  bool AtEnd() const { return pos_ >= bytes_.size(); }
+  size_t Position() const { return pos_; }
+  // The next `n` bytes, or null when fewer are left.
+  const uint8_t* Peek(size_t n) {
+    return bytes_.size() - pos_ >= n ? bytes_.data() + pos_ : nullptr;
+  }
+  void Advance(size_t n) { pos_ += n; }
+  size_t Remaining() const { return bytes_.size() - pos_; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t pos_;
+};
+
+// A file read front to back through a window that is refilled as records are consumed, so
+// a layer file of any size never sits in memory whole next to the vertices taken from it.
+class FileSource {
+ public:
+  FileSource(int fd, size_t fileSize, size_t start) : fd_(fd), size_(fileSize), pos_(start) {
+    window_.resize(kWindow);
+  }
+  bool AtEnd() const { return pos_ >= size_; }
+  size_t Position() const { return pos_; }
+  size_t Remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }
+  const uint8_t* Peek(size_t n) {
+    if (n > Remaining()) return nullptr;
+    if (end_ - begin_ < n && !Fill(n)) return nullptr;
+    return window_.data() + begin_;
+  }
+  void Advance(size_t n) {
+    begin_ += n;
+    pos_ += n;
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  static constexpr size_t kWindow = size_t{1} << 20;
+
+  // Makes at least n bytes available from the current position.
+  bool Fill(size_t n) {
+    const size_t have = end_ - begin_;
+    if (begin_ > 0) {
+      std::memmove(window_.data(), window_.data() + begin_, have);
+      begin_ = 0;
+      end_ = have;
+    }
+    if (window_.size() < n) window_.resize(n);  // a record larger than the window
+    const size_t want = std::min(window_.size(), Remaining());
+    while (end_ < want) {
+      const ssize_t got =
+          ::pread(fd_, window_.data() + end_, want - end_, static_cast<off_t>(pos_ + end_));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        failed_ = true;  // the file shrank or cannot be read any more
+        return false;
+      }
+      end_ += static_cast<size_t>(got);
+    }
+    return end_ >= n;
+  }
+
+  int fd_;
+  size_t size_;
+  size_t pos_;
+  std::vector<uint8_t> window_;
+  size_t begin_ = 0, end_ = 0;  // the unread bytes in the window
+  bool failed_ = false;
+};
+
 // Walks the records of one layer and hands each object to a sink. The walk is done twice
 // with the same rules: once counting, so every buffer is allocated once at its final size,
 // and once filling.
-template <typename Sink>
+template <typename Source, typename Sink>
 class RecordWalker {
  public:
-  RecordWalker(const ByteReader& in, Sink& sink) : in_(in), sink_(sink) {}
+  RecordWalker(Source& source, Sink& sink) : src_(source), sink_(sink) {}
 
   Stop Walk() {
     Stop s;
@@ -38,21 +122,27 @@ class RecordWalker {
   }
 
   int32_t Counter() const { return counter_; }
-  size_t Position() const { return in_.Position(); }
+  size_t Position() const { return src_.Position(); }
   const std::string& Damage() const { return damage_; }
 
  private:
   Stop Record() {
     if (++counter_ == kMaxLayerRecords + 1) return Stop::End;  // a continuation follows
-    if (in_.Remaining() == 0) return Stop::End;
-    const size_t start = in_.Position();
-    int32_t recNo = 0, contentWords = 0, type = 0;
-    if (!in_.ReadBE32(recNo) || !in_.ReadBE32(contentWords)) return Fail("record header cut off");
+    if (src_.AtEnd()) return Stop::End;
+    const uint8_t* head = src_.Peek(8);
+    if (!head) return Fail("record header cut off");
+    ByteReader h(head, 8);
+    int32_t recNo = 0, contentWords = 0;
+    h.ReadBE32(recNo);
+    h.ReadBE32(contentWords);
     if (contentWords < 2) return Fail("record content length below 4 bytes");
     const size_t contentBytes = static_cast<size_t>(contentWords) * 2;
-    if (contentBytes > in_.Remaining()) return Fail("record runs past the end of the file");
-    const size_t next = start + 8 + contentBytes;
-    in_.ReadLE32(type);
+    if (contentBytes > src_.Remaining() - 8) return Fail("record runs past the end of the file");
+    const uint8_t* rec = src_.Peek(8 + contentBytes);
+    if (!rec) return Fail("record runs past the end of the file");
+    ByteReader in(rec, 8 + contentBytes, 8);
+    int32_t type = 0;
+    in.ReadLE32(type);
     bool goOn = true;
     switch (FlatShapeType(type)) {
       case 0:
@@ -61,8 +151,7 @@ class RecordWalker {
         break;
       case 1: {
         if (contentBytes < 20) return Fail("point record too short");
-        const size_t p = in_.Position();
-        sink_.Point(in_.LEDoubleAt(p), in_.LEDoubleAt(p + 8));
+        sink_.Point(in.LEDoubleAt(12), in.LEDoubleAt(20));
         // A point record of another length than its type has ends the layer after it.
         goOn = type == 1    ? contentWords == 10
                : type == 11 ? contentWords == 14 || contentWords == 18
@@ -71,12 +160,12 @@ class RecordWalker {
       }
       case 3:
       case 5: {
-        PolyRecord rec;
-        if (const Stop s = ReadPoly(contentBytes, rec); s != Stop::Next) return s;
-        if (rec.NumParts == 0 || rec.NumPoints == 0) {
+        PolyRecord poly;
+        if (const Stop s = ReadPoly(in, contentBytes, poly); s != Stop::Next) return s;
+        if (poly.NumParts == 0 || poly.NumPoints == 0) {
           sink_.Empty();  // a shape without parts or points has no geometry
         } else {
-          sink_.Poly(in_, rec);
+          sink_.Poly(in, poly);
         }
         break;
       }
@@ -85,17 +174,17 @@ class RecordWalker {
         sink_.Empty();
         break;
     }
-    in_.Seek(next);
+    src_.Advance(8 + contentBytes);
     return goOn ? Stop::Next : Stop::End;
   }
 
-  Stop ReadPoly(size_t contentBytes, PolyRecord& rec) {
+  Stop ReadPoly(const ByteReader& in, size_t contentBytes, PolyRecord& rec) {
     if (contentBytes < 44) return Fail("line or polygon record too short");
-    const size_t p = in_.Position();
-    rec.Box = {in_.LEDoubleAt(p), in_.LEDoubleAt(p + 8), in_.LEDoubleAt(p + 16),
-               in_.LEDoubleAt(p + 24)};
-    rec.NumParts = in_.LE32At(p + 32);
-    rec.NumPoints = in_.LE32At(p + 36);
+    const size_t p = 12;  // after the record header and the shape type
+    rec.Box = {in.LEDoubleAt(p), in.LEDoubleAt(p + 8), in.LEDoubleAt(p + 16),
+               in.LEDoubleAt(p + 24)};
+    rec.NumParts = in.LE32At(p + 32);
+    rec.NumPoints = in.LE32At(p + 36);
     if (rec.NumParts == 0 || rec.NumPoints == 0) return Stop::Next;
     if (rec.NumParts < 0 || rec.NumPoints < 0) return Fail("negative part or point count");
     // The X and Y part of the record; Z and M values follow it and are skipped.
@@ -106,7 +195,7 @@ class RecordWalker {
     rec.PointsAt = rec.PartsAt + 4 * static_cast<size_t>(rec.NumParts);
     int32_t prev = 0;
     for (int32_t k = 0; k < rec.NumParts; ++k) {
-      const int32_t s = in_.LE32At(rec.PartsAt + 4 * static_cast<size_t>(k));
+      const int32_t s = in.LE32At(rec.PartsAt + 4 * static_cast<size_t>(k));
       if (s < prev || s >= rec.NumPoints || (k == 0 && s != 0)) return Fail("bad part start index");
       prev = s;
     }
@@ -118,7 +207,7 @@ class RecordWalker {
     return Stop::Damaged;
   }
 
-  ByteReader in_;
+  Source& src_;
   Sink& sink_;
   int32_t counter_ = 0;
   std::string damage_;
@@ -228,62 +317,120 @@ int32_t FlatShapeType(int32_t shapeType) {
   }
 }
 
-ShapeReadResult ReadShapeFile(std::span<const uint8_t> bytes, size_t startPos,
-                              int32_t continuationGeoType) {
-  ShapeReadResult result;
-  ByteReader in(bytes.data(), bytes.size());
-  int32_t geoType = 0;
-  if (continuationGeoType == 0) {
-    int32_t fileCode = 0;
-    if (bytes.size() < kHeaderSize) {
-      result.Failure = Error::Fail("file shorter than a shape file header");
-      return result;
-    }
-    if (!in.ReadBE32(fileCode) || fileCode != kShapeFileCode) {
-      result.Failure = Error::Fail("not a shape file (wrong file code)");
-      return result;
-    }
-    const int32_t shapeType = in.LE32At(32);
-    const int32_t flat = FlatShapeType(shapeType);
-    result.FileShapeType = shapeType;
-    if (flat != 1 && flat != 3 && flat != 5) {
-      result.Failure = Error::Fail("unsupported shape type " + std::to_string(shapeType));
-      return result;
-    }
-    geoType = flat + 50;
-    result.FileBounds = {in.LEDoubleAt(36), in.LEDoubleAt(44), in.LEDoubleAt(52),
-                         in.LEDoubleAt(60)};
-    in.Seek(kHeaderSize);
-  } else {
-    if ((continuationGeoType != kGeoPoint && continuationGeoType != kGeoPolyline &&
-         continuationGeoType != kGeoPolygon) ||
-        !in.Seek(startPos)) {
+namespace {
+
+// Reads the 100-byte header from `header` (null when the file is shorter) or checks the
+// continuation's geometry type; false (with the failure set) when the file cannot be read.
+bool StartLayer(const uint8_t* header, int32_t continuationGeoType, ShapeReadResult& result,
+                int32_t& geoType) {
+  if (continuationGeoType != 0) {
+    if (continuationGeoType != kGeoPoint && continuationGeoType != kGeoPolyline &&
+        continuationGeoType != kGeoPolygon) {
       result.Failure = Error::Fail("the continuation of the layer cannot be read");
-      return result;
+      return false;
     }
     geoType = continuationGeoType;
+    return true;
   }
+  if (!header) {
+    result.Failure = Error::Fail("file shorter than a shape file header");
+    return false;
+  }
+  ByteReader in(header, kHeaderSize);
+  int32_t fileCode = 0;
+  if (!in.ReadBE32(fileCode) || fileCode != kShapeFileCode) {
+    result.Failure = Error::Fail("not a shape file (wrong file code)");
+    return false;
+  }
+  const int32_t shapeType = in.LE32At(32);
+  const int32_t flat = FlatShapeType(shapeType);
+  result.FileShapeType = shapeType;
+  if (flat != 1 && flat != 3 && flat != 5) {
+    result.Failure = Error::Fail("unsupported shape type " + std::to_string(shapeType));
+    return false;
+  }
+  geoType = flat + 50;
+  result.FileBounds = {in.LEDoubleAt(36), in.LEDoubleAt(44), in.LEDoubleAt(52), in.LEDoubleAt(60)};
+  return true;
+}
 
+// The two walks over the records: counting, then filling buffers of the final size.
+template <typename Source, typename MakeSource>
+void ReadRecords(MakeSource makeSource, int32_t geoType, ShapeReadResult& result) {
   LayerGeometry& g = result.Geometry;
   g.GeoType = geoType;
   CountingSink counts;
-  RecordWalker<CountingSink>(in, counts).Walk();
+  {
+    Source counting = makeSource();
+    RecordWalker<Source, CountingSink>(counting, counts).Walk();
+  }
   g.Records.reserve(counts.Objects);
   g.Vertices.resize(counts.Vertices);
   g.Parts.resize(counts.Parts);
 
+  Source source = makeSource();
   FillingSink fill{g};
-  RecordWalker<FillingSink> walker(in, fill);
+  RecordWalker<Source, FillingSink> walker(source, fill);
   const Stop stop = walker.Walk();
+  // Should the file have changed between the walks, keep only what the second one filled.
+  g.Vertices.resize(fill.nextVertex);
+  g.Parts.resize(fill.nextPart);
   if (stop == Stop::Damaged) {
     result.Warning = "damaged record " + std::to_string(walker.Counter()) + ": " + walker.Damage() +
                      "; the layer keeps the " + std::to_string(g.Records.size()) +
                      " objects before it";
   }
-  if (walker.Counter() == kMaxLayerRecords + 1 && walker.Position() < bytes.size()) {
+  if (walker.Counter() == kMaxLayerRecords + 1 && !source.AtEnd()) {
     result.SplitPending = true;
     result.NextPosition = walker.Position();
   }
+}
+
+}  // namespace
+
+ShapeReadResult ReadShapeFile(std::span<const uint8_t> bytes, size_t startPos,
+                              int32_t continuationGeoType) {
+  ShapeReadResult result;
+  int32_t geoType = 0;
+  const uint8_t* header = bytes.size() >= kHeaderSize ? bytes.data() : nullptr;
+  if (!StartLayer(header, continuationGeoType, result, geoType)) return result;
+  const size_t start = continuationGeoType == 0 ? kHeaderSize : startPos;
+  if (start > bytes.size()) {
+    result.Failure = Error::Fail("the continuation of the layer cannot be read");
+    return result;
+  }
+  ReadRecords<SpanSource>([&] { return SpanSource(bytes, start); }, geoType, result);
+  return result;
+}
+
+ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos,
+                              int32_t continuationGeoType) {
+  ShapeReadResult result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.Failure = Error::Fail("cannot open \"" + path + "\": " + std::strerror(errno));
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    result.Failure = Error::Fail("not a regular file \"" + path + "\"");
+    return result;
+  }
+  const auto size = static_cast<size_t>(st.st_size);
+  uint8_t header[kHeaderSize];
+  const bool haveHeader = size >= kHeaderSize &&
+                          ::pread(fd, header, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize);
+  int32_t geoType = 0;
+  if (StartLayer(haveHeader ? header : nullptr, continuationGeoType, result, geoType)) {
+    const size_t start = continuationGeoType == 0 ? kHeaderSize : startPos;
+    if (start > size) {
+      result.Failure = Error::Fail("the continuation of the layer cannot be read");
+    } else {
+      ReadRecords<FileSource>([&] { return FileSource(fd, size, start); }, geoType, result);
+    }
+  }
+  ::close(fd);
   return result;
 }
 

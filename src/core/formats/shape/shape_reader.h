@@ -38,4 +38,9 @@ struct [[nodiscard]] ShapeReadResult {
 ShapeReadResult ReadShapeFile(std::span<const uint8_t> bytes, size_t startPos = 0,
                               int32_t continuationGeoType = 0);
 
+// The same from a file, read front to back through a small window: the file never sits in
+// memory whole beside the vertices taken from it.
+ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos = 0,
+                              int32_t continuationGeoType = 0);
+
 }  // namespace tervio
