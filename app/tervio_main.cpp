@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
   // Numbers in files and in the read-out always use "." whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Tervio");
+  QApplication::setApplicationVersion(TERVIO_VERSION);
+  // Ties the windows to the installed desktop entry (its icon and name on Wayland desktops).
+  QGuiApplication::setDesktopFileName("tervio");
 
   tervio::QtDialogs dialogs;
   tervio::QtClipboard clipboard;
