@@ -24,10 +24,10 @@ shot() {
   DISPLAY=$disp openbox >/dev/null 2>&1 &
   local wm=$!
   sleep 0.5
-  # No settings file: the built-in captions of both languages (the viewer is stopped
-  # without writing one).
+  # No settings file: the built-in captions of both languages, English first (the viewer
+  # writes one when it is stopped, so it is removed before every shot).
   rm -f "$work/demo/Tervio.ini"
-  DISPLAY=$disp TERVIO_HOME="$work/demo" TERVIO_STYLE_SEED=${SEED:-2} QT_QPA_PLATFORM=xcb \
+  DISPLAY=$disp TERVIO_HOME="$work/demo" TERVIO_STYLE_SEED=${SEED:-2} QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     "$build/tervio" "$file" \
     >"$work/app.log" 2>&1 &
   local app=$!

@@ -3,13 +3,20 @@
 # Idempotent: when everything is present it prints nothing and exits at once.
 set -euo pipefail
 
+# Packages are installed without their recommendations, so every recommended package a
+# test really needs is named here too (see the notes at the end of each line).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libjpeg62-turbo-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth x11-apps imagemagick
-  shapelib gdal-bin python3-pyshp emf2svg libwmf-bin
+  # Independent readers the tests compare with: shpdump, ogr2ogr, pyshp, emf2svg-conv,
+  # wmf2svg and wmf2gd. libwmf stops without the fonts it only recommends.
+  shapelib gdal-bin python3 python3-pyshp emf2svg libwmf-bin fonts-urw-base35
+  # The Debian package: dpkg-shlibdeps computes its dependencies (it needs `file` to find
+  # the binaries); lintian, desktop-file-validate and update-mime-database check it.
+  dpkg-dev file lintian desktop-file-utils shared-mime-info
 )
 
 missing=()

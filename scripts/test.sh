@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Tervio and runs every test; then builds the core again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs the core tests there.
+# Builds Tervio and runs every test; builds and checks the Debian package; then builds the
+# core again with AddressSanitizer and UndefinedBehaviorSanitizer and runs the core tests
+# there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,6 +13,9 @@ JOBS=${JOBS:-$(nproc)}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$JOBS"
+
+# The Debian package, built with Debian's flags and checked (files, desktop entry, lintian).
+bash scripts/package.sh
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTERVIO_CORE_ONLY=ON \
   -DTERVIO_SANITIZE=ON -DTERVIO_BENCH=OFF >/dev/null

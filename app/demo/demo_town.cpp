@@ -303,7 +303,7 @@ bool MakeDemoTown(const std::string& dir, DemoReport& report) {
         char id[16];
         std::snprintf(id, sizeof id, "H-%02d", hydrant);
         const bool above = dice.Next() < 0.6;
-        char date[16];
+        char date[40];  // room for any int, so optimised builds see no truncation
         std::snprintf(date, sizeof date, "20%02d%02d%02d", 18 + dice.Pick(7), 1 + dice.Pick(12),
                       1 + dice.Pick(28));
         hydrantObjects.push_back(ObjectText({p}));

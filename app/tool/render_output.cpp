@@ -7,10 +7,13 @@
 #include "core/formats/metafile/wmf_writer.h"
 #else
 #include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
 
 #include <cstdlib>
 
 #include "qtgui/map_export.h"
+#include "qtgui/qpainter_canvas.h"
 #endif
 
 namespace tervio::tool {
@@ -44,12 +47,37 @@ bool WritePicture(const std::string& path, int32_t width, int32_t height,
 
 #else
 
+namespace {
+
+// JPEG (.jpg, .jpeg): the map painted onto an image, compressed at quality 90.
+bool IsJpegName(const std::string& path) {
+  const std::string ext = AsciiLower(ExtensionOf(path));
+  return ext == ".jpg" || ext == ".jpeg";
+}
+
+bool WriteJpeg(const std::string& path, int32_t width, int32_t height,
+               const std::function<void(Canvas&)>& paint, std::string& error) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainterCanvas canvas(image);
+    paint(canvas);
+  }
+  QSaveFile file(QString::fromStdString(path));
+  if (file.open(QIODevice::WriteOnly) && image.save(&file, "JPG", 90) && file.commit()) return true;
+  error = "Cannot write file: " + path;
+  if (!file.errorString().isEmpty()) error += "\n" + file.errorString().toStdString();
+  return false;
+}
+
+}  // namespace
+
 bool IsPictureName(const std::string& path) {
-  return MapFileFormatOf(path) != MapFileFormat::Unknown;
+  return IsJpegName(path) || MapFileFormatOf(path) != MapFileFormat::Unknown;
 }
 
 const char* PictureNames() {
-  return ".png .svg .pdf .emf .wmf";
+  return ".png .jpg .svg .pdf .emf .wmf";
 }
 
 namespace {
@@ -77,6 +105,7 @@ std::shared_ptr<void> StartDrawing() {
 
 bool WritePicture(const std::string& path, int32_t width, int32_t height,
                   const std::function<void(Canvas&)>& paint, std::string& error) {
+  if (IsJpegName(path)) return WriteJpeg(path, width, height, paint, error);
   return ExportMap(path, width, height, paint, &error);
 }
 

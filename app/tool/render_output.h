@@ -12,8 +12,8 @@
 
 namespace tervio::tool {
 
-// True for the extensions render can write in this build (.png .svg .pdf .emf .wmf in any
-// letter case; only the metafiles in a build without Qt).
+// True for the extensions render can write in this build (.png .jpg .jpeg .svg .pdf .emf
+// .wmf in any letter case; only the metafiles in a build without Qt).
 bool IsPictureName(const std::string& path);
 // The extensions accepted, for messages.
 const char* PictureNames();

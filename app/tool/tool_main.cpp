@@ -4,6 +4,10 @@
 
 #include "tool.h"
 
+#ifndef TERVIO_VERSION
+#define TERVIO_VERSION "unknown"
+#endif
+
 namespace tervio::tool {
 
 namespace {
@@ -16,8 +20,10 @@ const char kUsage[] =
     "                                    print a table as tab-separated text\n"
     "  convert IN OUT [--visible-only]   write a layer as .tvo or .shp\n"
     "  render [--size WxH] [--labels FIELD] [--seed N] -o OUT FILE...\n"
-    "                                    draw layers to .png, .svg, .pdf, .emf or .wmf\n"
-    "  make-demo DIR                     write the demo town data into DIR\n";
+    "                                    draw layers to .png, .jpg, .svg, .pdf, .emf or .wmf\n"
+    "  make-demo [DIR]                   write the demo town data into DIR (by default the\n"
+    "                                    viewer's data folder)\n"
+    "  --version                         print the version\n";
 }  // namespace
 
 int UsageError(const std::string& message) {
@@ -35,6 +41,10 @@ int main(int argc, char** argv) {
   Args args(argv + 2, argv + argc);
   if (cmd == "-h" || cmd == "--help" || cmd == "help") {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "--version" || cmd == "-V") {
+    std::printf("tervio-tool %s\n", TERVIO_VERSION);
     return 0;
   }
   if (cmd == "info") return CmdInfo(args);

@@ -1,6 +1,6 @@
 // tervio-tool render: opens layer files as the viewer's command line does (random default
 // style, parts of large shape files as further layers), fits the whole map into the picture
-// and writes it as PNG, SVG, PDF, enhanced metafile or old-style metafile. Runs without a
+// and writes it as PNG, JPEG, SVG, PDF, enhanced metafile or old-style metafile. Runs without a
 // display.
 #include <algorithm>
 #include <charconv>

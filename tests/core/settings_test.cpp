@@ -191,6 +191,97 @@ TEST_F(SettingsTest, UnwritableProgramDirKeepsSettingsInUserConfig) {
   EXPECT_EQ(UserConfigDir(), Path("user") + "/.config/tervio/");
 }
 
+TEST_F(SettingsTest, InstalledProgramKeepsItsDataLayoutInTheUsersDataDirectory) {
+  // A system directory counts as installed even for a user who may write there (root).
+  for (const std::string prog : {std::string("/usr/bin/"), Path("missing/prog") + "/"}) {
+    TgF s;
+    s.SetProgramDir(prog);
+    const std::string home = Path("data") + "/tervio/";
+    EXPECT_EQ(s.DataHome, home);
+    EXPECT_EQ(s.SettingsFilePath(), Path("config") + "/tervio/Tervio.ini");
+    EXPECT_EQ(s.DataVectorDir, home + "Data/Vector/");
+    s.ReadSettings();
+    for (const char* d : {"Vector", "Table", "Project", "Events"})
+      EXPECT_TRUE(DirectoryExists(home + "Data/" + d)) << d;
+    // Without a settings file the dialogs start in the data home, not in the program's.
+    EXPECT_EQ(s.VectorDir, home);
+    EXPECT_EQ(s.SavedProjectDir, home);
+    EXPECT_EQ(s.ProgramDir, prog);
+    fs::remove_all(Path("data"));
+  }
+  EXPECT_FALSE(FileExists("/usr/bin/Tervio.ini"));
+
+  // An own program directory keeps the layout below it and creates nothing.
+  TgF own = Load();
+  EXPECT_EQ(own.DataHome, Prog());
+  EXPECT_FALSE(DirectoryExists(Prog() + "Data"));
+  EXPECT_FALSE(DirectoryExists(Path("data")));
+
+  ::setenv("XDG_DATA_HOME", "relative", 1);
+  ::setenv("HOME", Path("user").c_str(), 1);
+  EXPECT_EQ(UserDataDir(), Path("user") + "/.local/share/tervio/");
+}
+
+TEST(LocaleLanguage, CzechLocalesGiveCzech) {
+  struct Case {
+    const char *lcAll, *lcMessages, *lang, *language;
+    int expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "cs_CZ.UTF-8", nullptr, 1},
+      {nullptr, nullptr, "cs", nullptr, 1},
+      {nullptr, nullptr, "CS_cz.iso88592@euro", nullptr, 1},
+      {nullptr, nullptr, "en_US.UTF-8", nullptr, 0},
+      {nullptr, nullptr, "de_DE.UTF-8", nullptr, 0},
+      {nullptr, nullptr, "csb_PL.UTF-8", nullptr, 0},  // Kashubian, not Czech
+      {nullptr, nullptr, nullptr, nullptr, 0},
+      {nullptr, nullptr, "C", nullptr, 0},
+      {"en_GB.UTF-8", nullptr, "cs_CZ.UTF-8", nullptr, 0},  // LC_ALL first
+      {nullptr, "cs_CZ.UTF-8", "en_GB.UTF-8", nullptr, 1},  // then LC_MESSAGES
+      {"", "", "cs_CZ.UTF-8", nullptr, 1},                  // empty counts as unset
+      {nullptr, nullptr, "en_US.UTF-8", "de:cs:en", 1},     // first known LANGUAGE entry
+      {nullptr, nullptr, "cs_CZ.UTF-8", "en_GB:cs", 0},
+      {nullptr, nullptr, "cs_CZ.UTF-8", "de:fr", 1},  // no known entry: the locale
+      {nullptr, nullptr, "C", "cs", 0},               // LANGUAGE is ignored for C
+      {nullptr, nullptr, "POSIX", "cs", 0},
+  };
+  for (const Case& c : cases) {
+    const std::pair<const char*, const char*> vars[] = {{"LC_ALL", c.lcAll},
+                                                        {"LC_MESSAGES", c.lcMessages},
+                                                        {"LANG", c.lang},
+                                                        {"LANGUAGE", c.language}};
+    for (const auto& [name, value] : vars) {
+      if (value) {
+        ::setenv(name, value, 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+    EXPECT_EQ(LocaleLanguage(), c.expected)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+        << (c.lang ? c.lang : "-") << " " << (c.language ? c.language : "-");
+  }
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) ::unsetenv(name);
+}
+
+TEST_F(SettingsTest, FirstStartSpeaksTheLocalesLanguageAndTheFileWinsAfterwards) {
+  ::setenv("LANG", "cs_CZ.UTF-8", 1);
+  TgF first = Load();
+  EXPECT_EQ(first.LanguageIndex, 1);
+  EXPECT_EQ(first.CaptionText(42), "Konec");
+  ASSERT_TRUE(first.WriteSettings());
+  EXPECT_EQ(Load().LanguageIndex, 1);
+
+  // The file's choice wins over the locale, either way.
+  Write("prog/Tervio.ini", "[Language]\r\nactual=0\r\n");
+  EXPECT_EQ(Load().LanguageIndex, 0);
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  Write("prog/Tervio.ini", "[Language]\r\nactual=1\r\n");
+  EXPECT_EQ(Load().LanguageIndex, 1);
+  fs::remove(Path("prog/Tervio.ini"));
+  EXPECT_EQ(Load().LanguageIndex, 0);
+}
+
 TEST_F(SettingsTest, ReadOnlyProgramDirReadsItsFileAndWritesTheUsersCopy) {
   Write("prog/Tervio.ini", "[Projects]\r\ncount=1\r\nprj_1=Town\r\npth_1=t.hgf\r\n");
   fs::permissions(Path("prog"),

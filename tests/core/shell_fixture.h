@@ -24,6 +24,10 @@ class ShellDirTest : public ::testing::Test {
     std::filesystem::create_directories(root_ / "prog");
     ::unsetenv("TERVIO_HOME");
     ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    // The first start's language follows the locale: English unless a test says otherwise.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) ::unsetenv(name);
+    ::setenv("LANG", "C", 1);
   }
   void TearDown() override {
     std::error_code ec;
@@ -31,6 +35,7 @@ class ShellDirTest : public ::testing::Test {
                                  std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(root_, ec);
     ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_DATA_HOME");
   }
   // Full path of a file below the test folder.
   std::string Path(const std::string& relative) const { return (root_ / relative).string(); }

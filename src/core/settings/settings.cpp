@@ -47,6 +47,34 @@ std::string DirectoryOr(const IniFile& ini, const char* section, const char* key
   return value.empty() ? def : NativePath(value);
 }
 
+// A directory that, by the file system layout of Linux, no program writes into at run
+// time: everything below /usr and /opt, where packages install their programs.
+bool IsSystemDirectory(const std::string& dir) {
+  return dir.starts_with("/usr/") || dir.starts_with("/opt/");
+}
+
+// $VARIABLE/tervio/ when the variable holds an absolute path, else $HOME/<fallback>/tervio/.
+std::string UserDirectory(const char* variable, const char* fallback) {
+  std::string base = GetEnv(variable);
+  if (base.empty() || base[0] != '/') {
+    std::string home = GetEnv("HOME");
+    if (home.empty()) {
+      if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir ? pw->pw_dir : "";
+    }
+    base = WithTrailingSeparator(home) + fallback;
+  }
+  return WithTrailingSeparator(base) + "tervio/";
+}
+
+// The language named by a locale or language name ("cs_CZ.UTF-8", "cs", "en_GB"): 1 for
+// Czech, 0 for English, -1 for any other.
+int LanguageOfLocaleName(std::string_view name) {
+  const std::string language = AsciiLower(name.substr(0, name.find_first_of("_.@")));
+  if (language == "cs") return 1;
+  if (language == "en") return 0;
+  return -1;
+}
+
 bool CreateDirectories(const std::string& dir) {
   if (HasDriveLetter(dir)) return false;
   std::error_code ec;
@@ -95,12 +123,13 @@ std::string TgF::CurrentExecutablePath() {
 
 void TgF::SetProgramDir(const std::string& dir) {
   ProgramDir = WithTrailingSeparator(dir);
-  DataVectorDir = ProgramDir + "Data/Vector/";
-  DataTableDir = ProgramDir + "Data/Table/";
-  DataProjectDir = ProgramDir + "Data/Project/";
-  DataEventsDir = ProgramDir + "Data/Events/";
-  settingsPath_ =
-      (IsDirectoryWritable(ProgramDir) ? ProgramDir : UserConfigDir()) + kSettingsFileName;
+  const bool installed = !IsDirectoryWritable(ProgramDir) || IsSystemDirectory(ProgramDir);
+  DataHome = installed ? UserDataDir() : ProgramDir;
+  DataVectorDir = DataHome + "Data/Vector/";
+  DataTableDir = DataHome + "Data/Table/";
+  DataProjectDir = DataHome + "Data/Project/";
+  DataEventsDir = DataHome + "Data/Events/";
+  settingsPath_ = (installed ? UserConfigDir() : ProgramDir) + kSettingsFileName;
 }
 
 std::string TgF::SettingsReadPath() const {
@@ -144,11 +173,19 @@ void TgF::LoadBuiltInCaptions() {
 std::vector<std::string> TgF::ReadSettings() {
   ResetToDefaults();
   std::vector<std::string> messages;
+  // An installed program keeps its data layout in the user's data directory and makes it
+  // on the first start, so the dialogs and the project lookups have it at hand.
+  if (DataHome != ProgramDir) {
+    for (const std::string* d : {&DataVectorDir, &DataTableDir, &DataProjectDir, &DataEventsDir})
+      CreateDirectories(*d);
+  }
   const std::string path = SettingsReadPath();
   if (!FileExists(path)) {
-    ProjectDir = VectorDir = TableDir = ProgramDir;
-    SavedProjectDir = SavedVectorDir = SavedTableDir = ProgramDir;
+    ProjectDir = VectorDir = TableDir = DataHome;
+    SavedProjectDir = SavedVectorDir = SavedTableDir = DataHome;
     LoadBuiltInCaptions();
+    // The very first start speaks the user's language; from then on the file decides.
+    LanguageIndex = LocaleLanguage();
     return messages;
   }
 
@@ -321,15 +358,27 @@ StartFileKind ClassifyStartFile(const std::string& file) {
 }
 
 std::string UserConfigDir() {
-  std::string base = GetEnv("XDG_CONFIG_HOME");
-  if (base.empty() || base[0] != '/') {
-    std::string home = GetEnv("HOME");
-    if (home.empty()) {
-      if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir ? pw->pw_dir : "";
-    }
-    base = WithTrailingSeparator(home) + ".config";
+  return UserDirectory("XDG_CONFIG_HOME", ".config");
+}
+
+std::string UserDataDir() {
+  return UserDirectory("XDG_DATA_HOME", ".local/share");
+}
+
+uint8_t LocaleLanguage() {
+  std::string locale = GetEnv("LC_ALL");
+  if (locale.empty()) locale = GetEnv("LC_MESSAGES");
+  if (locale.empty()) locale = GetEnv("LANG");
+  if (locale.empty() || locale == "C" || locale == "POSIX") return 0;
+  const std::string priorities = GetEnv("LANGUAGE");
+  for (std::size_t start = 0; start < priorities.size();) {
+    const std::size_t end = std::min(priorities.find(':', start), priorities.size());
+    const int language =
+        LanguageOfLocaleName(std::string_view(priorities).substr(start, end - start));
+    if (language >= 0) return static_cast<uint8_t>(language);
+    start = end + 1;
   }
-  return WithTrailingSeparator(base) + "tervio/";
+  return LanguageOfLocaleName(locale) == 1 ? 1 : 0;
 }
 
 }  // namespace tervio

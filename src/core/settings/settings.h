@@ -4,8 +4,11 @@
 //
 // Directories are native paths ending in "/". The program directory is the directory of
 // the executable unless the environment variable TERVIO_HOME names another one. The
-// settings file lives there; when that directory cannot be written, it lives in the
-// user's configuration directory ($XDG_CONFIG_HOME/tervio or ~/.config/tervio) instead.
+// settings file and the data layout live there, unless the program is installed: when
+// that directory cannot be written or is a system directory (below /usr or /opt), the
+// settings file lives in the user's configuration directory ($XDG_CONFIG_HOME/tervio or
+// ~/.config/tervio) and the data layout in the user's data directory ($XDG_DATA_HOME/tervio
+// or ~/.local/share/tervio), created at start.
 #pragma once
 
 #include <array>
@@ -37,8 +40,8 @@ class TgF {
   // Full path of the running executable (empty when it cannot be found).
   static std::string CurrentExecutablePath();
 
-  // Sets `ProgramDir` (a trailing "/" is added) and the four data directories below it,
-  // and decides where the settings file lives.
+  // Sets `ProgramDir` (a trailing "/" is added), decides where the settings file and the
+  // data layout live, and sets `DataHome` and the four data directories below it.
   void SetProgramDir(const std::string& dir);
 
   // Where the settings file is written: ProgramDir + "Tervio.ini", or the file in the
@@ -51,8 +54,10 @@ class TgF {
   bool UsesUserConfigDir() const { return settingsPath_ != ProgramDir + kSettingsFileName; }
 
   // Fills the settings and the caption table from the settings file, or from the built-in
-  // defaults when there is none. Returns the messages to show (a temporary directory that
-  // cannot be created); reading goes on after them.
+  // defaults when there is none (then the language follows the user's locale, see
+  // LocaleLanguage). An installed program creates the data layout under the user's data
+  // directory first. Returns the messages to show (a temporary directory that cannot be
+  // created); reading goes on after them.
   std::vector<std::string> ReadSettings();
 
   // Reads the project list of the settings file into ProjectNames/ProjectPaths. Returns 2
@@ -114,8 +119,10 @@ class TgF {
   std::vector<std::string> ProjectPaths;
   std::vector<std::string> WorkList;
 
-  // The fixed data layout under the program directory (never created by the program).
+  // The fixed data layout under `DataHome`: the program directory, or the user's data
+  // directory for an installed program (the only case in which the program creates it).
   std::string ProgramDir;
+  std::string DataHome;
   std::string DataVectorDir;
   std::string DataTableDir;
   std::string DataProjectDir;
@@ -138,5 +145,15 @@ StartFileKind ClassifyStartFile(const std::string& file);
 // The user's configuration directory for Tervio: $XDG_CONFIG_HOME/tervio when that is an
 // absolute path, else ~/.config/tervio; with a trailing "/".
 std::string UserConfigDir();
+// The user's data directory for Tervio: $XDG_DATA_HOME/tervio when that is an absolute
+// path, else ~/.local/share/tervio; with a trailing "/".
+std::string UserDataDir();
+
+// The caption language the user's locale asks for: 1 (Czech) for a Czech locale ("cs",
+// "cs_CZ.UTF-8", ...), else 0 (English). The locale of messages decides, as for every
+// program: LC_ALL, else LC_MESSAGES, else LANG. When that is set and is not "C" or "POSIX",
+// a LANGUAGE priority list ("de:cs:en") is read first: its first Czech or English entry
+// decides.
+uint8_t LocaleLanguage();
 
 }  // namespace tervio

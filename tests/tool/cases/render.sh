@@ -9,12 +9,15 @@ magic() { od -An -tx1 -N"$2" "$1" | tr -d ' \n'; }
 # Width and height of a PNG from its header.
 png_size() { echo "$((16#$(od -An -tx1 -j16 -N4 "$1" | tr -d ' \n')))x$((16#$(od -An -tx1 -j20 -N4 "$1" | tr -d ' \n')))"; }
 
-for ext in png svg pdf emf wmf; do
+for ext in png jpg svg pdf emf wmf; do
   check "render $ext" 0 "$TOOL" render --seed 5 --size 320x240 -o "$RD/nc.$ext" "$DATA/nc.shp"
   render_expect "render $ext written" test -s "$RD/nc.$ext"
 done
 render_expect "png signature" test "$(magic "$RD/nc.png" 8)" = 89504e470d0a1a0a
 render_expect "png size" test "$(png_size "$RD/nc.png")" = 320x240
+render_expect "jpeg signature" test "$(magic "$RD/nc.jpg" 3)" = ffd8ff
+check "render .jpeg" 0 "$TOOL" render --size 64x48 -o "$RD/nc.JPEG" "$DATA/nc.shp"
+render_expect ".jpeg is a JPEG" test "$(magic "$RD/nc.JPEG" 3)" = ffd8ff
 render_expect "svg document" grep -q '<svg' "$RD/nc.svg"
 render_expect "pdf document" test "$(head -c 5 "$RD/nc.pdf")" = "%PDF-"
 render_expect "emf header record" test "$(magic "$RD/nc.emf" 4)" = 01000000
@@ -54,5 +57,7 @@ printf 'not a shape file\n' > "$RD/text.shp"
 check "render refused layer" 1 "$TOOL" render -o "$RD/text.png" "$RD/text.shp"
 render_expect "refused layer named" grep -q 'text.shp' /tmp/tervio_tool_err.$$
 check "render lines with z values" 0 "$TOOL" render -o "$RD/storms.png" "$DATA/storms_xyz.shp"
-check "render into a missing folder" 1 "$TOOL" render -o "$RD/no/such/dir/x.png" "$DATA/nc.shp"
+for ext in png jpg; do
+  check "render $ext into a missing folder" 1 "$TOOL" render -o "$RD/no/such/dir/x.$ext" "$DATA/nc.shp"
+done
 rm -rf "$RD"
