@@ -90,7 +90,7 @@ void BM_SaveShapeFileWithTable(benchmark::State& state) {
   const std::string shp = OutFile("parcels.shp");
   ShapeWriteReport report;
   for (auto _ : state) {
-    if (!WriteShapeFile(layer, shp, false, report)) state.SkipWithError("save failed");
+    if (WriteShapeFile(layer, shp, false, report).Failed()) state.SkipWithError("save failed");
   }
   for (const char* ext : {".shp", ".shx", ".dbf"}) fs::remove(fs::path(shp).replace_extension(ext));
 }

@@ -153,8 +153,8 @@ bool WriteLayer(const fs::path& shp, int32_t geoType, const std::vector<std::str
   }
   if (layer.Geo) layer.FinishGeometry();
   ShapeWriteReport written;
-  if (!WriteShapeFile(layer, shp.string(), false, written)) {
-    report.Error = "cannot write " + shp.string() + ": " + written.Error;
+  if (const Error e = WriteShapeFile(layer, shp.string(), false, written); e.Failed()) {
+    report.Error = "cannot write " + shp.string() + ": " + e.Reason();
     return false;
   }
   auto writeFile = [&report](const fs::path& path, const std::string& bytes) {

@@ -42,7 +42,9 @@ bool WritePicture(const std::string& path, int32_t width, int32_t height,
   else
     canvas = std::make_unique<WmfCanvas>(width, height);
   paint(*canvas);
-  return canvas->SaveToFile(path, &error);
+  const Error e = canvas->SaveToFile(path);
+  error = e.Reason();
+  return e.Ok();
 }
 
 #else

@@ -49,12 +49,16 @@ bool WriteLayer(TShapeGeo& layer, const std::string& out, bool native, bool visi
   if (native) {
     NativeWriteReport report;
     const std::string table = fs::path(out).replace_extension(".dbf").string();
-    if (!WriteNativeFile(layer, visibleOnly, out, table, false, report)) error = report.Error;
+    if (const Error e =
+            WriteNativeFile(std::as_const(layer), visibleOnly, out, table, false, report);
+        e.Failed())
+      error = e.Reason();
     written = report.Written;
     warning = report.Warning;
   } else {
     ShapeWriteReport report;
-    if (!WriteShapeFile(layer, out, visibleOnly, report)) error = report.Error;
+    if (const Error e = WriteShapeFile(layer, out, visibleOnly, report); e.Failed())
+      error = e.Reason();
     if (error.empty() && layer.FileShapeType != 0 && layer.FileShapeType != layer.GeoType - 50) {
       std::fprintf(stderr,
                    "tervio-tool: %s: note: the source has shape type %d (with Z or M values); "

@@ -502,11 +502,13 @@ TEST(MetafileCanvas, SaveWritesTheBytesOrReportsFailure) {
   EmfCanvas c(30, 30);
   DrawScene(c);
   std::string error;
-  ASSERT_TRUE(c.SaveToFile((dir / "a.emf").string(), &error)) << error;
+  ASSERT_TRUE(c.SaveToFile((dir / "a.emf").string()).Ok());
   std::vector<uint8_t> read;
   ASSERT_TRUE(ReadWholeFile((dir / "a.emf").string(), read).Ok());
   EXPECT_EQ(read, c.FileBytes());
-  EXPECT_FALSE(c.SaveToFile((dir / "missing" / "b.emf").string(), &error));
+  const Error failed = c.SaveToFile((dir / "missing" / "b.emf").string());
+  EXPECT_TRUE(failed.Failed());
+  error = failed.Reason();
   EXPECT_FALSE(error.empty());
   std::filesystem::remove_all(dir);
 }
@@ -610,7 +612,7 @@ std::string ReadBack(const OutputDir& dir, const std::string& input, const std::
   const std::string in = (dir.Path / input).string(), out = (dir.Path / output).string();
   const std::string log = (dir.Path / (output + ".log")).string();
   std::string error;
-  EXPECT_TRUE(RealScene<MetaCanvas>().SaveToFile(in, &error)) << error;
+  EXPECT_TRUE(RealScene<MetaCanvas>().SaveToFile(in).Ok());
   for (std::string& a : args) a = a == "{in}" ? in : a == "{out}" ? out : a;
   EXPECT_EQ(RunProgram(args, log), 0) << args[0] << ": " << ReadText(log);
   return ReadText(out);

@@ -374,9 +374,11 @@ TEST(NativeFile, FailedSaveKeepsTheOldFilesInStep) {
   auto other = Squares({{{0, 0, 2}}});
   other->Dbf->setGridList = {"1", "Label|Label|0|"};
   NativeWriteReport report;
-  EXPECT_FALSE(WriteNativeFile(*other, false, dir.File("x.tvo"), dir.File("x.dbf"), true, report));
+  const Error failed = WriteNativeFile(std::as_const(*other), false, dir.File("x.tvo"),
+                                       dir.File("x.dbf"), true, report);
+  EXPECT_TRUE(failed.Failed());
   EXPECT_EQ(report.Status, TShapeGeo::kStatusBadTable);
-  EXPECT_FALSE(report.Error.empty());
+  EXPECT_FALSE(failed.Reason().empty());
   std::vector<uint8_t> after;
   (void)ReadWholeFile(dir.File("x.tvo"), after);
   EXPECT_EQ(before, after);
@@ -404,7 +406,9 @@ TEST(NativeFile, ObjectsWithoutGeometryAreLeftOutWithTheirRecords) {
   tervio::testing::DropGeometry(*layer->Geo, 1);  // as a null shape of a shape file leaves it
   ScratchDir dir("tervio_native_empty");
   NativeWriteReport report;
-  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("x.tvo"), dir.File("x.dbf"), false, report));
+  ASSERT_TRUE(WriteNativeFile(std::as_const(*layer), false, dir.File("x.tvo"), dir.File("x.dbf"),
+                              false, report)
+                  .Ok());
   EXPECT_EQ(report.Written, 2);
   EXPECT_EQ(report.SkippedEmpty, 1);
   EXPECT_NE(report.Warning.find("without geometry"), std::string::npos);

@@ -50,7 +50,7 @@ TEST(ShapeWriter, RealFilesComeOutAsTheOriginals) {
     auto src = ReadBack(original + ".shp");
     const std::string out = dir.File(std::string(name) + ".shp");
     ShapeWriteReport report;
-    ASSERT_TRUE(WriteShapeFile(*src, out, false, report)) << report.Error;
+    ASSERT_TRUE(WriteShapeFile(*src, out, false, report).Ok());
     EXPECT_EQ(report.Written, src->GetObjectCount());
     EXPECT_EQ(FileContents(out), FileContents(original + ".shp"));
     EXPECT_EQ(FileContents(dir.File(std::string(name) + ".shx")), FileContents(original + ".shx"));
@@ -71,7 +71,7 @@ TEST(ShapeWriter, VisibleOnlyAndNullShapesKeepTheTableInStep) {
   layer->SetVisible(1, false);
   ScratchDir dir("tervio_shape_visible");
   ShapeWriteReport report;
-  ASSERT_TRUE(WriteShapeFile(*layer, dir.File("v.shp"), true, report)) << report.Error;
+  ASSERT_TRUE(WriteShapeFile(*layer, dir.File("v.shp"), true, report).Ok());
   EXPECT_EQ(report.Written, 3);
   EXPECT_EQ(report.NullShapes, 1);
   auto back = ReadBack(dir.File("v.shp"));
@@ -95,7 +95,7 @@ TEST(ShapeWriter, DigitizedPolygonsAreClosedAndRunClockwise) {
   auto layer = FromText(kGeoPolygon, {"0|0|4|0|4|3|", "10|10|10|12|12|12|10|10|"});
   ScratchDir dir("tervio_shape_rings");
   ShapeWriteReport report;
-  ASSERT_TRUE(WriteShapeFile(*layer, dir.File("p.shp"), false, report)) << report.Error;
+  ASSERT_TRUE(WriteShapeFile(*layer, dir.File("p.shp"), false, report).Ok());
   auto back = ReadBack(dir.File("p.shp"));
   EXPECT_EQ(tervio::testing::Xs(*back->Geo, 0), (std::vector<double>{0, 4, 4, 0}));
   EXPECT_EQ(tervio::testing::Ys(*back->Geo, 0), (std::vector<double>{0, 3, 0, 0}));
@@ -105,7 +105,7 @@ TEST(ShapeWriter, DigitizedPolygonsAreClosedAndRunClockwise) {
 
   // Lines stay as they are.
   auto lines = FromText(kGeoPolyline, {"0|0|4|0|4|3|"});
-  ASSERT_TRUE(WriteShapeFile(*lines, dir.File("l.shp"), false, report));
+  ASSERT_TRUE(WriteShapeFile(*lines, dir.File("l.shp"), false, report).Ok());
   EXPECT_EQ(tervio::testing::Xs(*ReadBack(dir.File("l.shp"))->Geo, 0),
             (std::vector<double>{0, 4, 4}));
 }
@@ -116,7 +116,7 @@ TEST(ShapeWriter, PointsAndAGeneratedTableForALayerWithout) {
   layer->HasDbf = 0;
   ScratchDir dir("tervio_shape_points");
   ShapeWriteReport report;
-  ASSERT_TRUE(WriteShapeFile(*layer, dir.File("PTS.SHP"), false, report)) << report.Error;
+  ASSERT_TRUE(WriteShapeFile(*layer, dir.File("PTS.SHP"), false, report).Ok());
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"PTS.DBF", "PTS.SHP", "PTS.SHX"}));
   auto back = ReadBack(dir.File("PTS.SHP"));
   ASSERT_EQ(back->GetObjectCount(), 2);
@@ -133,24 +133,24 @@ TEST(ShapeWriter, NothingWrittenOnFailure) {
   ShapeWriteReport report;
   auto hidden = FromText(kGeoPoint, {"1|2|"});
   hidden->Geo->HideAll();
-  EXPECT_FALSE(WriteShapeFile(*hidden, dir.File("h.shp"), true, report));
-  EXPECT_EQ(report.Error, "no visible object to write");
+  EXPECT_EQ(WriteShapeFile(*hidden, dir.File("h.shp"), true, report).Reason(),
+            "no visible object to write");
   TShapeGeo empty("empty", LayerStyle{});
-  EXPECT_FALSE(WriteShapeFile(empty, dir.File("e.shp"), false, report));
+  EXPECT_TRUE(WriteShapeFile(empty, dir.File("e.shp"), false, report).Failed());
   auto odd = FromText(kGeoPolyline, {"0|0|1|1|"});
   odd->Geo->SetGeoType(54);
   odd->GeoType = 54;
-  EXPECT_FALSE(WriteShapeFile(*odd, dir.File("o.shp"), false, report));
-  EXPECT_NE(report.Error.find("geometry type 54"), std::string::npos);
+  const Error refused = WriteShapeFile(*odd, dir.File("o.shp"), false, report);
+  EXPECT_NE(refused.Reason().find("geometry type 54"), std::string::npos);
   EXPECT_TRUE(dir.Names().empty());
 
   // A table that cannot be written leaves the old shape file pair untouched.
   auto good = FromText(kGeoPoint, {"1|2|"});
-  ASSERT_TRUE(WriteShapeFile(*good, dir.File("g.shp"), false, report));
+  ASSERT_TRUE(WriteShapeFile(*good, dir.File("g.shp"), false, report).Ok());
   const auto before = FileContents(dir.File("g.shp"));
   std::filesystem::create_directory(dir.File("g.dbf.tmp"));  // blocks the table's temp file
   auto other = FromText(kGeoPoint, {"5|6|", "7|8|"});
-  EXPECT_FALSE(WriteShapeFile(*other, dir.File("g.shp"), false, report));
+  EXPECT_TRUE(WriteShapeFile(*other, dir.File("g.shp"), false, report).Failed());
   EXPECT_EQ(FileContents(dir.File("g.shp")), before);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"g.dbf", "g.dbf.tmp", "g.shp", "g.shx"}));
 }

@@ -122,11 +122,9 @@ TextSize ApproximateTextExtent(const Font& font, std::string_view text) {
 MetafileCanvas::MetafileCanvas(int32_t width, int32_t height, uint32_t firstHandle)
     : width_(std::max(0, width)), height_(std::max(0, height)), firstHandle_(firstHandle) {}
 
-bool MetafileCanvas::SaveToFile(const std::string& path, std::string* error) const {
+Error MetafileCanvas::SaveToFile(const std::string& path) const {
   const Bytes bytes = FileBytes();
-  const Error e = WriteFileAtomically(path, bytes.data(), bytes.size());
-  if (e.Failed() && error) *error = e.Reason();
-  return e.Ok();
+  return WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 // --- Object and mode selection ---

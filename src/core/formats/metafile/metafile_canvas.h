@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/formats/metafile/metafile_bytes.h"
 #include "core/platform/canvas.h"
 
@@ -49,7 +50,7 @@ class MetafileCanvas : public Canvas {
   virtual metafile::Bytes FileBytes() const = 0;
   // Writes FileBytes() through a temporary file beside `path`; false with a message on
   // failure.
-  bool SaveToFile(const std::string& path, std::string* error = nullptr) const;
+  Error SaveToFile(const std::string& path) const;
 
  protected:
   // Windows graphics objects as the formats store them.

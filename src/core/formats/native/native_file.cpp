@@ -248,20 +248,19 @@ std::vector<uint8_t> EncodeNativeGeometry(const TGObject& geo, const double head
 bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
                      const std::string& tableName, bool useFieldSelection) {
   NativeWriteReport report;
-  const bool ok = WriteNativeFile(std::as_const(layer), visibleOnly, fileName, tableName,
+  const Error e = WriteNativeFile(std::as_const(layer), visibleOnly, fileName, tableName,
                                   useFieldSelection, report);
   layer.Status = report.Status;
-  return ok;
+  return e.Ok();
 }
 
-bool WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
-                     const std::string& tableName, bool useFieldSelection,
-                     NativeWriteReport& report) {
+Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
+                      const std::string& tableName, bool useFieldSelection,
+                      NativeWriteReport& report) {
   report = NativeWriteReport{};
   auto fail = [&](uint8_t status, const std::string& error) {
     report.Status = status;
-    report.Error = error;
-    return false;
+    return Error::Fail(error);
   };
   // Counted afresh: the visible count kept by the layer may predate the last selection.
   const std::vector<int32_t> objects =
@@ -300,7 +299,7 @@ bool WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::string
     report.Warning = "objects without geometry left out with their table records: " +
                      std::to_string(report.SkippedEmpty);
   }
-  return true;
+  return {};
 }
 
 }  // namespace tervio

@@ -40,7 +40,6 @@ NativeReadResult ReadNativeFile(std::span<const uint8_t> bytes);
 struct NativeWriteReport {
   int32_t Written = 0;       // objects in the file
   int32_t SkippedEmpty = 0;  // objects without geometry, left out together with their records
-  std::string Error;         // why nothing was written
   std::string Warning;       // something the user should know about a successful save
   uint8_t Status = 0;        // the layer status the save leaves: 0 written, 1 or 2 failed
 };
@@ -51,9 +50,9 @@ struct NativeWriteReport {
 // be written (the geometry file is then not written either, so the two stay in step).
 bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
                      const std::string& tableName, bool useFieldSelection);
-bool WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
-                     const std::string& tableName, bool useFieldSelection,
-                     NativeWriteReport& report);
+Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
+                      const std::string& tableName, bool useFieldSelection,
+                      NativeWriteReport& report);
 
 // The objects a save writes, in index order: every object with geometry, or only the
 // visible ones. Objects without geometry cannot be stored and are counted in skippedEmpty.

@@ -155,8 +155,8 @@ ShapeFileBytes EncodeShapeGeometry(const TGObject& geo, const std::vector<int32_
   return out;
 }
 
-bool WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool visibleOnly,
-                    ShapeWriteReport& report) {
+Error WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool visibleOnly,
+                     ShapeWriteReport& report) {
   report = ShapeWriteReport{};
   std::vector<int32_t> objects;
   for (int32_t i = 0; i < layer.GetObjectCount(); ++i) {
@@ -166,18 +166,16 @@ bool WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool vis
   }
   if (objects.empty()) {
     report.NullShapes = 0;
-    report.Error = visibleOnly ? "no visible object to write" : "no object to write";
-    return false;
+    return Error::Fail(visibleOnly ? "no visible object to write" : "no object to write");
   }
   const ShapeFileBytes bytes = EncodeShapeGeometry(*layer.Geo, objects);
   if (bytes.Shp.empty()) {
     report.NullShapes = 0;
-    report.Error =
-        layer.GeoType == kGeoPoint || layer.GeoType == kGeoPolyline || layer.GeoType == kGeoPolygon
-            ? "the layer is too large for a shape file (2 GB)"
-            : "geometry type " + std::to_string(layer.GeoType) +
-                  " cannot be written as a shape file";
-    return false;
+    return Error::Fail(layer.GeoType == kGeoPoint || layer.GeoType == kGeoPolyline ||
+                               layer.GeoType == kGeoPolygon
+                           ? "the layer is too large for a shape file (2 GB)"
+                           : "geometry type " + std::to_string(layer.GeoType) +
+                                 " cannot be written as a shape file");
   }
 
   AtomicFile shp(shpPath), shx(WithExtension(shpPath, ".shx"));
@@ -185,8 +183,7 @@ bool WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool vis
     const Error e = f->Write(f == &shp ? bytes.Shp.data() : bytes.Shx.data(),
                              f == &shp ? bytes.Shp.size() : bytes.Shx.size());
     if (e.Failed()) {
-      report.Error = e.Reason();
-      return false;
+      return Error::Fail(e.Reason());
     }
   }
   std::unique_ptr<THDEfile> generated;
@@ -197,22 +194,19 @@ bool WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool vis
   }
   const std::string dbfPath = WithExtension(shpPath, ".dbf");
   if (!table->WriteTable(dbfPath, static_cast<int32_t>(objects.size()), false)) {
-    report.Error = "cannot write the table " + dbfPath;
-    return false;
+    return Error::Fail("cannot write the table " + dbfPath);
   }
   for (int32_t i : objects) table->WriteRecord(i);
   if (!table->CloseTable()) {
-    report.Error = "cannot write the table " + dbfPath;
-    return false;
+    return Error::Fail("cannot write the table " + dbfPath);
   }
   Error committed = shp.Commit();
   if (committed.Ok()) committed = shx.Commit();
   if (committed.Failed()) {
-    report.Error = committed.Reason();
-    return false;
+    return Error::Fail(committed.Reason());
   }
   report.Written = static_cast<int32_t>(objects.size());
-  return true;
+  return {};
 }
 
 }  // namespace tervio

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/error.h"
+
 namespace tervio {
 
 class TShapeGeo;
@@ -14,7 +16,6 @@ class TGObject;
 struct ShapeWriteReport {
   int32_t Written = 0;     // records in the file
   int32_t NullShapes = 0;  // of them, objects without geometry written as null shapes
-  std::string Error;       // why nothing was written
 };
 
 // The main file and the index of a shape file, as bytes.
@@ -32,9 +33,9 @@ ShapeFileBytes EncodeShapeGeometry(const TGObject& geo, const std::vector<int32_
 // Writes `layer` as shpPath with the .shx and .dbf beside it (same name), every object or
 // only the visible ones. The table is the layer's own, record k for object k; a layer
 // without a table gets a generated one (Label, ID, ID_). All three files are written beside
-// their targets first and replace them only when all succeeded. False (and nothing written)
+// their targets first and replace them only when all succeeded. A failure (nothing written)
 // when there is nothing to write or a file cannot be written.
-bool WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool visibleOnly,
-                    ShapeWriteReport& report);
+Error WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool visibleOnly,
+                     ShapeWriteReport& report);
 
 }  // namespace tervio
