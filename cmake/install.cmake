@@ -19,6 +19,11 @@ foreach(program tervio tervio-tool)
   endif()
 endforeach()
 
+# The picture module of tervio-tool, where the tool looks for it (relative to bin/).
+if(TARGET tervio-tool-qt)
+  install(TARGETS tervio-tool-qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tervio)
+endif()
+
 # The desktop integration comes with the viewer (not with a build of the core alone).
 if(TARGET tervio)
   install(FILES ${TERVIO_PACKAGING_DIR}/tervio.desktop

@@ -1,41 +1,79 @@
 #include "render_output.h"
 
-#include "core/io/paths.h"
+#include <dlfcn.h>
+#include <unistd.h>
 
-#ifdef TERVIO_TOOL_CORE_ONLY
+#include <climits>
+#include <string>
+
 #include "core/formats/metafile/emf_writer.h"
 #include "core/formats/metafile/wmf_writer.h"
-#else
-#include <QGuiApplication>
-#include <QImage>
-#include <QSaveFile>
+#include "core/io/paths.h"
+#include "picture_module.h"
 
-#include <cstdlib>
-
-#include "qtgui/map_export.h"
-#include "qtgui/qpainter_canvas.h"
+#ifndef TERVIO_PICTURE_MODULE_DIR
+#define TERVIO_PICTURE_MODULE_DIR "."
 #endif
 
 namespace tervio::tool {
 
-#ifdef TERVIO_TOOL_CORE_ONLY
+namespace {
 
-// Without Qt only our own metafile writers are at hand; their text is measured approximately.
-bool IsPictureName(const std::string& path) {
+std::string ExecutableDir() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  return DirectoryOf(std::string(buf, static_cast<size_t>(n)));
+}
+
+// The Qt picture module, looked for beside the tool (a build tree) and then in the
+// installed module folder, named relative to the tool. Loaded once, on the first picture;
+// null when it is not there (a build without Qt), and the tool writes metafiles alone.
+const PictureWriters* QtWriters() {
+  static const PictureWriters* writers = [] {
+    const std::string dir = ExecutableDir();
+    for (const std::string& path :
+         {dir + kPictureModuleName, dir + TERVIO_PICTURE_MODULE_DIR + "/" + kPictureModuleName}) {
+      void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!module) continue;
+      const auto entry =
+          reinterpret_cast<PictureWritersEntry>(::dlsym(module, kPictureWritersEntry));
+      const PictureWriters* w = entry ? entry() : nullptr;
+      if (w && w->Version == kPictureWritersVersion) return w;
+      ::dlclose(module);
+    }
+    return static_cast<const PictureWriters*>(nullptr);
+  }();
+  return writers;
+}
+
+bool IsMetafileName(const std::string& path) {
   const std::string ext = AsciiLower(ExtensionOf(path));
   return ext == ".emf" || ext == ".wmf";
 }
 
+}  // namespace
+
+bool IsPictureName(const std::string& path) {
+  if (const PictureWriters* qt = QtWriters()) return qt->IsPictureName(path);
+  return IsMetafileName(path);
+}
+
 const char* PictureNames() {
+  if (const PictureWriters* qt = QtWriters()) return qt->PictureNames();
   return ".emf .wmf";
 }
 
 std::shared_ptr<void> StartDrawing() {
+  if (const PictureWriters* qt = QtWriters()) return qt->StartDrawing();
   return nullptr;
 }
 
 bool WritePicture(const std::string& path, int32_t width, int32_t height,
                   const std::function<void(Canvas&)>& paint, std::string& error) {
+  if (const PictureWriters* qt = QtWriters())
+    return qt->WritePicture(path, width, height, paint, error);
+  // Without Qt only our own metafile writers are at hand; their text is measured approximately.
   std::unique_ptr<MetafileCanvas> canvas;
   if (AsciiLower(ExtensionOf(path)) == ".emf")
     canvas = std::make_unique<EmfCanvas>(width, height);
@@ -46,71 +84,5 @@ bool WritePicture(const std::string& path, int32_t width, int32_t height,
   error = e.Reason();
   return e.Ok();
 }
-
-#else
-
-namespace {
-
-// JPEG (.jpg, .jpeg): the map painted onto an image, compressed at quality 90.
-bool IsJpegName(const std::string& path) {
-  const std::string ext = AsciiLower(ExtensionOf(path));
-  return ext == ".jpg" || ext == ".jpeg";
-}
-
-bool WriteJpeg(const std::string& path, int32_t width, int32_t height,
-               const std::function<void(Canvas&)>& paint, std::string& error) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainterCanvas canvas(image);
-    paint(canvas);
-  }
-  QSaveFile file(QString::fromStdString(path));
-  if (file.open(QIODevice::WriteOnly) && image.save(&file, "JPG", 90) && file.commit()) return true;
-  error = "Cannot write file: " + path;
-  if (!file.errorString().isEmpty()) error += "\n" + file.errorString().toStdString();
-  return false;
-}
-
-}  // namespace
-
-bool IsPictureName(const std::string& path) {
-  return IsJpegName(path) || MapFileFormatOf(path) != MapFileFormat::Unknown;
-}
-
-const char* PictureNames() {
-  return ".png .jpg .svg .pdf .emf .wmf";
-}
-
-namespace {
-
-QtMessageHandler qtDefaultHandler = nullptr;
-
-// Passes Qt's messages on, except the note about a missing runtime directory that the
-// offscreen platform prints on machines without a desktop session.
-void QtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.startsWith("QStandardPaths: ")) return;
-  if (qtDefaultHandler) qtDefaultHandler(type, context, message);
-}
-
-}  // namespace
-
-std::shared_ptr<void> StartDrawing() {
-  if (QGuiApplication::instance()) return nullptr;
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  qtDefaultHandler = qInstallMessageHandler(&QtMessages);
-  static int argc = 1;
-  static char name[] = "tervio-tool";
-  static char* argv[] = {name, nullptr};
-  return std::make_shared<QGuiApplication>(argc, argv);
-}
-
-bool WritePicture(const std::string& path, int32_t width, int32_t height,
-                  const std::function<void(Canvas&)>& paint, std::string& error) {
-  if (IsJpegName(path)) return WriteJpeg(path, width, height, paint, error);
-  return ExportMap(path, width, height, paint, &error);
-}
-
-#endif
 
 }  // namespace tervio::tool

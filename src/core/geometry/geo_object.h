@@ -18,6 +18,7 @@
 
 #include "core/base/geo_types.h"
 #include "core/base/numbers.h"
+#include "core/io/large_block.h"
 
 namespace tervio {
 
@@ -63,6 +64,16 @@ struct UninitAllocator : std::allocator<T> {
   template <typename U, typename... Args>
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  // Large buffers come from huge-page blocks (see large_block.h).
+  T* allocate(size_t n) {
+    if (n * sizeof(T) >= kLargeBlockBytes)
+      return static_cast<T*>(AllocateLargeBlock(n * sizeof(T)));
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) >= kLargeBlockBytes) return FreeLargeBlock(p);
+    std::allocator<T>::deallocate(p, n);
   }
 };
 using VertexBuffer = std::vector<Vertex, UninitAllocator<Vertex>>;

@@ -29,35 +29,38 @@ struct PolyRecord {
   size_t PartsAt = 0, PointsAt = 0;  // byte positions in the file
 };
 
-// Where the records come from: bytes already in memory, or a file read in windows. Both
-// hand out one whole record at a time (header and content), checked against the bytes
-// really there.
-enum class Fetch { Record, End, CutOff };
-
+// Where the records come from: bytes already in memory, or a file read in windows. The
+// walker looks at a record's header through Peek and has its vertices copied straight to
+// their place through CopyOut, so vertices are never copied twice.
 class SpanSource {
  public:
   SpanSource(std::span<const uint8_t> bytes, size_t start) : bytes_(bytes), pos_(start) {}
   bool AtEnd() const { return pos_ >= bytes_.size(); }
   size_t Position() const { return pos_; }
+  size_t Remaining() const { return bytes_.size() - pos_; }
   // The next `n` bytes, or null when fewer are left.
   const uint8_t* Peek(size_t n) {
     return bytes_.size() - pos_ >= n ? bytes_.data() + pos_ : nullptr;
   }
+  // Copies `n` bytes from `offset` past the current position (checked by the caller).
+  bool CopyOut(size_t offset, size_t n, void* dest) {
+    std::memcpy(dest, bytes_.data() + pos_ + offset, n);
+    return true;
+  }
   void Advance(size_t n) { pos_ += n; }
-  size_t Remaining() const { return bytes_.size() - pos_; }
 
  private:
   std::span<const uint8_t> bytes_;
   size_t pos_;
 };
 
-// A file read front to back through a window that is refilled as records are consumed, so
-// a layer file of any size never sits in memory whole next to the vertices taken from it.
+// A file read front to back through a small window that holds record headers; vertices are
+// read from the file straight into their place. The file never sits in memory whole beside
+// the vertices taken from it, and a walk that only counts skips over the vertices unread.
 class FileSource {
  public:
-  FileSource(int fd, size_t fileSize, size_t start) : fd_(fd), size_(fileSize), pos_(start) {
-    window_.resize(kWindow);
-  }
+  FileSource(int fd, size_t fileSize, size_t start, size_t readSize)
+      : fd_(fd), size_(fileSize), pos_(start), readSize_(readSize) {}
   bool AtEnd() const { return pos_ >= size_; }
   size_t Position() const { return pos_; }
   size_t Remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }
@@ -66,14 +69,39 @@ class FileSource {
     if (end_ - begin_ < n && !Fill(n)) return nullptr;
     return window_.data() + begin_;
   }
-  void Advance(size_t n) {
-    begin_ += n;
-    pos_ += n;
+  bool CopyOut(size_t offset, size_t n, void* dest) {
+    auto* out = static_cast<uint8_t*>(dest);
+    const size_t have = end_ - begin_;
+    if (offset < have) {
+      const size_t from = std::min(n, have - offset);
+      std::memcpy(out, window_.data() + begin_ + offset, from);
+      out += from;
+      offset += from;
+      n -= from;
+    }
+    return n == 0 || ReadAt(pos_ + offset, out, n);
   }
-  bool Failed() const { return failed_; }
+  void Advance(size_t n) {
+    pos_ += n;
+    if (n <= end_ - begin_) {
+      begin_ += n;
+    } else {
+      begin_ = end_ = 0;  // skipped past the window: the next Peek reads from the file
+    }
+  }
 
  private:
-  static constexpr size_t kWindow = size_t{1} << 20;
+  bool ReadAt(size_t at, uint8_t* dest, size_t n) {
+    while (n > 0) {
+      const ssize_t got = ::pread(fd_, dest, n, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;  // the file shrank or cannot be read any more
+      dest += got;
+      at += static_cast<size_t>(got);
+      n -= static_cast<size_t>(got);
+    }
+    return true;
+  }
 
   // Makes at least n bytes available from the current position.
   bool Fill(size_t n) {
@@ -83,27 +111,19 @@ class FileSource {
       begin_ = 0;
       end_ = have;
     }
-    if (window_.size() < n) window_.resize(n);  // a record larger than the window
-    const size_t want = std::min(window_.size(), Remaining());
-    while (end_ < want) {
-      const ssize_t got =
-          ::pread(fd_, window_.data() + end_, want - end_, static_cast<off_t>(pos_ + end_));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        failed_ = true;  // the file shrank or cannot be read any more
-        return false;
-      }
-      end_ += static_cast<size_t>(got);
-    }
-    return end_ >= n;
+    const size_t want = std::min(std::max(n, readSize_), Remaining());
+    if (window_.size() < want) window_.resize(want);
+    if (!ReadAt(pos_ + end_, window_.data() + end_, want - end_)) return false;
+    end_ = want;
+    return true;
   }
 
   int fd_;
   size_t size_;
   size_t pos_;
+  size_t readSize_;
   std::vector<uint8_t> window_;
   size_t begin_ = 0, end_ = 0;  // the unread bytes in the window
-  bool failed_ = false;
 };
 
 // Walks the records of one layer and hands each object to a sink. The walk is done twice
@@ -138,9 +158,11 @@ class RecordWalker {
     if (contentWords < 2) return Fail("record content length below 4 bytes");
     const size_t contentBytes = static_cast<size_t>(contentWords) * 2;
     if (contentBytes > src_.Remaining() - 8) return Fail("record runs past the end of the file");
-    const uint8_t* rec = src_.Peek(8 + contentBytes);
+    // The record's fixed head: shape type, and for lines and polygons the box and counts.
+    const size_t headSize = 8 + std::min<size_t>(contentBytes, 44);
+    const uint8_t* rec = src_.Peek(headSize);
     if (!rec) return Fail("record runs past the end of the file");
-    ByteReader in(rec, 8 + contentBytes, 8);
+    ByteReader in(rec, headSize, 8);
     int32_t type = 0;
     in.ReadLE32(type);
     bool goOn = true;
@@ -165,7 +187,12 @@ class RecordWalker {
         if (poly.NumParts == 0 || poly.NumPoints == 0) {
           sink_.Empty();  // a shape without parts or points has no geometry
         } else {
-          sink_.Poly(in, poly);
+          // The part starts, checked; the vertices go straight from the source to the sink.
+          const uint8_t* withParts = src_.Peek(poly.PointsAt);
+          if (!withParts) return Fail("record runs past the end of the file");
+          const ByteReader parts(withParts, poly.PointsAt);
+          if (const Stop s = CheckParts(parts, poly); s != Stop::Next) return s;
+          if (!sink_.Poly(parts, poly, src_)) return Fail("the file changed while it was read");
         }
         break;
       }
@@ -180,6 +207,7 @@ class RecordWalker {
 
   Stop ReadPoly(const ByteReader& in, size_t contentBytes, PolyRecord& rec) {
     if (contentBytes < 44) return Fail("line or polygon record too short");
+    // (The head holds the first 44 content bytes: type, box and counts.)
     const size_t p = 12;  // after the record header and the shape type
     rec.Box = {in.LEDoubleAt(p), in.LEDoubleAt(p + 8), in.LEDoubleAt(p + 16),
                in.LEDoubleAt(p + 24)};
@@ -193,6 +221,10 @@ class RecordWalker {
     if (need > contentBytes) return Fail("part or point count larger than the record");
     rec.PartsAt = p + 40;
     rec.PointsAt = rec.PartsAt + 4 * static_cast<size_t>(rec.NumParts);
+    return Stop::Next;
+  }
+
+  Stop CheckParts(const ByteReader& in, const PolyRecord& rec) {
     int32_t prev = 0;
     for (int32_t k = 0; k < rec.NumParts; ++k) {
       const int32_t s = in.LE32At(rec.PartsAt + 4 * static_cast<size_t>(k));
@@ -221,10 +253,12 @@ struct CountingSink {
     ++Objects;
     ++Vertices;
   }
-  void Poly(const ByteReader&, const PolyRecord& r) {
+  template <typename Source>
+  bool Poly(const ByteReader&, const PolyRecord& r, Source&) {
     ++Objects;
     Vertices += static_cast<size_t>(r.NumPoints);
     Parts += static_cast<size_t>(r.NumParts);
+    return true;
   }
 };
 
@@ -246,6 +280,7 @@ struct FillingSink {
     r.LabelX = r.LabelY = 0;
   }
   void Point(double x, double y) {
+    if (nextVertex >= g.Vertices.size()) return;  // the file changed between the walks
     TObjectRec& r = NewRecord();
     g.Vertices[nextVertex++] = {x, y};
     r.VertexCount = 1;
@@ -253,16 +288,23 @@ struct FillingSink {
     r.MinY = r.MaxY = r.LabelY = y;
     if (g.MaxPoints < 1) g.MaxPoints = 1;
   }
-  void Poly(const ByteReader& in, const PolyRecord& rec) {
-    TObjectRec& r = NewRecord();
+  template <typename Source>
+  bool Poly(const ByteReader& in, const PolyRecord& rec, Source& source) {
     const auto n = static_cast<size_t>(rec.NumPoints);
+    // The file changed between the walks: the buffers have no room for more.
+    if (nextVertex + n > g.Vertices.size() ||
+        nextPart + static_cast<size_t>(rec.NumParts) > g.Parts.size())
+      return false;
     Vertex* out = g.Vertices.data() + nextVertex;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out, in.Data() + rec.PointsAt, n * sizeof(Vertex));
-    } else {
-      for (size_t k = 0; k < n; ++k)
-        out[k] = {in.LEDoubleAt(rec.PointsAt + 16 * k), in.LEDoubleAt(rec.PointsAt + 16 * k + 8)};
+    if (!source.CopyOut(rec.PointsAt, n * sizeof(Vertex), out)) return false;
+    if constexpr (std::endian::native != std::endian::little) {
+      const auto* b = reinterpret_cast<const uint8_t*>(out);
+      for (size_t k = 0; k < n; ++k) {
+        const ByteReader v(b + 16 * k, 16);
+        out[k] = {v.LEDoubleAt(0), v.LEDoubleAt(8)};
+      }
     }
+    TObjectRec& r = NewRecord();
     // The record's box, widened by any vertex outside it.
     Bounds b = rec.Box;
     for (size_t k = 0; k < n; ++k) b.Widen(out[k].X, out[k].Y);
@@ -284,6 +326,7 @@ struct FillingSink {
     nextVertex += n;
     nextPart += static_cast<size_t>(rec.NumParts);
     if (g.MaxPoints < rec.NumPoints) g.MaxPoints = rec.NumPoints;
+    return true;
   }
 };
 
@@ -427,7 +470,15 @@ ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos,
     if (start > size) {
       result.Failure = Error::Fail("the continuation of the layer cannot be read");
     } else {
-      ReadRecords<FileSource>([&] { return FileSource(fd, size, start); }, geoType, result);
+      // Counting reads only the heads of the records; filling reads a window of them.
+      bool counting = true;
+      ReadRecords<FileSource>(
+          [&] {
+            const size_t readSize = counting ? size_t{64} << 10 : size_t{1} << 20;
+            counting = false;
+            return FileSource(fd, size, start, readSize);
+          },
+          geoType, result);
     }
   }
   ::close(fd);

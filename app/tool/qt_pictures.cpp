@@ -1,0 +1,81 @@
+// The pictures tervio-tool render draws through Qt (PNG, JPEG, SVG, PDF and the metafiles
+// measured with real fonts), built as a module of its own: the tool loads it only when it
+// draws, so the commands that read and convert files start without Qt.
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+
+#include <cstdlib>
+
+#include "core/io/paths.h"
+#include "picture_module.h"
+#include "qtgui/map_export.h"
+#include "qtgui/qpainter_canvas.h"
+
+namespace tervio::tool {
+namespace {
+
+// JPEG (.jpg, .jpeg): the map painted onto an image, compressed at quality 90.
+bool IsJpegName(const std::string& path) {
+  const std::string ext = AsciiLower(ExtensionOf(path));
+  return ext == ".jpg" || ext == ".jpeg";
+}
+
+bool WriteJpeg(const std::string& path, int32_t width, int32_t height,
+               const std::function<void(Canvas&)>& paint, std::string& error) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainterCanvas canvas(image);
+    paint(canvas);
+  }
+  QSaveFile file(QString::fromStdString(path));
+  if (file.open(QIODevice::WriteOnly) && image.save(&file, "JPG", 90) && file.commit()) return true;
+  error = "Cannot write file: " + path;
+  if (!file.errorString().isEmpty()) error += "\n" + file.errorString().toStdString();
+  return false;
+}
+
+bool IsPictureName(const std::string& path) {
+  return IsJpegName(path) || MapFileFormatOf(path) != MapFileFormat::Unknown;
+}
+
+const char* PictureNames() {
+  return ".png .jpg .svg .pdf .emf .wmf";
+}
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// Passes Qt's messages on, except the note about a missing runtime directory that the
+// offscreen platform prints on machines without a desktop session.
+void QtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith("QStandardPaths: ")) return;
+  if (qtDefaultHandler) qtDefaultHandler(type, context, message);
+}
+
+std::shared_ptr<void> StartDrawing() {
+  if (QGuiApplication::instance()) return nullptr;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qtDefaultHandler = qInstallMessageHandler(&QtMessages);
+  static int argc = 1;
+  static char name[] = "tervio-tool";
+  static char* argv[] = {name, nullptr};
+  return std::make_shared<QGuiApplication>(argc, argv);
+}
+
+bool WritePicture(const std::string& path, int32_t width, int32_t height,
+                  const std::function<void(Canvas&)>& paint, std::string& error) {
+  if (IsJpegName(path)) return WriteJpeg(path, width, height, paint, error);
+  return ExportMap(path, width, height, paint, &error);
+}
+
+const PictureWriters kWriters{kPictureWritersVersion, &IsPictureName, &PictureNames, &StartDrawing,
+                              &WritePicture};
+
+}  // namespace
+}  // namespace tervio::tool
+
+extern "C" __attribute__((visibility("default"))) const tervio::tool::PictureWriters*
+TervioPictureWriters() {
+  return &tervio::tool::kWriters;
+}
