@@ -474,7 +474,7 @@ ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos,
       bool counting = true;
       ReadRecords<FileSource>(
           [&] {
-            const size_t readSize = counting ? size_t{64} << 10 : size_t{1} << 20;
+            const size_t readSize = counting ? size_t{4} << 10 : size_t{1} << 20;
             counting = false;
             return FileSource(fd, size, start, readSize);
           },
