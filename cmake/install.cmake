@@ -21,7 +21,7 @@ endforeach()
 
 # The picture module of tervio-tool, where the tool looks for it (relative to bin/).
 if(TARGET tervio-tool-qt)
-  install(TARGETS tervio-tool-qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tervio)
+  install(TARGETS tervio-tool-qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tervio)
 endif()
 
 # The desktop integration comes with the viewer (not with a build of the core alone).
