@@ -37,7 +37,7 @@ dpkg-deb -x "$deb" "$root"
 for f in usr/bin/tervio usr/bin/tervio-tool usr/share/applications/tervio.desktop \
   usr/share/icons/hicolor/scalable/apps/tervio.svg usr/share/icons/hicolor/48x48/apps/tervio.png \
   usr/share/mime/packages/tervio.xml usr/share/man/man1/tervio.1.gz \
-  usr/share/doc/tervio/copyright; do
+  usr/share/doc/tervio/copyright usr/libexec/tervio/tervio-tool-qt.so; do
   check "$f in the package" test -s "$root/$f"
 done
 check "desktop entry valid" desktop-file-validate "$root/usr/share/applications/tervio.desktop"
