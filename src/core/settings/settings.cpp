@@ -149,6 +149,8 @@ void TgF::ResetToDefaults() {
   EventDir.clear();
   EventFileName = "event.mon";
   TempDir.clear();
+  LastLayerOpenDir.clear();
+  LastLayerSaveDir.clear();
   UpdateIni = true;
   NoConfig = false;
   EventSingleFile = true;
@@ -192,8 +194,21 @@ std::vector<std::string> TgF::ReadSettings() {
   IniFile ini;
   ini.Load(path);
   Captions.Clear();
+  // A file written before an entry existed names it in neither language: the entry keeps
+  // its built-in texts. A file without captions keeps the designed captions of the windows.
+  bool namesCaptions = false;
+  for (const std::string& key : ini.Keys(kLanguage))
+    namesCaptions = namesCaptions || AsciiLower(key).starts_with("fst_");
   for (int i = 0; i < kCaptionCount; ++i) {
     const std::string n = std::to_string(i);
+    if (namesCaptions && !ini.KeyExists(kLanguage, "fst_" + n) &&
+        !ini.KeyExists(kLanguage, "nxt_" + n)) {
+      Captions.SetText(i, kFirstLanguage,
+                       std::string(CaptionTable::BuiltInText(i, kFirstLanguage)));
+      Captions.SetText(i, kSecondLanguage,
+                       std::string(CaptionTable::BuiltInText(i, kSecondLanguage)));
+      continue;
+    }
     Captions.SetText(i, kFirstLanguage, DecodeSettingsText(ini.ReadString(kLanguage, "fst_" + n)));
     Captions.SetText(i, kSecondLanguage, DecodeSettingsText(ini.ReadString(kLanguage, "nxt_" + n)));
   }
@@ -207,6 +222,8 @@ std::vector<std::string> TgF::ReadSettings() {
   VectorDir = DirectoryOr(ini, kPaths, "Vector", DataVectorDir);
   TableDir = DirectoryOr(ini, kPaths, "dBase", DataTableDir);
   TempDir = NativePath(Trim(ini.ReadString(kPaths, "temp")));
+  LastLayerOpenDir = NativePath(Trim(ini.ReadString(kPaths, "openLayer")));
+  LastLayerSaveDir = NativePath(Trim(ini.ReadString(kPaths, "saveLayer")));
   for (int k = 0; k < 3; ++k) {
     const std::string n = std::to_string(k + 1);
     HelpProgram[k] = ini.ReadString(kPaths, "hlp" + n);
@@ -281,6 +298,8 @@ void TgF::StoreInto(IniFile& ini) const {
   ini.WriteString(kPaths, "Vector", SavedVectorDir);
   ini.WriteString(kPaths, "dBase", SavedTableDir);
   ini.WriteString(kPaths, "temp", TempDir);
+  if (!LastLayerOpenDir.empty()) ini.WriteString(kPaths, "openLayer", LastLayerOpenDir);
+  if (!LastLayerSaveDir.empty()) ini.WriteString(kPaths, "saveLayer", LastLayerSaveDir);
   for (int k = 0; k < 3; ++k)
     ini.WriteString(kPaths, "hlp" + std::to_string(k + 1), HelpProgram[k]);
   for (int k = 0; k < 3; ++k) {
