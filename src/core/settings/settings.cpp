@@ -194,21 +194,8 @@ std::vector<std::string> TgF::ReadSettings() {
   IniFile ini;
   ini.Load(path);
   Captions.Clear();
-  // A file written before an entry existed names it in neither language: the entry keeps
-  // its built-in texts. A file without captions keeps the designed captions of the windows.
-  bool namesCaptions = false;
-  for (const std::string& key : ini.Keys(kLanguage))
-    namesCaptions = namesCaptions || AsciiLower(key).starts_with("fst_");
   for (int i = 0; i < kCaptionCount; ++i) {
     const std::string n = std::to_string(i);
-    if (namesCaptions && !ini.KeyExists(kLanguage, "fst_" + n) &&
-        !ini.KeyExists(kLanguage, "nxt_" + n)) {
-      Captions.SetText(i, kFirstLanguage,
-                       std::string(CaptionTable::BuiltInText(i, kFirstLanguage)));
-      Captions.SetText(i, kSecondLanguage,
-                       std::string(CaptionTable::BuiltInText(i, kSecondLanguage)));
-      continue;
-    }
     Captions.SetText(i, kFirstLanguage, DecodeSettingsText(ini.ReadString(kLanguage, "fst_" + n)));
     Captions.SetText(i, kSecondLanguage, DecodeSettingsText(ini.ReadString(kLanguage, "nxt_" + n)));
   }

@@ -173,9 +173,13 @@ bool TFBounds::OkClicked() {
     Refuse(error);
     return false;
   }
-  if (newMinX == newMaxX)
+  // Edges that show the same text are equal, though one may hold the exact current value.
+  const auto same = [this](int a, int b, double va, double vb) {
+    return va == vb || Edit(a)->text().trimmed() == Edit(b)->text().trimmed();
+  };
+  if (same(0, 2, newMinX, newMaxX))
     error = Text("ZeroWidth");
-  else if (newMaxY == newMinY)
+  else if (same(1, 3, newMaxY, newMinY))
     error = Text("ZeroHeight");
   else if (newMinY > newMaxY)
     error = Text("BottomAboveTop");
