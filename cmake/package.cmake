@@ -23,9 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the libraries the programs link, found by dpkg-shlibdeps in the
 # binaries (Debian's libqt6gui6 brings the X11 window system plugin and the JPEG plugin
 # with it). Recommended: Qt's Wayland plugin, for Wayland desktops without going through
-# X11, and a font with the Czech letters.
+# X11, a font with the Czech letters, and Qt's own Czech texts for the file and message
+# dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-dejavu-core, qt6-translations-l10n")
 # The extended description; CPack puts the summary above it and indents it as Debian wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
 Tervio shows ESRI shape files with their dBase tables and its own layer files

@@ -111,7 +111,7 @@ TEST(CaptionTable, LookupInBothLanguages) {
   EXPECT_EQ(t.Lookup("TfindGeo", "", T::Title, kEn), "Find geoObject");
   EXPECT_EQ(t.Lookup("TAction", "CBFind", T::Hint, kCz), "Najít geoObjekt");
   EXPECT_EQ(t.Lookup("TAction", "NoSuchControl", T::Caption, kEn), std::nullopt);
-  EXPECT_EQ(t.Message("TAction", "SaveLayerTitle", kEn), "Sa&ve ... (*.tervio)");
+  EXPECT_EQ(t.Message("TAction", "SaveLayerTitle", kEn), "Sa&ve ... (*.tvo)");
   EXPECT_EQ(t.Message("TViewMap", "EditLabelTitle", kCz), "Editace popisu geoObjektu:");
   EXPECT_EQ(t.Message("TPropr", "AppletProjectCaptions", kEn),
             "#Load Projects|Select Project:|Close|#Load List|#Legend|#EventMonitor List|#Run|Stop");

@@ -159,7 +159,7 @@ TEST_F(MainWindow, SaveLayerProposesALowerCaseNativeNameAndWritesIt) {
   Main().SaveLayerClicked();
   ASSERT_EQ(dialogs.Log.size(), 1u);
   EXPECT_EQ(dialogs.Log[0].Kind, "save");
-  EXPECT_EQ(dialogs.Log[0].Title, "Save ... (*.tervio)");
+  EXPECT_EQ(dialogs.Log[0].Title, "Save ... (*.tvo)");
   EXPECT_EQ(dialogs.Log[0].Value, "nc.tvo");
   EXPECT_TRUE(dialogs.Log[0].Request.ConfirmOverwrite);
   ASSERT_TRUE(fs::exists(target));

@@ -263,10 +263,10 @@ TEST_F(MapTools, PastedZoomBoxFillsTheEditsAndRescalesTheLayers) {
   EXPECT_EQ(dialog.EXmax->text().toStdString(), fields[2]);
   EXPECT_EQ(dialog.EYMax->text().toStdString(), fields[3]);
 
-  // A bad number is replaced by the current value when the edit is left.
+  // A bad number stays when the edit is left, for OK to name it.
   dialog.EXmin->setText("abc");
   dialog.EditFinished(0);
-  EXPECT_EQ(dialog.EXmin->text().toStdString(), FormatNumber(Layers().View.MapMinX));
+  EXPECT_EQ(dialog.EXmin->text().toStdString(), "abc");
   dialog.EXmin->setText("0,5");
   dialog.EditFinished(0);
   EXPECT_EQ(dialog.EXmin->text().toStdString(), "0.5");

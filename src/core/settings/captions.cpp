@@ -92,7 +92,7 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"Header:", "Záhlaví:"},                                                               // 56
     {"dblClik - def", "dvojklik - def"},                                                   // 57
     {"Switch geoType ( line <> polygon ) ? ", "Přepnout geoTyp ( linie <> polygon ) ? "},  // 58
-    {"Sa&ve ... (*.tervio)", "Ulo&žit ... (*.tervio)"},                                    // 59
+    {"Sa&ve ... (*.tvo)", "Ulo&žit ... (*.tvo)"},                                          // 59
     {"View data:", "Zobrazení dat:"},                                                      // 60
     {"record", "záznam"},                                                                  // 61
     {"full table", "celá tabulka"},                                                        // 62
@@ -230,6 +230,21 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"#Load Projects|Select Project:|Close|#Load List|#Legend|#EventMonitor List|#Run|Stop",
      "#Načíst projekty|Vyberte projekt:|Zavřít|#Načíst seznam|#Legenda|#Seznam monitoru "
      "událostí|#Spustit|Zastavit"},  // 162
+    // Options > Language, the extent dialog, the layer file dialogs, the label editor.
+    {"Language|English|Czech|Default", "Jazyk|Angličtina|Čeština|Výchozí"},  // 163
+    {"Bounds|Left:|Top:|Right:|Bottom:|Paste|Paste the rectangle copied with the zoom box|OK|"
+     "Cancel",
+     "Hranice|Levý okraj:|Horní okraj:|Pravý okraj:|Dolní okraj:|Vložit|Vložit obdélník "
+     "zkopírovaný rámečkem zvětšení|OK|Storno"},  // 164
+    {"is not a number|is out of range|Left and right are equal: the width is zero.|Top and "
+     "bottom are equal: the height is zero.|The bottom edge is above the top edge.|The "
+     "clipboard holds no extent (four numbers: left, top, right, bottom).",
+     "není číslo|je mimo rozsah|Levý a pravý okraj jsou stejné: šířka je nulová.|Horní a "
+     "dolní okraj jsou stejné: výška je nulová.|Dolní okraj je nad horním.|Schránka "
+     "neobsahuje rozsah (čtyři čísla: levý, horní, pravý, dolní okraj)."},  // 165
+    {"Layer files|Shape file ESRI|Tervio File",
+     "Soubory vrstev|Soubor shape ESRI|Soubor Tervio"},  // 166
+    {"Edit:", "Upravit:"},                               // 167
 }};
 
 using T = CaptionTarget;
@@ -318,6 +333,13 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TAction", "SaveLayerTitle", 59, 0),
     Msg("TAction", "ImportAsciiTitle", 6, 1),
     Msg("TAction", "ExportAsciiTitle", 7, 1),
+    Cap("TAction", "LanguageMenu", 163, 0),
+    Cap("TAction", "EnglishMM", 163, 1),
+    Cap("TAction", "CzechMM", 163, 2),
+    Cap("TAction", "DefaultMM", 163, 3),
+    Msg("TAction", "LayerFilesFilter", 166, 0),
+    Msg("TAction", "ShapeFilter", 166, 1),
+    Msg("TAction", "TervioFilter", 166, 2),
 
     // Map window.
     Title("TViewMap", 30, 0),
@@ -332,6 +354,7 @@ constexpr CaptionBinding kBindings[] = {
     Hint("TViewMap", "SBLSet", 36, 0),
     Hint("TViewMap", "SBSel", 34, 0),
     Msg("TViewMap", "EditLabelTitle", 122, 0),
+    Msg("TViewMap", "EditLabelPrompt", 167, 0),
 
     // Layer style dialog.
     Title("TSetLayerDialog", 36, 0, "Set layers"),
@@ -580,6 +603,21 @@ constexpr CaptionBinding kBindings[] = {
     Column("TApplAct", "SG", 0, 160, 0),
     Column("TApplAct", "SG", 1, 160, 1),
     Hint("TApplAct", "SG", 160, 2),
+    Title("TFBounds", 164, 0),
+    Cap("TFBounds", "LLeft", 164, 1),
+    Cap("TFBounds", "LTop", 164, 2),
+    Cap("TFBounds", "LRight", 164, 3),
+    Cap("TFBounds", "LBottom", 164, 4),
+    Cap("TFBounds", "SpeedButton1", 164, 5),
+    Hint("TFBounds", "SpeedButton1", 164, 6),
+    Cap("TFBounds", "BOk", 164, 7),
+    Cap("TFBounds", "BCancel", 164, 8),
+    Msg("TFBounds", "NotANumber", 165, 0),
+    Msg("TFBounds", "OutOfRange", 165, 1),
+    Msg("TFBounds", "ZeroWidth", 165, 2),
+    Msg("TFBounds", "ZeroHeight", 165, 3),
+    Msg("TFBounds", "BottomAboveTop", 165, 4),
+    Msg("TFBounds", "NoExtent", 165, 5),
 };
 
 const std::string kEmpty;

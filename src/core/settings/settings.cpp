@@ -149,6 +149,8 @@ void TgF::ResetToDefaults() {
   EventDir.clear();
   EventFileName = "event.mon";
   TempDir.clear();
+  LastLayerOpenDir.clear();
+  LastLayerSaveDir.clear();
   UpdateIni = true;
   NoConfig = false;
   EventSingleFile = true;
@@ -207,6 +209,8 @@ std::vector<std::string> TgF::ReadSettings() {
   VectorDir = DirectoryOr(ini, kPaths, "Vector", DataVectorDir);
   TableDir = DirectoryOr(ini, kPaths, "dBase", DataTableDir);
   TempDir = NativePath(Trim(ini.ReadString(kPaths, "temp")));
+  LastLayerOpenDir = NativePath(Trim(ini.ReadString(kPaths, "openLayer")));
+  LastLayerSaveDir = NativePath(Trim(ini.ReadString(kPaths, "saveLayer")));
   for (int k = 0; k < 3; ++k) {
     const std::string n = std::to_string(k + 1);
     HelpProgram[k] = ini.ReadString(kPaths, "hlp" + n);
@@ -281,6 +285,8 @@ void TgF::StoreInto(IniFile& ini) const {
   ini.WriteString(kPaths, "Vector", SavedVectorDir);
   ini.WriteString(kPaths, "dBase", SavedTableDir);
   ini.WriteString(kPaths, "temp", TempDir);
+  if (!LastLayerOpenDir.empty()) ini.WriteString(kPaths, "openLayer", LastLayerOpenDir);
+  if (!LastLayerSaveDir.empty()) ini.WriteString(kPaths, "saveLayer", LastLayerSaveDir);
   for (int k = 0; k < 3; ++k)
     ini.WriteString(kPaths, "hlp" + std::to_string(k + 1), HelpProgram[k]);
   for (int k = 0; k < 3; ++k) {

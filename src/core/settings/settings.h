@@ -99,6 +99,11 @@ class TgF {
   std::string SavedVectorDir;
   std::string SavedTableDir;
   std::string SavedProjectDir;
+  // Where the layer file dialogs start: the directory of the last layer file opened or
+  // added, and of the last layer saved as .tvo ([Paths] openLayer, saveLayer; empty: not
+  // yet, the dialogs start in VectorDir).
+  std::string LastLayerOpenDir;
+  std::string LastLayerSaveDir;
   std::string VersionText = "ver 1.6";
   std::string TitlePrefix = "TervioLT ";
   std::array<std::string, 3> HelpProgram;    // help keys 1..3

@@ -260,8 +260,13 @@ void TAction::UpdateMenuState() {
 void TAction::ApplyCaptions() {
   TgF& s = app_.Settings;
   ApplyWindowCaptions(this, s.Captions, "TAction", app_.Language());
-  EnglishMM->setText(ToQ(s.FirstLanguageName));
-  CzechMM->setText(ToQ(s.SecondLanguageName));
+  // The language names of the settings file stand in when the table names no language.
+  const auto entry = [&](const char* name, const std::string& otherwise) {
+    return ToQ(s.Captions.Lookup("TAction", name, CaptionTarget::Caption, app_.Language())
+                   .value_or(otherwise));
+  };
+  EnglishMM->setText(entry("EnglishMM", s.FirstLanguageName));
+  CzechMM->setText(entry("CzechMM", s.SecondLanguageName));
   ShowLabelMode();
   UpdateMenuState();
 }
@@ -325,29 +330,38 @@ void TAction::OpenLayerFile(const std::string& path, bool add) {
   UpdateMenuState();
 }
 
+std::string TAction::LayerFilter(bool forSave) const {
+  std::string tervio = app_.Message("TAction", "TervioFilter");
+  if (forSave) return tervio + "|*.tvo";
+  return app_.Message("TAction", "LayerFilesFilter") + "|*.shp;*.tvo|" +
+         app_.Message("TAction", "ShapeFilter") + "|*.shp|" + tervio + "|*.tvo";
+}
+
 void TAction::OpenLayerClicked() {
+  TgF& s = app_.Settings;
   FileDialogRequest r;
   r.Title = app_.Message("TAction", "OpenLayerTitle");
-  r.Directory = app_.Settings.VectorDir;
+  r.Directory = s.LastLayerOpenDir.empty() ? s.VectorDir : s.LastLayerOpenDir;
   r.DefaultExtension = "SHP";
-  r.Filter = "shape file ESRI|*.shp|TVO Tervio File|*.tvo";
+  r.Filter = LayerFilter(false);
   const auto file = app_.Dialog().OpenFile(r);
   if (!file) return;
   app_.Map.ImageLoaded = 0;
-  app_.Settings.VectorDir = DirectoryOf(*file);
+  s.VectorDir = s.LastLayerOpenDir = DirectoryOf(*file);
   OpenLayerFile(*file, false);
 }
 
 void TAction::AddLayerClicked() {
+  TgF& s = app_.Settings;
   FileDialogRequest r;
   r.Title = app_.Message("TAction", "AddLayerTitle");
-  r.Directory = app_.Settings.VectorDir;
+  r.Directory = s.LastLayerOpenDir.empty() ? s.VectorDir : s.LastLayerOpenDir;
   r.DefaultExtension = "TVO";
   // Pictures under the map come with the raster underlay.
-  r.Filter = "Tervio File|*.tvo|shape file ESRI|*.shp";
+  r.Filter = LayerFilter(false);
   const auto file = app_.Dialog().OpenFile(r);
   if (!file) return;
-  app_.Settings.VectorDir = DirectoryOf(*file);
+  s.VectorDir = s.LastLayerOpenDir = DirectoryOf(*file);
   OpenLayerFile(*file, true);
 }
 
@@ -377,13 +391,15 @@ void TAction::SaveLayerClicked() {
   TShapeGeo& layer = map.Layer(current);
   FileDialogRequest r;
   r.Title = WithoutAmpersands(app_.Message("TAction", "SaveLayerTitle"));
-  r.Directory = app_.Settings.VectorDir;
+  const TgF& s = app_.Settings;
+  r.Directory = s.LastLayerSaveDir.empty() ? s.VectorDir : s.LastLayerSaveDir;
   r.FileName = ProposedLayerName(layer.FileName);
   r.DefaultExtension = "TVO";
-  r.Filter = "Tervio (*.TVO)|*.tvo";
+  r.Filter = LayerFilter(true);
   r.ConfirmOverwrite = true;
   const auto file = app_.Dialog().SaveFile(r);
   if (!file) return;
+  app_.Settings.LastLayerSaveDir = DirectoryOf(*file);
   std::string table = *file;
   const std::string ext = ExtensionOf(table);
   table = table.substr(0, table.size() - ext.size()) + ".dbf";

@@ -4,6 +4,7 @@
 
 #include "core/io/paths.h"
 #include "ui/app/action_window.h"
+#include "ui/app/caption_apply.h"
 #include "ui/app/tool_window.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
@@ -53,6 +54,7 @@ void App::FirstActivation(const std::vector<std::string>& arguments) {
 
 void App::ApplyCaptions() {
   ++captionGeneration_;
+  UseQtTranslations(Settings.LanguageIndex);
   if (Action) Action->ApplyCaptions();
   for (const auto& window : windows_)
     if (window->Window().isVisible()) window->RefreshCaptions();

@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QWidget>
 
 #include "core/settings/captions.h"
@@ -76,6 +79,27 @@ void ApplyWindowCaptions(QWidget* window, const CaptionTable& table, std::string
         break;
     }
   }
+}
+
+bool UseQtTranslations(int language) {
+  // One translator for the whole program, as Qt keeps translators per application.
+  static QTranslator* czech = nullptr;
+  static bool installed = false;
+  if (language == kFirstLanguage) {
+    if (installed) QCoreApplication::removeTranslator(czech);
+    installed = false;
+    return false;
+  }
+  if (!czech) {
+    czech = new QTranslator(QCoreApplication::instance());
+    if (!czech->load("qtbase_cs", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      delete czech;
+      czech = nullptr;
+      return false;
+    }
+  }
+  if (!installed) installed = QCoreApplication::installTranslator(czech);
+  return installed;
 }
 
 }  // namespace tervio

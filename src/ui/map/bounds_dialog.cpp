@@ -7,10 +7,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <charconv>
 #include <cmath>
 
+#include "core/base/text.h"
 #include "core/geometry/geo_object.h"
 #include "core/io/ini_file.h"
+#include "core/settings/captions.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/app/icons.h"
@@ -26,17 +29,51 @@ std::string CommaToDot(std::string s) {
   return s;
 }
 
+// Why a text is not a usable coordinate: empty when it is one (then `v` holds it).
+enum class NumberFault { None, NotANumber, OutOfRange };
+
+NumberFault ParseCoordinate(const std::string& text, double& v) {
+  const std::string t = CommaToDot(std::string(Trim(text)));
+  const char* first = t.data();
+  const char* last = t.data() + t.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last) return NumberFault::NotANumber;
+  const auto [ptr, ec] = std::from_chars(first, last, v);
+  if (ptr != last) return NumberFault::NotANumber;
+  if (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(v)))
+    return NumberFault::OutOfRange;
+  return ec == std::errc() ? NumberFault::None : NumberFault::NotANumber;
+}
+
+// The zoom box's clipboard text "left|top|right|bottom" followed by a line break (a "|"
+// after the last number is accepted too): the four numbers, or false.
+bool ParseExtentText(std::string text, std::array<double, 4>& values) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (!text.empty() && text.back() == '|') text.pop_back();
+  size_t start = 0;
+  for (int k = 0; k < 4; ++k) {
+    const size_t end = text.find('|', start);
+    if ((k < 3) == (end == std::string::npos)) return false;
+    const std::string field = text.substr(start, end == std::string::npos ? end : end - start);
+    if (ParseCoordinate(field, values[k]) != NumberFault::None) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 TFBounds::TFBounds(App& app) : ToolDialog(app, "TFBounds") {
   setWindowTitle("Bounds");
   setWindowIcon(MapIcon(MapGlyph::Extent));
   auto* grid = new QGridLayout(this);
-  const char* labels[] = {"X min:", "Y min:", "X max:", "Y max:"};
+  const char* labels[] = {"Left:", "Top:", "Right:", "Bottom:"};
+  const char* labelNames[] = {"LLeft", "LTop", "LRight", "LBottom"};
   const char* names[] = {"EXmin", "EYmin", "EXmax", "EYMax"};
   QLineEdit** edits[] = {&EXmin, &EYmin, &EXmax, &EYMax};
   for (int k = 0; k < 4; ++k) {
     auto* label = new QLabel(labels[k], this);
+    label->setObjectName(labelNames[k]);
     *edits[k] = new QLineEdit(this);
     (*edits[k])->setObjectName(names[k]);
     (*edits[k])->setMinimumWidth(180);
@@ -54,6 +91,7 @@ TFBounds::TFBounds(App& app) : ToolDialog(app, "TFBounds") {
   BOk->setObjectName("BOk");
   BOk->setDefault(true);
   auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName("BCancel");
   row->addWidget(SpeedButton1);
   row->addStretch(1);
   row->addWidget(BOk);
@@ -87,42 +125,71 @@ void TFBounds::Open() {
   exec();
 }
 
-bool TFBounds::Value(int k, double& v) const {
+std::string TFBounds::Text(const char* name) const {
+  return app_.Message("TFBounds", name);
+}
+
+void TFBounds::Refuse(const std::string& text) {
+  app_.Dialog().Message(MessageKind::Warning, FromQ(windowTitle()), text);
+}
+
+bool TFBounds::Value(int k, double& v, std::string& error) const {
   const std::string text = FromQ(Edit(k)->text());
   if (text == filled_[k]) {
     v = CurrentValue(k);
     return true;
   }
-  return ParseTextNumber(text, v) && std::isfinite(v);
+  const NumberFault fault = ParseCoordinate(text, v);
+  if (fault == NumberFault::None) return true;
+  const char* labels[] = {"LLeft", "LTop", "LRight", "LBottom"};
+  const std::string label =
+      app_.Settings.Captions.Lookup("TFBounds", labels[k], CaptionTarget::Caption, app_.Language())
+          .value_or(FromQ(findChild<QLabel*>(labels[k])->text()));
+  error = label + " \"" + text + "\" " +
+          Text(fault == NumberFault::NotANumber ? "NotANumber" : "OutOfRange") + ".";
+  return false;
 }
 
 void TFBounds::EditFinished(int k) {
   Edit(k)->setText(ToQ(CommaToDot(FromQ(Edit(k)->text()))));
-  double v;
-  if (!Value(k, v)) Edit(k)->setText(ToQ(CommaToDot(FormatNumber(CurrentValue(k)))));
 }
 
 void TFBounds::PasteClicked() {
   std::string text = app_.Clip().GetText();
   if (text.size() > 254) text.resize(254);
-  // The rectangle text ends with a line break, which is not part of the last field.
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  size_t start = 0;
-  for (int k = 0; k < 4; ++k) {
-    const size_t end = text.find('|', start);
-    Edit(k)->setText(ToQ(CommaToDot(
-        text.substr(start, end == std::string::npos ? std::string::npos : end - start))));
-    if (end == std::string::npos) break;
-    start = end + 1;
+  std::array<double, 4> values;
+  if (!ParseExtentText(text, values)) {
+    Refuse(Text("NoExtent"));
+    return;
   }
+  for (int k = 0; k < 4; ++k) Edit(k)->setText(ToQ(CommaToDot(FormatNumber(values[k]))));
 }
 
-void TFBounds::OkClicked() {
+bool TFBounds::OkClicked() {
+  double newMinX, newMaxY, newMaxX, newMinY;
+  std::string error;
+  if (!Value(0, newMinX, error) || !Value(1, newMaxY, error) || !Value(2, newMaxX, error) ||
+      !Value(3, newMinY, error)) {
+    Refuse(error);
+    return false;
+  }
+  // Edges that show the same text are equal, though one may hold the exact current value.
+  const auto same = [this](int a, int b, double va, double vb) {
+    return va == vb || Edit(a)->text().trimmed() == Edit(b)->text().trimmed();
+  };
+  if (same(0, 2, newMinX, newMaxX))
+    error = Text("ZeroWidth");
+  else if (same(1, 3, newMaxY, newMinY))
+    error = Text("ZeroHeight");
+  else if (newMinY > newMaxY)
+    error = Text("BottomAboveTop");
+  if (!error.empty()) {
+    Refuse(error);
+    return false;
+  }
   accept();
   LayerList& map = app_.Map;
-  if (map.LayerCount() == 0) return;
-  double newMinX, newMaxY, newMaxX, newMinY;
-  if (!Value(0, newMinX) || !Value(1, newMaxY) || !Value(2, newMaxX) || !Value(3, newMinY)) return;
+  if (map.LayerCount() == 0) return true;
   WaitCursor wait;
   const ViewTransform& v = map.View;
   const double ax = (v.MapMaxX - v.MapMinX) / (newMaxX - newMinX);
@@ -148,6 +215,7 @@ void TFBounds::OkClicked() {
     }
     map.FullMap(0);
   }
+  return true;
 }
 
 }  // namespace tervio

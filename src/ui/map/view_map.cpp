@@ -525,8 +525,8 @@ void TViewMap::LabelClick(int32_t x, int32_t y, bool shiftAlone) {
   TLayer& store = map_.Layer(i).Geo->Store;
   if (shiftAlone) {
     const std::string old = FromQ(ShowText(store.GetLabel(j)));
-    const auto edited =
-        app_.Dialog().Input(app_.Message("TViewMap", "EditLabelTitle"), "Edit:", old);
+    const auto edited = app_.Dialog().Input(app_.Message("TViewMap", "EditLabelTitle"),
+                                            app_.Message("TViewMap", "EditLabelPrompt"), old);
     if (edited && *edited != old) store.SetLabel(j, *edited);
   } else {
     store.SetLabel(j, "");
