@@ -11,7 +11,7 @@ struct BuiltInPair {
   std::string_view Second;
 };
 
-// The built-in texts: English first, Czech second. Entries 8, 9 and 11 to 18 are spare.
+// The built-in texts: English first, Czech second. Entries 8, 9 and 11 to 19 are spare.
 constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"File|Image: resize, move(VodoDar)|Digitize GeoObject|Map Extent|",
      "Soubor|OrtoVodoDara: umístění|Digitalizace objektů|Mapový Extent|"},  // 0
@@ -47,8 +47,7 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"", ""},                                       // 16
     {"", ""},                                       // 17
     {"", ""},                                       // 18
-    {"Layer not opened|Cannot open the layer file:",
-     "Vrstva neotevřena|Soubor vrstvy nelze otevřít:"},  // 19
+    {"", ""},                                       // 19
     {"Zoom In|FieldName:|FieldType:|Length:|Places:|Modify field|New field|Delete "
      "field|Default",
      "Zvetšit|NázevPol:|TypPoložky:|Velikost:|Des.míso:|Změnit položku|Nová položka|Zrušit "
@@ -231,6 +230,9 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"#Load Projects|Select Project:|Close|#Load List|#Legend|#EventMonitor List|#Run|Stop",
      "#Načíst projekty|Vyberte projekt:|Zavřít|#Načíst seznam|#Legenda|#Seznam monitoru "
      "událostí|#Spustit|Zastavit"},  // 162
+    // Messages added since: the layer that failed to load.
+    {"Layer not opened|Cannot open the layer file:",
+     "Vrstva neotevřena|Soubor vrstvy nelze otevřít:"},  // 163
 }};
 
 using T = CaptionTarget;
@@ -333,8 +335,8 @@ constexpr CaptionBinding kBindings[] = {
     Hint("TViewMap", "SBLSet", 36, 0),
     Hint("TViewMap", "SBSel", 34, 0),
     Msg("TViewMap", "EditLabelTitle", 122, 0),
-    Msg("TViewMap", "LoadFailedTitle", 19, 0),
-    Msg("TViewMap", "LoadFailedText", 19, 1),
+    Msg("TViewMap", "LoadFailedTitle", 163, 0),
+    Msg("TViewMap", "LoadFailedText", 163, 1),
 
     // Layer style dialog.
     Title("TSetLayerDialog", 36, 0, "Set layers"),
