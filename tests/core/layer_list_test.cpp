@@ -126,38 +126,68 @@ TEST_F(LayerListTest, DisplayNameGivesLegendTitlesAndName) {
   EXPECT_EQ(map.Layer(1).LayerName.size(), 254u);
 }
 
-TEST_F(LayerListTest, FailedLoadShowsErrorAndKeepsEarlierLayers) {
+TEST_F(LayerListTest, FailedLoadLeavesTheMapAsItWas) {
   TempDir tmp;
-  fs::copy_file(Data("cz_obce.shp"), tmp.Path / "bad.shp");
-  std::ofstream(tmp.Path / "bad.dbf") << "this is no dBase table";
-  LayerOpenRequest bad;
-  bad.DisplayName = "bad";
-  bad.FilePath = (tmp.Path / "bad.shp").string();
-  bad.TablePath = (tmp.Path / "bad.dbf").string();
-  LayerOpenRequest missing = Request("no_such_layer");
-
+  fs::copy_file(Data("cz_obce.shp"), tmp.Path / "bad_table.shp");
+  std::ofstream(tmp.Path / "bad_table.dbf") << "this is no dBase table";
+  std::ofstream(tmp.Path / "empty.shp");
+  std::ofstream(tmp.Path / "text.shp") << std::string(200, 'x');
+  auto request = [&](const std::string& stem) {
+    LayerOpenRequest r;
+    r.DisplayName = stem;
+    r.FilePath = (tmp.Path / (stem + ".shp")).string();
+    r.TablePath = (tmp.Path / (stem + ".dbf")).string();
+    return r;
+  };
   struct Case {
     LayerOpenRequest req;
-    std::string error;
-  } cases[] = {{bad, "Error:" + bad.TablePath}, {missing, "Error:" + missing.FilePath}};
+    std::string file, reason;
+  } cases[] = {
+      {request("bad_table"), request("bad_table").TablePath, "invalid attribute table"},
+      {request("empty"), request("empty").FilePath, "file shorter than a shape file header"},
+      {request("text"), request("text").FilePath, "not a shape file (wrong file code)"},
+      {Request("no_such_layer"), Data("no_such_layer.shp"), "cannot open"},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(map.NewMap(std::vector{Request("columbus")}, 1), 1);
+    const TShapeGeo* columbus = &map.Layer(0);
+    const double scale = map.View.Scale;
+    const int32_t offX = map.View.OffX;
+    const std::string emptyText = map.EmptyText;
+
+    // Added to a loaded map: nothing is added and the map stays drawn and usable.
     notices.clear();
-    EXPECT_EQ(map.NewMap(std::vector{Request("columbus"), c.req, Request("baltim")}, 1), 0);
-    EXPECT_EQ(map.Busy, 1);
-    EXPECT_EQ(map.EmptyText, c.error);
+    EXPECT_EQ(map.AddLayer(c.req), 0);
+    EXPECT_EQ(Kinds(), std::vector{MapNoticeKind::LoadFailed});
+    EXPECT_EQ(map.LoadFailure.File, c.file);
+    EXPECT_NE(map.LoadFailure.Reason.find(c.reason), std::string::npos) << map.LoadFailure.Reason;
     ASSERT_EQ(map.LayerCount(), 1);
+    EXPECT_EQ(&map.Layer(0), columbus);
     EXPECT_EQ(map.LabelFonts.size(), 1u);
-    EXPECT_EQ(Kinds().back(), MapNoticeKind::LoadFailed);
-    // Zooms are ignored while busy.
-    double scale = map.View.Scale;
-    map.ZoomBy(2.0);
+    EXPECT_EQ(map.Busy, 0);
+    EXPECT_EQ(map.EmptyText, emptyText);
     EXPECT_EQ(map.View.Scale, scale);
+    EXPECT_EQ(map.View.OffX, offX);
+
+    // A new map (replacing all layers, or after a good first layer) that fails leaves the
+    // old one, without a single notice that it went.
+    notices.clear();
+    EXPECT_EQ(map.NewMap(std::vector{Request("baltim"), c.req}, 1, true), 0);
+    EXPECT_EQ(map.OpenLayerFile(c.req.FilePath, true), 0);
+    for (MapNoticeKind k : Kinds()) EXPECT_EQ(k, MapNoticeKind::LoadFailed);
+    ASSERT_EQ(map.LayerCount(), 1);
+    EXPECT_EQ(&map.Layer(0), columbus);
+    EXPECT_EQ(map.Busy, 0);
+    map.ZoomBy(2.0);
+    EXPECT_EQ(map.View.Scale, 2 * scale);
+
+    // On an empty map the error shows in its place, with the reason.
+    map.CloseAll();
+    EXPECT_EQ(map.NewMap(std::vector{c.req}, 1), 0);
+    EXPECT_EQ(map.Busy, 1);
+    EXPECT_EQ(map.EmptyText, "Error:" + c.file + " (" + map.LoadFailure.Reason + ")");
   }
-  // A failed added layer is not appended either.
-  ASSERT_EQ(map.NewMap(std::vector{Request("columbus")}, 1), 1);
-  EXPECT_EQ(map.AddLayer(missing), 0);
-  EXPECT_EQ(map.LayerCount(), 1);
-  EXPECT_EQ(map.Busy, 1);
 }
 
 TEST_F(LayerListTest, DeleteMovesLaterLayersDownWithTheirFonts) {

@@ -246,13 +246,67 @@ TEST_F(MainWindow, HelpKeysStartTheirProgramsWithoutAShell) {
 TEST_F(MainWindow, FailedLayerShowsItsErrorOnTheEmptyMap) {
   Start();
   fs::create_directories(home / "bad");
-  std::ofstream(home / "bad" / "broken.shp", std::ios::binary) << "not a shape file";
-  EXPECT_EQ(Map().OpenLayerByName((home / "bad" / "broken.shp").string()), 0);
+  const std::string broken = (home / "bad" / "broken.shp").string();
+  std::ofstream(broken, std::ios::binary) << "not a shape file";
+  EXPECT_EQ(Map().OpenLayerByName(broken), 0);
   EXPECT_EQ(Layers().Busy, 1);
-  EXPECT_EQ(Layers().EmptyText, "Error:" + (home / "bad" / "broken.shp").string());
+  EXPECT_EQ(Layers().EmptyText, "Error:" + broken + " (file shorter than a shape file header)");
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.back().Kind, "message");
   // Mouse actions are ignored while the map shows the error.
   LeftClick(100, 100);
   EXPECT_EQ(Map().InfoToggle, 0);
+}
+
+// A bad file added to or opened over a loaded map is refused with a box that names it and
+// says why; the map stays as it was and keeps working.
+TEST_F(MainWindow, BadLayerFileLeavesTheLoadedMapUsable) {
+  Start();
+  OpenLayer(TestData("nc.shp"));
+  const TShapeGeo* nc = &Layers().Layer(0);
+  const std::string empty = (home / "x.shp").string(), text = (home / "text.shp").string();
+  std::ofstream(empty, std::ios::binary);
+  std::ofstream(text, std::ios::binary) << std::string(300, 't');
+  struct Case {
+    std::string file, reason;
+    bool open;
+    int language;
+    std::string title;
+  } cases[] = {
+      {empty, "file shorter than a shape file header", false, 0, "Layer not opened"},
+      {text, "not a shape file (wrong file code)", true, 0, "Layer not opened"},
+      {empty, "file shorter than a shape file header", false, 1, "Vrstva neotevřena"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Main().LanguageChosen(c.language);
+    const double scale = Layers().View.Scale;
+    dialogs.Files.push_back(c.file);
+    if (c.open)
+      Main().OpenLayerClicked();
+    else
+      Main().AddLayerClicked();
+    ASSERT_EQ(dialogs.Log.back().Kind, "message");
+    EXPECT_EQ(dialogs.Log.back().Title, c.title);
+    const std::string& said = dialogs.Log.back().Text;
+    EXPECT_NE(said.find(c.file), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    ASSERT_EQ(Layers().LayerCount(), 1);
+    EXPECT_EQ(&Layers().Layer(0), nc);
+    EXPECT_EQ(Layers().Busy, 0);
+    EXPECT_EQ(Layers().View.Scale, scale);
+
+    // Zoom, full map and the title's read-out still work.
+    Map().ZoomInClicked();
+    EXPECT_DOUBLE_EQ(Layers().View.Scale, 2 * scale);
+    Map().FullMapClicked();
+    EXPECT_DOUBLE_EQ(Layers().View.Scale, scale);
+    Map().MouseMoved(ShiftState{}, 100, 100);
+    const QString title = Map().windowTitle();
+    Map().MouseMoved(ShiftState{}, 300, 200);
+    EXPECT_NE(Map().windowTitle(), title);
+  }
+  Main().LanguageChosen(0);
 }
 
 }  // namespace

@@ -89,19 +89,44 @@ TEST_F(MapTools, DragOnAnEmptyMapLeavesNoBoxBehind) {
   EXPECT_EQ(Map().ZoomArmed, 0);
 }
 
-TEST_F(MapTools, WheelZoomsInAndOutByNotches) {
+TEST_F(MapTools, WheelZoomsByNotchesAboutThePointUnderTheCursor) {
   const double scale = Layers().View.Scale;
-  auto turn = [this](int delta) {
-    QWheelEvent e(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+  auto turn = [this](int delta, QPointF at) {
+    QWheelEvent e(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(Map().Surface, &e);
   };
-  turn(120);
+  // The map point under the cursor stays within a pixel of it, away from the centre too.
+  auto stays = [this](QPointF at, double wx, double wy) {
+    EXPECT_NEAR(Layers().View.ToScreenX(wx), at.x(), 1);
+    EXPECT_NEAR(Layers().View.ToScreenY(wy), at.y(), 1);
+  };
+  const QPointF a(100, 100), b(500, 420);
+  const double ax = Layers().View.ToWorldX(a.x()), ay = Layers().View.ToWorldY(a.y());
+  turn(120, a);
   EXPECT_DOUBLE_EQ(Layers().View.Scale, scale * 2);
-  turn(60);  // half a notch does nothing yet
+  stays(a, ax, ay);
+  turn(60, a);  // half a notch does nothing yet
   EXPECT_DOUBLE_EQ(Layers().View.Scale, scale * 2);
-  turn(-180);  // the half notch and one notch out
+  const double bx = Layers().View.ToWorldX(b.x()), by = Layers().View.ToWorldY(b.y());
+  turn(-180, b);  // the half notch and one notch out
   EXPECT_DOUBLE_EQ(Layers().View.Scale, scale);
+  stays(b, bx, by);
+}
+
+// A drag too small to zoom in either direction takes its box off the picture again.
+TEST_F(MapTools, ShortDragLeavesThePictureAsItWas) {
+  const ViewTransform view = Layers().View;
+  const QRect drags[] = {{100, 100, 6, 4}, {100, 100, 30, 3}, {300, 200, -3, -30}, {50, 60, 9, 9}};
+  for (const QRect& d : drags) {
+    SCOPED_TRACE(d.width() * 1000 + d.height());
+    const QImage original = Map().Surface->Picture().copy();
+    Drag(d.x(), d.y(), d.x() + d.width(), d.y() + d.height());
+    EXPECT_EQ(Map().BoxDrawn, 0);
+    EXPECT_TRUE(Map().Surface->Picture() == original);
+    EXPECT_EQ(Layers().View.Scale, view.Scale);
+    EXPECT_EQ(Layers().View.OffX, view.OffX);
+  }
 }
 
 TEST_F(MapTools, DraggingInvertsTheBoxOnThePictureAndDrawingItAgainRestoresIt) {
@@ -131,7 +156,7 @@ TEST_F(MapTools, InformationOnEverySecondLeftRelease) {
   // The label shows the first field of the county's record.
   TShapeGeo& layer = Layers().Layer(0);
   layer.Dbf->GoToRecord(10);
-  EXPECT_EQ(Map().GeoLabel->text().toStdString(), layer.Dbf->GetFieldData(0));
+  EXPECT_EQ(Map().GeoLabel->text().toStdString(), Trim(layer.Dbf->GetFieldData(0)));
   // The flash inverted the object and restored it.
   EXPECT_EQ(clock.TickMs(), 100);
 
@@ -162,6 +187,23 @@ TEST_F(MapTools, InfoLabelShowsTheObjectsOwnRecordWhenTheViewLeavesItOut) {
   ASSERT_TRUE(Map().GeoLabel->isVisible());
   EXPECT_EQ(Map().GeoLabel->text().trimmed().toStdString(),
             std::string(Trim(layer.Dbf->DisplayValue(10, name))));
+}
+
+// The label is as wide as the trimmed value it shows, not as the field's stored width.
+TEST_F(MapTools, InfoLabelIsSizedByItsText) {
+  TShapeGeo& layer = Layers().Layer(0);
+  const int32_t fips = layer.Dbf->GetFieldNum("FIPS");
+  ASSERT_GE(fips, 0);
+  layer.LabelField = "FIPS";
+  const QPoint p = InsidePixel(10);
+  LeftClick(p.x(), p.y());
+  ASSERT_TRUE(Map().GeoLabel->isVisible());
+  const QString text = Map().GeoLabel->text();
+  EXPECT_EQ(text.toStdString(), std::string(Trim(layer.Dbf->DisplayValue(10, fips))));
+  EXPECT_EQ(text.size(), 5);
+  EXPECT_EQ(Map().GeoLabel->width(),
+            QFontMetrics(Map().GeoLabel->font()).horizontalAdvance(text) + 8);
+  EXPECT_LT(Map().GeoLabel->width(), 100);
 }
 
 TEST_F(MapTools, LabelButtonStepsThroughTheThreeModes) {

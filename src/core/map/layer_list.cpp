@@ -138,17 +138,28 @@ std::unique_ptr<TShapeGeo> LayerList::LoadLayer(const LayerOpenRequest& request,
   auto layer = LoadLayerFile(request.FilePath, request.TablePath, request.LabelField, request.Style,
                              previous);
   if (layer->Status == TShapeGeo::kStatusOk) return layer;
-  Busy = 1;
-  EmptyText = "Error:" +
-              (layer->Status == TShapeGeo::kStatusBadTable ? request.TablePath : request.FilePath);
-  FullMap(0);  // nothing while busy: the text shows at the next repaint
-  Notify(MapNoticeKind::LoadFailed);
+  LoadFailure.File =
+      layer->Status == TShapeGeo::kStatusBadTable ? request.TablePath : request.FilePath;
+  LoadFailure.Reason = layer->Warning;
   return nullptr;
 }
 
-void LayerList::Adopt(std::unique_ptr<TShapeGeo> layer, const LayerOpenRequest& request) {
-  if (request.GeometrySwitched) layer->ToggleGeometry();
-  for (std::string& title : LegendTitles(request.DisplayName))
+void LayerList::Fail() {
+  if (LayerCount() == 0) {
+    Busy = 1;
+    EmptyText = "Error:" + LoadFailure.File;
+    if (!LoadFailure.Reason.empty()) EmptyText += " (" + LoadFailure.Reason + ")";
+  }
+  DefaultStyleWanted = 0;
+  Notify(MapNoticeKind::LoadFailed);
+}
+
+void LayerList::Adopt(Staged staged) {
+  // The part before no longer needs the file in memory once this one has read on.
+  if (staged.Continues && !Layers.empty()) Layers.back()->Split = ShapeSplitState{};
+  auto& layer = staged.Layer;
+  if (staged.Request.GeometrySwitched) layer->ToggleGeometry();
+  for (std::string& title : LegendTitles(staged.Request.DisplayName))
     layer->Lines.push_back(std::move(title));
   for (std::string& line : layer->Lines)
     if (size_t caret = line.find('^'); caret != std::string::npos) line.resize(caret);
@@ -156,24 +167,22 @@ void LayerList::Adopt(std::unique_ptr<TShapeGeo> layer, const LayerOpenRequest& 
   AppendLayer(std::move(layer));
 }
 
-bool LayerList::LoadRequest(const LayerOpenRequest& request, bool addContinuations) {
+bool LayerList::LoadRequest(const LayerOpenRequest& request, const TShapeGeo* previous,
+                            bool addContinuations, std::vector<Staged>& staged) {
   // A request that follows a split file continues that file.
-  const TShapeGeo* previous =
-      !Layers.empty() && Layers.back()->SplitPending() ? Layers.back().get() : nullptr;
+  if (!staged.empty()) previous = staged.back().Layer.get();
+  if (previous && !previous->SplitPending()) previous = nullptr;
   auto layer = LoadLayer(request, previous);
   if (!layer) return false;
-  // The part before no longer needs the file in memory once this one has read on.
-  if (previous) Layers.back()->Split = ShapeSplitState{};
   const std::string baseName = LegendTitles(request.DisplayName).front();
-  Adopt(std::move(layer), request);
-  while (addContinuations && Layers.back()->SplitPending()) {
-    TShapeGeo& last = *Layers.back();
+  staged.push_back({std::move(layer), request, previous != nullptr});
+  while (addContinuations && staged.back().Layer->SplitPending()) {
+    const TShapeGeo& last = *staged.back().Layer;
     LayerOpenRequest next = request;
     next.DisplayName = baseName + " (" + std::to_string(last.PartNumber + 1) + ")";
     auto part = LoadLayer(next, &last);
     if (!part) return false;
-    last.Split = ShapeSplitState{};
-    Adopt(std::move(part), next);
+    staged.push_back({std::move(part), std::move(next), true});
   }
   return true;
 }
@@ -185,16 +194,24 @@ void LayerList::ApplyWantedStyle(TShapeGeo& layer) {
   ApplyRandomStyle(layer, Random);
 }
 
-int32_t LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fit) {
+int32_t LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fit,
+                          bool closeFirst) {
+  // Parts of a split file take the following requests; after the last request any parts
+  // still to come are added as layers of their own.
+  std::vector<Staged> staged;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    if (!LoadRequest(requests[i], nullptr, i + 1 == requests.size(), staged)) {
+      Fail();
+      return 0;
+    }
+  }
+
+  if (closeFirst) CloseAll();
   Notify(MapNoticeKind::LayersCleared);
   Layers.clear();
   LabelFonts.clear();
   View.ResetMapExtent();
-
-  // Parts of a split file take the following requests; after the last request any parts
-  // still to come are added as layers of their own.
-  for (size_t i = 0; i < requests.size(); ++i)
-    if (!LoadRequest(requests[i], i + 1 == requests.size())) return 0;
+  for (Staged& s : staged) Adopt(std::move(s));
 
   LabelFieldChanged = 0;
   Busy = fit == 0 ? 1 : 0;
@@ -209,8 +226,13 @@ int32_t LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fi
 }
 
 int32_t LayerList::AddLayer(const LayerOpenRequest& request) {
+  std::vector<Staged> staged;
+  if (!LoadRequest(request, Layers.empty() ? nullptr : Layers.back().get(), true, staged)) {
+    Fail();
+    return 0;
+  }
   const size_t first = Layers.size();
-  if (!LoadRequest(request, true)) return 0;
+  for (Staged& s : staged) Adopt(std::move(s));
   for (size_t i = first; i < Layers.size(); ++i) ApplyWantedStyle(*Layers[i]);
   FullMap(0);
   Notify(MapNoticeKind::LegendShown);
@@ -295,6 +317,13 @@ void LayerList::ZoomBy(double factor) {
   Notify(MapNoticeKind::RepaintRequested);
 }
 
+void LayerList::ZoomAbout(double factor, int32_t x, int32_t y) {
+  if (Busy) return;
+  View.ZoomAboutPixel(factor, x, y);
+  HideInfoLabel();
+  Notify(MapNoticeKind::RepaintRequested);
+}
+
 void LayerList::CenterOnObject(int32_t layer, int32_t object) {
   if (!ValidLayer(layer) || !Layer(layer).Geo || !Layer(layer).Geo->ValidIndex(object)) return;
   const Bounds b = Layer(layer).GetBounds(object);
@@ -317,15 +346,14 @@ void LayerList::ZoomToObject(int32_t layer, int32_t object) {
   }
 }
 
-int32_t LayerList::OpenLayerFile(const std::string& path) {
+int32_t LayerList::OpenLayerFile(const std::string& path, bool replace) {
   LayerOpenRequest request;
   request.DisplayName = FileNameOf(path);
   request.FilePath = path;
   request.TablePath = FindSiblingFile(path, ".dbf");
   request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
   DefaultStyleWanted = 1;
-  Busy = 0;
-  return LayerCount() == 0 ? NewMap({&request, 1}, 1) : AddLayer(request);
+  return replace || LayerCount() == 0 ? NewMap({&request, 1}, 1, replace) : AddLayer(request);
 }
 
 }  // namespace tervio

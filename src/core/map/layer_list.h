@@ -51,7 +51,7 @@ enum class MapNoticeKind : uint8_t {
   // buttons are refreshed, and the open dialog takes the last layer's directory when it
   // has none yet.
   LayersLoaded,
-  // A layer failed to load; EmptyText holds the "Error:" message shown on the empty map.
+  // A layer failed to load and nothing changed; LoadFailure says which file and why.
   LoadFailed,
   LegendChanged,  // the legend is rebuilt
   LegendShown,    // the legend is rebuilt and shown
@@ -111,16 +111,19 @@ class LayerList {
   // Replaces all layers by the layers of the requests, in order. A shape file of more than
   // 32759 records is opened as consecutive layers: a request that follows a layer whose
   // file was split continues that file, and continuation layers are added after the last
-  // request while its file has more records. With fit = 1 the map is fitted and shown;
-  // with fit = 0 it stays busy (the caller finishes it). Returns 1, or 0 when a layer fails
-  // to load (the layers before it stay, the map stays busy showing the error text).
-  int32_t NewMap(std::span<const LayerOpenRequest> requests, int32_t fit);
+  // request while its file has more records. Every layer is loaded before the old ones go;
+  // with closeFirst the old map is closed as by CloseAll, else only its layers are dropped.
+  // With fit = 1 the map is fitted and shown; with fit = 0 it stays busy (the caller
+  // finishes it). Returns 1, or 0 when a layer fails to load: the map stays as it was and
+  // LoadFailure says why (see Fail).
+  int32_t NewMap(std::span<const LayerOpenRequest> requests, int32_t fit, bool closeFirst = false);
   // Appends a layer on top of the drawing order; refits and repaints. Returns 1, or 0 when
-  // it fails to load (the map then shows the error text).
+  // it fails to load: then no layer is added and the map stays as it was.
   int32_t AddLayer(const LayerOpenRequest& request);
   // Opens a layer file as the command line does: the first layer starts a new map, later ones
-  // are added on top; each gets a random default style. Returns 1, or 0 when it fails to load.
-  int32_t OpenLayerFile(const std::string& path);
+  // are added on top (or, with replace, take the place of all layers); each gets a random
+  // default style. Returns 1, or 0 when it fails to load.
+  int32_t OpenLayerFile(const std::string& path, bool replace = false);
   // Appends a layer built in memory (objects from text, digitizing, import) on top of the
   // drawing order with the dialog's label font, and widens the map extent by it. Neither
   // refits nor repaints. Returns its index.
@@ -143,6 +146,8 @@ class LayerList {
   // nothing while busy or for mode -1.
   void FullMap(int32_t mode);
   void ZoomBy(double factor);
+  // Multiplies the scale by factor, keeping the map point at pixel (x, y) where it is.
+  void ZoomAbout(double factor, int32_t x, int32_t y);
   void CenterOnObject(int32_t layer, int32_t object);
   void ZoomToObject(int32_t layer, int32_t object);
   void HideInfoLabel();
@@ -170,6 +175,10 @@ class LayerList {
   std::string MapCaption = "Map";
   std::string Caption = "Map";
   std::string InfoText;
+  // The file of the last layer that failed to load, and why.
+  struct {
+    std::string File, Reason;
+  } LoadFailure;
   // The label font currently set in the layer style dialog: new layers take it.
   Font DialogFont;
   // Outer size of the map window, and the screen size (for the label reference scale).
@@ -184,14 +193,25 @@ class LayerList {
   static constexpr const char* kEmptyMapText = "...empty...";
 
  private:
+  // A layer loaded but not yet in the list, with the request it came from.
+  struct Staged {
+    std::unique_ptr<TShapeGeo> Layer;
+    LayerOpenRequest Request;
+    bool Continues = false;  // continues the split file of the layer before it
+  };
   // Loads the layer of a request (as the continuation of `previous` when that one's file
-  // was split). On failure the map becomes busy with the error text and nullptr is returned.
+  // was split). On failure LoadFailure is set and nullptr is returned.
   std::unique_ptr<TShapeGeo> LoadLayer(const LayerOpenRequest& request, const TShapeGeo* previous);
   // Appends a loaded layer with its names (see AppendLayer).
-  void Adopt(std::unique_ptr<TShapeGeo> layer, const LayerOpenRequest& request);
-  // Loads the request (continuing the last layer's file when that was split) and, when
-  // asked, every further part of its file; false when one fails.
-  bool LoadRequest(const LayerOpenRequest& request, bool addContinuations);
+  void Adopt(Staged staged);
+  // Loads the request into `staged` (continuing the file of `previous`, or of the last
+  // staged layer, when that was split) and, when asked, every further part of its file;
+  // false when one fails.
+  bool LoadRequest(const LayerOpenRequest& request, const TShapeGeo* previous,
+                   bool addContinuations, std::vector<Staged>& staged);
+  // A load failed: an empty map shows the error with its reason; loaded layers stay as they
+  // were. Tells the observers.
+  void Fail();
   // Label field from the table and random default style, when the default style is wanted.
   void ApplyWantedStyle(TShapeGeo& layer);
   void ExtendByLayer(const TShapeGeo& layer);

@@ -128,6 +128,19 @@ void ViewTransform::ZoomByFactor(double f) {
   }
 }
 
+void ViewTransform::ZoomAboutPixel(double f, int32_t x, int32_t y) {
+  if (!HasScale()) return;
+  const double wx = ToWorldX(x), wy = ToWorldY(y);
+  const double scale = Scale * f;
+  // The centre that puts (wx, wy) at (x, y) at the new scale.
+  const double cx = wx + (ViewW * 0.5 - x) / scale;
+  const double cy = wy - (ViewH * 0.5 - y) / scale;
+  if (ApplyScaleAndCenter(scale, cx, cy)) {
+    ViewCenterX = cx;
+    ViewCenterY = cy;
+  }
+}
+
 void ViewTransform::CenterOnPixel(int32_t x, int32_t y) {
   SetViewFromPixels(x, 0, x + 11, ViewH);
   ZoomToView();

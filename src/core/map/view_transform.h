@@ -90,6 +90,8 @@ struct ViewTransform {
   bool ZoomToBox(int32_t anchorX, int32_t anchorY, int32_t x, int32_t y);
   // Multiplies the scale by f, keeping the world point at the window centre.
   void ZoomByFactor(double f);
+  // Multiplies the scale by f, keeping the world point under pixel (x, y) at that pixel.
+  void ZoomAboutPixel(double f, int32_t x, int32_t y);
   // Brings pixel (x + 5.5, y + 5.5) to the window centre, keeping the scale.
   void CenterOnPixel(int32_t x, int32_t y);
   // Zooms to a line (53) or polygon (55) whose screen box is given, with a margin; other

@@ -245,6 +245,9 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"Layer files|Shape file ESRI|Tervio File",
      "Soubory vrstev|Soubor shape ESRI|Soubor Tervio"},  // 166
     {"Edit:", "Upravit:"},                               // 167
+    // The layer that failed to load.
+    {"Layer not opened|Cannot open the layer file:",
+     "Vrstva neotevřena|Soubor vrstvy nelze otevřít:"},  // 168
 }};
 
 using T = CaptionTarget;
@@ -355,6 +358,8 @@ constexpr CaptionBinding kBindings[] = {
     Hint("TViewMap", "SBSel", 34, 0),
     Msg("TViewMap", "EditLabelTitle", 122, 0),
     Msg("TViewMap", "EditLabelPrompt", 167, 0),
+    Msg("TViewMap", "LoadFailedTitle", 168, 0),
+    Msg("TViewMap", "LoadFailedText", 168, 1),
 
     // Layer style dialog.
     Title("TSetLayerDialog", 36, 0, "Set layers"),

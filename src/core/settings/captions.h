@@ -1,4 +1,4 @@
-// The caption table: 168 numbered entries, each a text in the first language (English)
+// The caption table: kCaptionCount numbered entries, each a text in the first language (English)
 // and one in the second language (Czech). An entry's text is a list of pieces separated by
 // "|"; each piece goes to one control (caption, hint, item, grid column title) or is a
 // message text read when it is needed. One entry may serve several windows.
@@ -18,7 +18,7 @@
 
 namespace tervio {
 
-constexpr int kCaptionCount = 168;
+constexpr int kCaptionCount = 169;
 constexpr int kFirstLanguage = 0;   // English
 constexpr int kSecondLanguage = 1;  // Czech
 
@@ -38,7 +38,7 @@ struct CaptionBinding {
   std::string_view Control;  // control name, e.g. "AddMM"; empty for the window title
   CaptionTarget Target;
   int Index;  // item or column index for Item and Column, else 0
-  int Entry;  // 0..167
+  int Entry;  // 0..kCaptionCount - 1
   int Piece;  // 0-based piece of the entry's text
   // English text put in place when the piece is empty; empty: the control keeps its
   // built-in caption.
@@ -53,7 +53,7 @@ struct ResolvedCaption {
 
 class CaptionTable {
  public:
-  // All 336 texts empty.
+  // All texts empty.
   CaptionTable() = default;
 
   // Empties every text, then fills the built-in texts of both languages.

@@ -322,11 +322,8 @@ void TAction::ClearLabelsClicked() {
 void TAction::OpenLayerFile(const std::string& path, bool add) {
   TViewMap& view = *app_.ViewMap;
   if (!view.isVisible()) view.ShowAndRaise();
-  {
-    WaitCursor wait;
-    if (!add) app_.Map.CloseAll();
-    view.OpenLayerByName(path);
-  }
+  // Opening replaces the map only once the new layer has loaded.
+  view.OpenLayerByName(path, !add);
   UpdateMenuState();
 }
 
@@ -346,7 +343,6 @@ void TAction::OpenLayerClicked() {
   r.Filter = LayerFilter(false);
   const auto file = app_.Dialog().OpenFile(r);
   if (!file) return;
-  app_.Map.ImageLoaded = 0;
   s.VectorDir = s.LastLayerOpenDir = DirectoryOf(*file);
   OpenLayerFile(*file, false);
 }

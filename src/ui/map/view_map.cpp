@@ -110,14 +110,15 @@ void MapSurface::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void MapSurface::wheelEvent(QWheelEvent* e) {
+  const QPoint p = e->position().toPoint();
   wheelAngle_ += e->angleDelta().y();
   while (wheelAngle_ >= 120) {
     wheelAngle_ -= 120;
-    owner_.ZoomInClicked();
+    owner_.WheelZoom(1, p.x(), p.y());
   }
   while (wheelAngle_ <= -120) {
     wheelAngle_ += 120;
-    owner_.ZoomOutClicked();
+    owner_.WheelZoom(-1, p.x(), p.y());
   }
   e->accept();
 }
@@ -208,7 +209,9 @@ TViewMap::TViewMap(App& app)
   GeoLabel->hide();
   GeoLabel->setEnabled(false);
 
-  // Built-in hints; the caption table replaces most of them.
+  // Built-in hints; the caption table replaces most of them. The map window is often not the
+  // active one while the mouse is over it (the main window is), so its hints show regardless.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   SBTools->setToolTip("");
   SBPlus->setToolTip("Zoom In");
   SBminus->setToolTip("Zoom Out");
@@ -397,6 +400,10 @@ void TViewMap::MouseReleased(MouseButton, ShiftState shift, int32_t x, int32_t y
       RepaintMap();
       return;
     }
+    // Too small to zoom: inverting the box once more (and the anchor pixel the first move
+    // inverted) restores the picture, and the release counts as a click.
+    InvertBoxes({AnchorX, AnchorY, AnchorX, AnchorY}, BoxPrev);
+    BoxDrawn = 0;
   }
   if (RightDown == 0) {
     if (InfoToggle == 1) InfoClick(x, y);
@@ -490,7 +497,7 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
   } else {
     map_.InfoText = objectText;
   }
-  GeoLabel->setText(ShowText(map_.InfoText));
+  GeoLabel->setText(ShowText(std::string(Trim(map_.InfoText))));
   map_.SetCurrentLayer(hitLayer);
   if (map_.LabelEdit) {
     const std::string label = layer.Geo->Store.GetLabel(hitObject);
@@ -505,11 +512,9 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
 }
 
 void TViewMap::ShowInfoLabel(int32_t x, int32_t y) {
+  // As wide as the text it shows, with a little room for the frame.
   const QFontMetrics metrics(GeoLabel->font());
-  const int32_t chars = static_cast<int32_t>(GeoLabel->text().size());
-  const int32_t pointSize = GeoLabel->font().pointSize() > 0 ? GeoLabel->font().pointSize() : 9;
-  // One character per font size in width, but never narrower than the text really is.
-  const int32_t w = std::max(chars * pointSize, metrics.horizontalAdvance(GeoLabel->text()) + 8);
+  const int32_t w = metrics.horizontalAdvance(GeoLabel->text()) + 8;
   const int32_t h = metrics.height() + 4;
   GeoLabel->setGeometry(static_cast<int32_t>(std::nearbyint(x - w * 0.5)), y - h - 5, w, h);
   GeoLabel->setEnabled(true);
@@ -576,6 +581,9 @@ void TViewMap::ZoomInClicked() {
 }
 void TViewMap::ZoomOutClicked() {
   map_.ZoomBy(0.5);
+}
+void TViewMap::WheelZoom(int32_t notches, int32_t x, int32_t y) {
+  map_.ZoomAbout(notches > 0 ? 2.0 : 0.5, x, y);
 }
 void TViewMap::FullMapClicked() {
   map_.SetWindowSize(MapWidth(), MapHeight());
@@ -680,13 +688,22 @@ int32_t TViewMap::OpenFromCommandLine(const std::string& name, bool useParameter
   }
 }
 
-int32_t TViewMap::OpenLayerByName(const std::string& path) {
+int32_t TViewMap::OpenLayerByName(const std::string& path, bool replace) {
   // The map is fitted to the surface: lay the window out first if it has not been yet.
   if (layout()) layout()->activate();
   map_.SetWindowSize(MapWidth(), MapHeight());
-  WaitCursor wait;
-  const int32_t ok = map_.OpenLayerFile(path);
+  int32_t ok;
+  {
+    WaitCursor wait;
+    ok = map_.OpenLayerFile(path, replace);
+  }
   if (app_.Action) app_.Action->UpdateMenuState();
+  if (!ok) {
+    // The layers already open stay; the box says which file failed and why.
+    std::string text = app_.Message("TViewMap", "LoadFailedText") + "\n" + map_.LoadFailure.File;
+    if (!map_.LoadFailure.Reason.empty()) text += "\n" + map_.LoadFailure.Reason;
+    app_.Dialog().Message(MessageKind::Error, app_.Message("TViewMap", "LoadFailedTitle"), text);
+  }
   return ok ? 1 : 0;
 }
 

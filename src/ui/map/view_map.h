@@ -43,7 +43,7 @@ class MapSurface : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  // The wheel zooms like the zoom buttons: one notch in doubles the scale, one out halves it.
+  // One wheel notch in doubles the scale, one out halves it, about the point under the cursor.
   void wheelEvent(QWheelEvent* event) override;
 
  private:
@@ -82,6 +82,8 @@ class TViewMap : public ToolWindow {
   // --- Commands ---
   void ZoomInClicked();
   void ZoomOutClicked();
+  // Zooms in (notches > 0) or out by one wheel step; the map point at (x, y) stays put.
+  void WheelZoom(int32_t notches, int32_t x, int32_t y);
   void FullMapClicked();
   // Steps to the next label mode (info -> draw -> hide -> info).
   void LabelModeClicked();
@@ -97,9 +99,10 @@ class TViewMap : public ToolWindow {
   // blanks (useParameters) or `name`. Returns 0 nothing opened, 1 a layer, 2 a project.
   int32_t OpenFromCommandLine(const std::string& name, bool useParameters,
                               const std::vector<std::string>& parameters = {});
-  // Opens a layer file with a random default style: a new map when none is loaded, else an
-  // added layer. Returns 1 on success, 0 when the file failed to load.
-  int32_t OpenLayerByName(const std::string& path);
+  // Opens a layer file with a random default style: a new map when none is loaded or when
+  // `replace` is set, else an added layer. Returns 1 on success, 0 when the file failed to
+  // load: the map stays as it was and an error box names the file and the reason.
+  int32_t OpenLayerByName(const std::string& path, bool replace = false);
 
   // Caption language; the title's caption part becomes the read-out's prefix.
   void ApplyCaptions() override;
