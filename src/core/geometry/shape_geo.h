@@ -68,8 +68,9 @@ class TShapeGeo {
   void Rescale(double newMinX, double newMinY, double newMaxX, double newMaxY,
                const double coef[6]);
   void ToggleGeometry();
-  // Joins table `tableName` on keyField (this layer) = joinKeyField (the other table).
-  bool Join(const std::string& tableName, const std::string& keyField,
+  // Joins table `tableName` on keyField (this layer) = joinKeyField (the other table); the
+  // result says why a join did not happen, or that its keys cannot match.
+  JoinResult Join(const std::string& tableName, const std::string& keyField,
             const std::string& joinKeyField);
   void Unjoin();
   int32_t GeoType = 0;
