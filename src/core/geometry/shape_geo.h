@@ -71,7 +71,7 @@ class TShapeGeo {
   // Joins table `tableName` on keyField (this layer) = joinKeyField (the other table); the
   // result says why a join did not happen, or that its keys cannot match.
   JoinResult Join(const std::string& tableName, const std::string& keyField,
-            const std::string& joinKeyField);
+                  const std::string& joinKeyField);
   void Unjoin();
   int32_t GeoType = 0;
   std::unique_ptr<TGObject> Geo;

@@ -238,8 +238,8 @@ JoinResult THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
   setGridList[0] = std::to_string(FieldCount);
   if (type != other.GetFieldType(joinKey)) {
     // Keys of different types never match: the fields are there, every value empty.
-    return {JoinOutcome::KeyTypesDiffer, "the key types differ: \"" + GetFieldName(key) +
-                                             "\" is " + std::string(1, type) + ", \"" +
+    return {JoinOutcome::KeyTypesDiffer, "the key types differ: \"" + GetFieldName(key) + "\" is " +
+                                             std::string(1, type) + ", \"" +
                                              other.GetFieldName(joinKey) + "\" is " +
                                              std::string(1, other.GetFieldType(joinKey))};
   }

@@ -163,7 +163,8 @@ class THDEfile {
   bool SortBy(const std::string& fieldName);
   std::vector<std::string> FillDistinctValues(const std::string& fieldName);
   // Merges table `other` into this one on the key fields (the join's merge step).
-  JoinResult MergeJoin(THDEfile& other, const std::string& keyField, const std::string& joinKeyField);
+  JoinResult MergeJoin(THDEfile& other, const std::string& keyField,
+                       const std::string& joinKeyField);
   // Removes every joined field again.
   void Unjoin();
 
@@ -189,8 +190,8 @@ class THDEfile {
   int32_t CodeFrom = 6, CodeTo = 6;
   std::string ErrorText;
   // Why the table could not be opened, in words naming the file once ("cannot open
-  // \"/x/t.dbf\": No such file or directory", "not a dBase table \"/x/t.dbf\": field list cut off");
-  // empty for a valid table.
+  // \"/x/t.dbf\": No such file or directory", "not a dBase table \"/x/t.dbf\": field list cut
+  // off"); empty for a valid table.
   std::string OpenFailure;
   int32_t RecordCount = 0;
   // Physical records of the file consumed up to the end of this part (for continuation).
