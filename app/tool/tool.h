@@ -16,6 +16,11 @@ int CmdRender(const Args& args);
 int CmdMakeDemo(const Args& args);
 
 int UsageError(const std::string& message);
+// Prints "tervio-tool: " and the reason why `path` failed to stderr, naming the path once:
+// a reason that already names it in quotes stands alone, another follows "PATH: ".
+void FileError(const std::string& path, const std::string& reason);
+// Why `path` cannot be read as a file (missing, a directory, ...); empty when it is a file.
+std::string MissingFileReason(const std::string& path);
 std::string JsonString(const std::string& s);
 std::string JsonNumber(double v);
 

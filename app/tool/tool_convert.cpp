@@ -2,6 +2,9 @@
 // file, with its table beside it.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/base/text.h"
 #include "core/formats/native/native_file.h"
@@ -81,6 +84,39 @@ bool WriteLayer(TShapeGeo& layer, const std::string& out, bool native, bool visi
   return true;
 }
 
+// True when a and b name the same file: the same path once resolved (links, "..", relative
+// names), or, when both exist, the same file under two names (a hard link).
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  const fs::path ra = fs::weakly_canonical(a, ec);
+  if (ec) return false;
+  const fs::path rb = fs::weakly_canonical(b, ec);
+  if (ec) return false;
+  if (ra == rb) return true;
+  return fs::exists(ra, ec) && fs::exists(rb, ec) && fs::equivalent(ra, rb, ec);
+}
+
+// The first file convert would write (OUT or a continuation, and the files beside each)
+// that is one of the input's own files (IN, its table, its index), as {written, input};
+// nothing when they are all apart.
+std::optional<std::pair<std::string, std::string>> OverwrittenInput(const std::string& in,
+                                                                    const std::string& out,
+                                                                    size_t partCount) {
+  std::vector<std::string> inputs = {in};
+  for (const char* ext : {".dbf", ".shx"})
+    if (std::string found = FindSiblingFile(in, ext); !found.empty()) inputs.push_back(found);
+  for (size_t k = 1; k <= partCount; ++k) {
+    const std::string target = PartFileName(out, k);
+    std::vector<std::string> written = {target};
+    for (const char* ext : {".dbf", ".shx", ".cpg", ".prj"})
+      written.push_back(fs::path(target).replace_extension(ext).string());
+    for (const std::string& w : written)
+      for (const std::string& i : inputs)
+        if (SameFile(w, i)) return std::make_pair(w, i);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int CmdConvert(const Args& args) {
@@ -101,19 +137,28 @@ int CmdConvert(const Args& args) {
   const std::string outExt = LowerExtension(out);
   if (outExt != ".tvo" && outExt != ".shp") return UsageError("OUT must end in .tvo or .shp");
 
+  if (const std::string missing = MissingFileReason(in); !missing.empty()) {
+    FileError(in, missing);
+    return 1;
+  }
   auto parts = OpenLayerParts(in, "", LayerStyle{});
   // Every part must load before anything is written: a half-converted file helps no one.
   for (const auto& layer : parts) {
     if (layer->Status != TShapeGeo::kStatusOk) {
-      std::fprintf(stderr, "tervio-tool: %s: %s%s\n", in.c_str(),
-                   layer->Status == TShapeGeo::kStatusBadGeometry ? "invalid layer file"
-                                                                  : "invalid attribute table",
-                   layer->Warning.empty() ? "" : (" (" + layer->Warning + ")").c_str());
+      FileError(in, layer->Warning.empty() ? "invalid layer file" : layer->Warning);
       return 1;
     }
     if (!layer->Warning.empty()) {
       std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", in.c_str(), layer->Warning.c_str());
     }
+  }
+  if (const auto clash = OverwrittenInput(in, out, parts.size())) {
+    const auto& [written, input] = *clash;
+    std::fprintf(stderr,
+                 "tervio-tool: convert would overwrite its own input file %s%s; nothing written "
+                 "(choose another name or folder for OUT)\n",
+                 input.c_str(), written == input ? "" : (" (as " + written + ")").c_str());
+    return 2;
   }
   const std::string sourceTable = FindSiblingFile(in, ".dbf");
   for (size_t k = 1; k <= parts.size(); ++k) {

@@ -140,38 +140,51 @@ int CmdInfo(const Args& args) {
   if (json) out << "{\"files\":[";
   for (size_t n = 0; n < files.size(); ++n) {
     const std::string& path = files[n];
-    const std::string ext = LowerExtension(path);
-    if (json)
-      out << (n ? "," : "") << "{\"path\":" << JsonString(path);
-    else
-      out << path << "\n";
-    if (ext == ".dbf") {
-      THDEfile table(path);
-      if (!table.IsValid()) {
-        std::fprintf(stderr, "tervio-tool: %s: invalid dBase table (%s)\n", path.c_str(),
-                     table.ErrorText.c_str());
-        exitCode = 1;
+    if (json) out << (n ? "," : "") << "{\"path\":" << JsonString(path);
+    // A file that cannot be read at all gets its error alone.
+    std::string failure = MissingFileReason(path);
+    std::unique_ptr<THDEfile> table;
+    std::vector<std::unique_ptr<TShapeGeo>> parts;
+    const bool dbf = LowerExtension(path) == ".dbf";
+    if (failure.empty() && dbf) {
+      table = std::make_unique<THDEfile>(path);
+      if (!table->IsValid()) {
+        failure = table->OpenFailure;
+        table.reset();
       }
-      if (json)
-        out << ",\"table\":" << TableJson(&table) << "}";
-      else
-        out << TableText(&table, "  ");
-      continue;
+    } else if (failure.empty()) {
+      parts = OpenLayerParts(path, "", LayerStyle{});
+      // Parts without geometry failed to load: the error stands for them.
+      if (!parts.back()->Geo) failure = parts.back()->Warning;
+      std::erase_if(parts, [](const auto& layer) { return !layer->Geo; });
     }
-    auto parts = OpenLayerParts(path, "", LayerStyle{});
-    if (json) out << ",\"layers\":[";
+    if (!failure.empty()) {
+      exitCode = 1;
+      FileError(path, failure);
+      if (json) out << ",\"error\":" << JsonString(failure);
+    }
+    if (table) {
+      if (json)
+        out << ",\"table\":" << TableJson(table.get());
+      else
+        out << path << "\n" << TableText(table.get(), "  ");
+    }
+    if (!parts.empty()) {
+      if (json)
+        out << ",\"layers\":[";
+      else
+        out << path << "\n";
+    }
     for (size_t k = 0; k < parts.size(); ++k) {
       const TShapeGeo& layer = *parts[k];
       const LayerFacts f = Facts(layer);
       if (layer.Status != 0) {
         exitCode = 1;
-        std::fprintf(stderr, "tervio-tool: %s: %s%s\n", path.c_str(),
-                     layer.Status == 1 ? "invalid layer file" : "invalid attribute table",
-                     layer.Warning.empty() ? "" : (" (" + layer.Warning + ")").c_str());
+        FileError(path, layer.Warning);
       } else if (!layer.Warning.empty()) {
         std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", path.c_str(), layer.Warning.c_str());
       }
-      const THDEfile* table = layer.HasDbf ? layer.Dbf.get() : nullptr;
+      const THDEfile* layerTable = layer.HasDbf ? layer.Dbf.get() : nullptr;
       if (json) {
         out << (k ? "," : "") << "{\"geoType\":" << f.geoType;
         if (layer.FileShapeType != 0) out << ",\"shapeType\":" << layer.FileShapeType;
@@ -182,7 +195,7 @@ int CmdInfo(const Args& args) {
         else
           out << "[" << JsonNumber(f.bounds.MinX) << "," << JsonNumber(f.bounds.MinY) << ","
               << JsonNumber(f.bounds.MaxX) << "," << JsonNumber(f.bounds.MaxY) << "]";
-        out << ",\"status\":" << f.status << ",\"table\":" << TableJson(table) << "}";
+        out << ",\"status\":" << f.status << ",\"table\":" << TableJson(layerTable) << "}";
       } else {
         out << "  layer " << (k + 1) << ": " << TypeName(f.geoType) << " (" << f.geoType << ")";
         if (layer.FileShapeType != 0 && layer.FileShapeType != f.geoType - 50)
@@ -195,10 +208,10 @@ int CmdInfo(const Args& args) {
         else
           out << JsonNumber(f.bounds.MinX) << " " << JsonNumber(f.bounds.MinY) << " "
               << JsonNumber(f.bounds.MaxX) << " " << JsonNumber(f.bounds.MaxY) << "\n";
-        out << TableText(table, "  ");
+        out << TableText(layerTable, "  ");
       }
     }
-    if (json) out << "]}";
+    if (json) out << (parts.empty() ? "}" : "]}");
   }
   if (json) out << "]}\n";
   std::fputs(out.str().c_str(), stdout);
@@ -228,6 +241,10 @@ int CmdDumpDbf(const Args& args) {
   }
   if (file.empty()) return UsageError("dump-dbf needs a file");
 
+  if (const std::string missing = MissingFileReason(file); !missing.empty()) {
+    FileError(file, missing);
+    return 1;
+  }
   std::unique_ptr<TShapeGeo> layer;
   std::unique_ptr<THDEfile> own;
   THDEfile* table = nullptr;
@@ -241,24 +258,27 @@ int CmdDumpDbf(const Args& args) {
       layer = std::make_unique<TShapeGeo>(file, LayerStyle{});
       layer->Dbf = std::make_unique<THDEfile>(file);
       layer->HasDbf = layer->Dbf->IsValid() ? 1 : 0;
+      if (!layer->HasDbf) layer->Warning = layer->Dbf->OpenFailure;
     } else {
       auto parts = OpenLayerParts(file, "", LayerStyle{});
       layer = std::move(parts.front());
     }
-    if (layer->Status == 1 || !layer->HasDbf) {
-      std::fprintf(stderr, "tervio-tool: %s: no readable attribute table\n", file.c_str());
+    if (layer->Status == TShapeGeo::kStatusBadGeometry || !layer->HasDbf) {
+      FileError(file, "no readable attribute table" +
+                          (layer->Warning.empty() ? std::string() : " (" + layer->Warning + ")"));
       return 1;
     }
     table = layer->Dbf.get();
-    if (join && !layer->Join(joinTable, joinKey, joinKey2)) {
-      std::fprintf(stderr, "tervio-tool: %s: join with %s on %s = %s failed\n", file.c_str(),
-                   joinTable.c_str(), joinKey.c_str(), joinKey2.c_str());
-      return 1;
+    if (join) {
+      const JoinResult joined = layer->Join(joinTable, joinKey, joinKey2);
+      if (joined.Outcome != JoinOutcome::Joined) {
+        FileError(file, "join on " + joinKey + " = " + joinKey2 + " failed: " + joined.Reason);
+        return 1;
+      }
     }
   }
   if (!table->IsValid()) {
-    std::fprintf(stderr, "tervio-tool: %s: invalid dBase table (%s)\n", file.c_str(),
-                 table->ErrorText.c_str());
+    FileError(file, table->OpenFailure);
     return 1;
   }
   if (!sortField.empty()) {

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "tool.h"
 
@@ -30,6 +32,24 @@ int UsageError(const std::string& message) {
   if (!message.empty()) std::fprintf(stderr, "tervio-tool: %s\n", message.c_str());
   std::fputs(kUsage, stderr);
   return 2;
+}
+
+void FileError(const std::string& path, const std::string& reason) {
+  if (reason.find("\"" + path + "\"") != std::string::npos)
+    std::fprintf(stderr, "tervio-tool: %s\n", reason.c_str());
+  else
+    std::fprintf(stderr, "tervio-tool: %s: %s\n", path.c_str(), reason.c_str());
+}
+
+std::string MissingFileReason(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (st.type() == fs::file_type::not_found)
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+  if (ec) return "cannot open \"" + path + "\": " + ec.message();
+  if (st.type() == fs::file_type::directory) return "is a directory";
+  return {};
 }
 
 }  // namespace tervio::tool

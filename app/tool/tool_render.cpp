@@ -11,6 +11,7 @@
 
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
+#include "core/map/layer_open.h"
 #include "core/map/map_painter.h"
 #include "core/platform/clock.h"
 #include "render_output.h"
@@ -84,20 +85,22 @@ std::optional<std::string> ParseOptions(const Args& args, RenderOptions& o) {
 // as label field. False (with a message) when a file is missing or fails to load.
 bool OpenLayers(LayerList& map, const std::vector<std::string>& files) {
   for (const std::string& path : files) {
-    if (!FileExists(path)) {
-      std::fprintf(stderr, "tervio-tool: %s: no such file\n", path.c_str());
+    if (const std::string missing = MissingFileReason(path); !missing.empty()) {
+      FileError(path, missing);
       return false;
     }
     const size_t first = map.Layers.size();
-    const int32_t ok = map.OpenLayerFile(path);
-    if (!ok) {
-      // The map's error text ("Error:" and a path) names the layer file or its table.
-      const std::string failed = map.EmptyText.substr(std::min<size_t>(6, map.EmptyText.size()));
-      if (failed == path)
-        std::fprintf(stderr, "tervio-tool: %s: invalid layer file\n", path.c_str());
-      else
-        std::fprintf(stderr, "tervio-tool: %s: invalid attribute table %s\n", path.c_str(),
-                     failed.c_str());
+    if (!map.OpenLayerFile(path)) {
+      // The map keeps only the name of what failed; opening the file's parts once more
+      // gives the reason, as info reports it.
+      std::string reason = "invalid layer file";
+      for (const auto& part : OpenLayerParts(path, "", LayerStyle{})) {
+        if (part->Status != TShapeGeo::kStatusOk && !part->Warning.empty()) {
+          reason = part->Warning;
+          break;
+        }
+      }
+      FileError(path, reason);
       return false;
     }
     for (size_t i = first; i < map.Layers.size(); ++i) {

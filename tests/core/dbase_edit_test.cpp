@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/text.h"
+#include "core/geometry/shape_geo.h"
 #include "core/table/hde_file.h"
 #include "dbf_builder.h"
 
@@ -224,17 +225,20 @@ TEST(DbaseJoin, MatchingRecordsReceiveTheValuesOfTheSecondTable) {
 }
 
 TEST(DbaseJoin, KeysThatCannotMatchGiveEmptyValues) {
-  // CODE is N, TEXT is C: the types differ.
+  // CODE is N, TEXT is C: the types differ, and the result says so.
   auto layer = Layer();
   auto codes = Codes();
-  ASSERT_TRUE(layer->MergeJoin(*codes, "CODE", "TEXT"));
+  const JoinResult differ = layer->MergeJoin(*codes, "CODE", "TEXT");
+  ASSERT_TRUE(differ);
+  EXPECT_EQ(differ.Outcome, JoinOutcome::KeyTypesDiffer);
+  EXPECT_EQ(differ.Reason, "the key types differ: \"CODE\" is N, \"TEXT\" is C");
   for (int r = 0; r < 5; ++r) EXPECT_EQ(layer->RawField(r, 3), "");
   EXPECT_EQ(layer->GetFieldCount(), 5);
 
   // A second table without records adds its fields, empty, with settings lines.
   auto layer2 = Layer();
   auto empty = Table({{"KEY", 'N', 3}, {"TEXT", 'C', 6}}, {});
-  ASSERT_TRUE(layer2->MergeJoin(*empty, "CODE", "KEY"));
+  EXPECT_EQ(layer2->MergeJoin(*empty, "CODE", "KEY").Outcome, JoinOutcome::Joined);
   EXPECT_EQ(layer2->GetFieldCount(), 4);
   EXPECT_EQ(layer2->RawField(0, 3), "");
   EXPECT_EQ(layer2->setGridList.back(), "TEXT|TEXT|1|");
@@ -259,21 +263,90 @@ TEST(DbaseJoin, AppendingAfterAJoinAndUnjoiningKeepEveryValue) {
   EXPECT_EQ(Trimmed(layer->RawField(5, 1)), "3");
 }
 
-TEST(DbaseJoin, RefusedJoinsChangeNothing) {
+TEST(DbaseJoin, RefusedJoinsSayWhyAndChangeNothing) {
   auto layer = Layer();
   auto codes = Codes();
-  EXPECT_FALSE(layer->MergeJoin(*codes, "NOSUCH", "KEY"));
-  EXPECT_FALSE(layer->MergeJoin(*codes, "CODE", "NOSUCH"));
-  EXPECT_FALSE(layer->MergeJoin(*layer, "CODE", "CODE"));
   std::vector<DbfField> many;
   for (int i = 0; i < 1022; ++i) many.push_back({"F" + std::to_string(i), 'C', 1});
   auto wide = Table(many, {{"x"}});
-  EXPECT_FALSE(layer->MergeJoin(*wide, "CODE", "F0"));  // 2 + 1022 > 1023
+  auto invalid = THDEfile::FromBytes("short", "bad.dbf");
+  struct Case {
+    THDEfile* other;
+    const char* key;
+    const char* otherKey;
+    JoinOutcome outcome;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {codes.get(), "NOSUCH", "KEY", JoinOutcome::KeyFieldMissing,
+       "no field \"NOSUCH\" in the table \"t.dbf\""},
+      {codes.get(), "CODE", "NOSUCH", JoinOutcome::JoinKeyFieldMissing,
+       "no field \"NOSUCH\" in the table \"t.dbf\""},
+      {layer.get(), "CODE", "CODE", JoinOutcome::SameTable, "a table cannot be joined with itself"},
+      {wide.get(), "CODE", "F0", JoinOutcome::TooManyFields,  // 2 + 1022 > 1023
+       "the two tables together would have 1024 fields, more than 1023"},
+      {invalid.get(), "CODE", "KEY", JoinOutcome::TableUnreadable,
+       "the table \"bad.dbf\" is invalid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const JoinResult r = layer->MergeJoin(*c.other, c.key, c.otherKey);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Outcome, c.outcome);
+    EXPECT_EQ(r.Reason, c.reason);
+  }
   EXPECT_EQ(layer->GetFieldCount(), 2);
   EXPECT_EQ(layer->RawField(0, 2), "");
   EXPECT_EQ(layer->setGridList.size(), 3u);
   layer->Unjoin();  // no join: nothing to undo
   EXPECT_EQ(layer->GetFieldCount(), 2);
+}
+
+class LayerJoinTest : public testing::TempDirTest {};
+
+// A layer's join opens the second table from its file first: a missing, unreadable or
+// invalid file is named with its reason, and a join whose keys differ in type still adds
+// the (empty) fields.
+TEST_F(LayerJoinTest, JoinsSayWhyTheSecondTableCannotBeUsed) {
+  const std::string codes = Write("codes.dbf", testing::MakeDbf({{"KEY", 'N', 3}, {"T", 'C', 4}},
+                                                                {{"1", "one"}, {"2", "two"}}));
+  const std::string cut = Write("cut.dbf", "0123456789");
+  std::filesystem::create_directory(Path("folder.dbf"));
+  struct Case {
+    std::string table;
+    const char* key;
+    JoinOutcome outcome;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {Path("none.dbf"), "KEY", JoinOutcome::TableMissing,
+       "the table \"" + Path("none.dbf") + "\" does not exist"},
+      {Path("folder.dbf"), "KEY", JoinOutcome::TableUnreadable,
+       "\"" + Path("folder.dbf") + "\" is not a file"},
+      {cut, "KEY", JoinOutcome::TableUnreadable,
+       "not a dBase table \"" + cut + "\": file shorter than a dBase header"},
+      {codes, "NOPE", JoinOutcome::JoinKeyFieldMissing,
+       "no field \"NOPE\" in the table \"" + codes + "\""},
+      {codes, "T", JoinOutcome::KeyTypesDiffer, "the key types differ: \"CODE\" is N, \"T\" is C"},
+      {codes, "KEY", JoinOutcome::Joined, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table + " " + c.key);
+    TShapeGeo layer("layer.shp", LayerStyle{});
+    layer.Dbf = Layer();
+    layer.HasDbf = 1;
+    const JoinResult r = layer.Join(c.table, "CODE", c.key);
+    EXPECT_EQ(r.Outcome, c.outcome);
+    EXPECT_EQ(r.Reason, c.reason);
+    EXPECT_EQ(layer.JoinDone, 1);
+    EXPECT_EQ(layer.JoinOk, r.FieldsAdded() ? 1 : 0);
+    EXPECT_EQ(layer.Dbf->GetFieldCount(), r.FieldsAdded() ? 4 : 2);
+  }
+  TShapeGeo bare("bare.shp", LayerStyle{});
+  EXPECT_EQ(bare.Join(codes, "CODE", "KEY").Outcome, JoinOutcome::NoTable);
+  // A table that cannot be opened says why, naming its file once.
+  EXPECT_EQ(THDEfile(Path("none.dbf")).OpenFailure,
+            "cannot open \"" + Path("none.dbf") + "\": No such file or directory");
 }
 
 TEST(DbaseJoin, TextAndDateKeys) {

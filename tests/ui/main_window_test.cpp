@@ -138,6 +138,35 @@ TEST_F(MainWindow, SettingsRoundTripKeepsTheLanguage) {
   EXPECT_EQ(Main().BLabel->text().toStdString(), "Popis info");
 }
 
+// us_counties has one record without geometry (Falls Church): a .tvo cannot hold it, so the
+// save says so first, in the chosen language, and writes nothing when cancelled.
+TEST_F(MainWindow, SaveLayerSaysWhichRecordsAreLeftOutAndCanBeCancelled) {
+  Start();
+  OpenLayer(TestData("us_counties.shp"));
+  const std::string target = (home / "counties.tvo").string();
+  dialogs.Confirms.push_back(false);
+  Main().SaveLayerClicked();
+  ASSERT_EQ(dialogs.Log.size(), 1u);  // no file dialog after the cancel
+  EXPECT_EQ(dialogs.Log[0].Title, "Records left out");
+  EXPECT_NE(dialogs.Log[0].Text.find("no geometry: 1. A .tvo file cannot hold"), std::string::npos)
+      << dialogs.Log[0].Text;
+  EXPECT_FALSE(fs::exists(target));
+
+  Main().LanguageChosen(1);
+  dialogs.Log.clear();
+  dialogs.Confirms.push_back(true);
+  dialogs.Files.push_back(target);
+  Main().SaveLayerClicked();
+  ASSERT_EQ(dialogs.Log.size(), 2u);
+  EXPECT_EQ(dialogs.Log[0].Title, "Vynechané záznamy");
+  EXPECT_NE(dialogs.Log[0].Text.find("nemají geometrii: 1."), std::string::npos);
+  EXPECT_EQ(dialogs.Log[1].Kind, "save");
+  ASSERT_TRUE(fs::exists(target));
+  app.reset();
+  Start({target});
+  EXPECT_EQ(Layers().Layer(0).GetObjectCount(), 3230);
+}
+
 TEST_F(MainWindow, ProjectListSkipsEntriesWithoutPath) {
   Start({},
         "[Projects]\r\ncount=3\r\nprj_1=One\r\npth_1=a.hgf\r\nprj_2=Two\r\nprj_3=Three\r\npth_3=c."

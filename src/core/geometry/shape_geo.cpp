@@ -52,7 +52,7 @@ void TShapeGeo::AttachTable(const std::string& tableFile, const std::string& lab
     if (!Dbf->IsValid()) {
       HasDbf = 0;
       Status = kStatusBadTable;
-      if (Warning.empty()) Warning = "invalid attribute table " + table + ": " + Dbf->ErrorText;
+      if (Warning.empty()) Warning = "invalid attribute table: " + Dbf->OpenFailure;
       return;
     }
     LabelField = labelField.substr(0, 30);
@@ -184,15 +184,24 @@ void TShapeGeo::ToggleGeometry() {
   OutlineMode ^= 1;
 }
 
-bool TShapeGeo::Join(const std::string& tableName, const std::string& keyField,
-                     const std::string& joinKeyField) {
+JoinResult TShapeGeo::Join(const std::string& tableName, const std::string& keyField,
+                           const std::string& joinKeyField) {
   JoinOk = JoinDone = 0;
-  if (!HasDbf || !Dbf) return false;
+  JoinResult result;
   std::error_code ec;
-  if (fs::is_regular_file(tableName, ec)) {
+  if (!HasDbf || !Dbf) {
+    result = {JoinOutcome::NoTable, "the layer has no attribute table"};
+  } else if (!fs::exists(tableName, ec)) {
+    result = {JoinOutcome::TableMissing, "the table \"" + tableName + "\" does not exist"};
+  } else if (!fs::is_regular_file(tableName, ec)) {
+    result = {JoinOutcome::TableUnreadable, "\"" + tableName + "\" is not a file"};
+  } else {
     JoinDbf = std::make_unique<THDEfile>(tableName);
-    if (JoinDbf->IsValid() && Dbf->GetFieldCount() + JoinDbf->GetFieldCount() <= 1023) {
-      JoinOk = Dbf->MergeJoin(*JoinDbf, keyField, joinKeyField) ? 1 : 0;
+    if (!JoinDbf->IsValid()) {
+      result = {JoinOutcome::TableUnreadable, JoinDbf->OpenFailure};
+    } else {
+      result = Dbf->MergeJoin(*JoinDbf, keyField, joinKeyField);
+      JoinOk = result.FieldsAdded() ? 1 : 0;
       if (JoinOk) {
         Names.push_back(tableName + "|" + keyField + "|" + joinKeyField);
         Dbf->SortBy(LabelField);
@@ -200,8 +209,8 @@ bool TShapeGeo::Join(const std::string& tableName, const std::string& keyField,
     }
     JoinDbf.reset();
   }
-  JoinDone = 1;
-  return JoinOk == 1;
+  if (HasDbf && Dbf) JoinDone = 1;
+  return result;
 }
 
 void TShapeGeo::Unjoin() {

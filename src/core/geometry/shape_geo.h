@@ -68,9 +68,10 @@ class TShapeGeo {
   void Rescale(double newMinX, double newMinY, double newMaxX, double newMaxY,
                const double coef[6]);
   void ToggleGeometry();
-  // Joins table `tableName` on keyField (this layer) = joinKeyField (the other table).
-  bool Join(const std::string& tableName, const std::string& keyField,
-            const std::string& joinKeyField);
+  // Joins table `tableName` on keyField (this layer) = joinKeyField (the other table); the
+  // result says why a join did not happen, or that its keys cannot match.
+  JoinResult Join(const std::string& tableName, const std::string& keyField,
+                  const std::string& joinKeyField);
   void Unjoin();
   int32_t GeoType = 0;
   std::unique_ptr<TGObject> Geo;

@@ -92,11 +92,16 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"Header:", "Záhlaví:"},                                                               // 56
     {"dblClik - def", "dvojklik - def"},                                                   // 57
     {"Switch geoType ( line <> polygon ) ? ", "Přepnout geoTyp ( linie <> polygon ) ? "},  // 58
-    {"Sa&ve ... (*.tvo)", "Ulo&žit ... (*.tvo)"},                                          // 59
-    {"View data:", "Zobrazení dat:"},                                                      // 60
-    {"record", "záznam"},                                                                  // 61
-    {"full table", "celá tabulka"},                                                        // 62
-    {"Set table", "Nastavit tabulku"},                                                     // 63
+    {"Sa&ve ... (*.tvo)|Records left out|Records whose objects have no geometry: %d. A .tvo "
+     "file cannot hold such objects, so they are left out together with their table records. "
+     "Save anyway?",
+     "Ulo&žit ... (*.tvo)|Vynechané záznamy|Záznamy, jejichž objekty nemají geometrii: %d. "
+     "Soubor .tvo takové objekty neumí uložit, proto budou vynechány i s jejich záznamy v "
+     "tabulce. Přesto uložit?"},        // 59
+    {"View data:", "Zobrazení dat:"},   // 60
+    {"record", "záznam"},               // 61
+    {"full table", "celá tabulka"},     // 62
+    {"Set table", "Nastavit tabulku"},  // 63
     {"Setting columns,title,joining databases...",
      "Nastavení sloupců, titulků, připojení databází..."},                                    // 64
     {"Print table", "Tisk tabulky"},                                                          // 65
@@ -334,6 +339,8 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TAction", "SaveProjectTitle", 47, 0),
     Msg("TAction", "ExportMapTitle", 48, 0),
     Msg("TAction", "SaveLayerTitle", 59, 0),
+    Msg("TAction", "SaveLeftOutTitle", 59, 1),
+    Msg("TAction", "SaveLeftOutText", 59, 2),
     Msg("TAction", "ImportAsciiTitle", 6, 1),
     Msg("TAction", "ExportAsciiTitle", 7, 1),
     Cap("TAction", "LanguageMenu", 163, 0),

@@ -146,16 +146,27 @@ std::vector<JoinKey> JoinKeys(const THDEfile& table, int32_t f, char type) {
 
 }  // namespace
 
-bool THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
-                         const std::string& joinKeyField) {
-  if (&other == this || RecordCount < 0 || other.RecordCount < 0) {
+JoinResult THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
+                               const std::string& joinKeyField) {
+  if (&other == this) return {JoinOutcome::SameTable, "a table cannot be joined with itself"};
+  if (RecordCount < 0 || other.RecordCount < 0) {
     ErrorText = "Error: empty DBF file...:" + (RecordCount < 0 ? FileName : other.FileName);
-    return false;
+    if (RecordCount < 0) return {JoinOutcome::NoTable, "the layer's table is invalid"};
+    return {JoinOutcome::TableUnreadable, "the table \"" + other.FileName + "\" is invalid"};
   }
-  if (FieldCount + other.FieldCount > kMaxJoinedFields) return false;
+  if (FieldCount + other.FieldCount > kMaxJoinedFields) {
+    return {JoinOutcome::TooManyFields,
+            "the two tables together would have " + std::to_string(FieldCount + other.FieldCount) +
+                " fields, more than " + std::to_string(kMaxJoinedFields)};
+  }
   const int32_t key = GetFieldNum(keyField);
+  if (key < 0)
+    return {JoinOutcome::KeyFieldMissing,
+            "no field \"" + keyField + "\" in the table \"" + FileName + "\""};
   const int32_t joinKey = other.GetFieldNum(joinKeyField);
-  if (key < 0 || joinKey < 0) return false;
+  if (joinKey < 0)
+    return {JoinOutcome::JoinKeyFieldMissing,
+            "no field \"" + joinKeyField + "\" in the table \"" + other.FileName + "\""};
 
   SortBy(keyField);
   other.ResetView();
@@ -225,7 +236,14 @@ bool THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
   }
   FieldCount += other.FieldCount;
   setGridList[0] = std::to_string(FieldCount);
-  return true;
+  if (type != other.GetFieldType(joinKey)) {
+    // Keys of different types never match: the fields are there, every value empty.
+    return {JoinOutcome::KeyTypesDiffer, "the key types differ: \"" + GetFieldName(key) + "\" is " +
+                                             std::string(1, type) + ", \"" +
+                                             other.GetFieldName(joinKey) + "\" is " +
+                                             std::string(1, other.GetFieldType(joinKey))};
+  }
+  return {};
 }
 
 void THDEfile::Unjoin() {

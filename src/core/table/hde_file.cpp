@@ -40,8 +40,8 @@ THDEfile::THDEfile(const std::string& fileName, const TableOpenOptions& options)
   }
   Reset(fileName);
   auto bytes = std::make_shared<FileBytes>();
-  if (ReadWholeFile(fileName, *bytes).Failed()) {
-    Invalidate("Error: cannot read DBF file...");
+  if (const Error e = ReadWholeFile(fileName, *bytes); e.Failed()) {
+    Invalidate("Error: cannot read DBF file...", "", e.Reason());
     return;
   }
   Load(std::move(bytes), options);
@@ -51,7 +51,7 @@ THDEfile::THDEfile(std::shared_ptr<const FileBytes> bytes, const std::string& fi
                    const TableOpenOptions& options) {
   Reset(fileName);
   if (!bytes) {
-    Invalidate("Error: cannot read DBF file...");
+    Invalidate("Error: cannot read DBF file...", "", "cannot read \"" + fileName + "\"");
     return;
   }
   Load(std::move(bytes), options);
@@ -96,32 +96,36 @@ void THDEfile::Reset(const std::string& fileName) {
   slots_.clear();
   joins_.clear();
   hasCurrent_ = false;
+  OpenFailure.clear();
 }
 
-void THDEfile::Invalidate(const std::string& message) {
+void THDEfile::Invalidate(const std::string& message, const std::string& words,
+                          const std::string& reason) {
   Reset(std::string(FileName));
   RecordCount = -1;
   Eof = 1;
   ErrorText = message + ":" + FileName;
+  OpenFailure = reason.empty() ? "not a dBase table \"" + FileName + "\": " + words : reason;
 }
 
 void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options) {
   const std::string_view data = bytes->View();
   const std::string damaged = "Error: damaged DBF header...";
-  if (data.size() < 32) return Invalidate(damaged);
+  if (data.size() < 32) return Invalidate(damaged, "file shorter than a dBase header");
   std::memcpy(Header.data(), data.data(), 32);
 
   // Field descriptors up to the terminator byte.
   size_t pos = 32;
   for (;;) {
-    if (pos >= data.size()) return Invalidate(damaged);
+    if (pos >= data.size()) return Invalidate(damaged, "field list without its end mark");
     if (static_cast<uint8_t>(data[pos]) == kTerminator) {
       ++pos;
       break;
     }
-    if (data.size() - pos < 32) return Invalidate(damaged);
+    if (data.size() - pos < 32) return Invalidate(damaged, "field list cut off");
     if (static_cast<int32_t>(Fields.size()) >= kMaxFields)
-      return Invalidate("Error: too many DBF fields...");
+      return Invalidate("Error: too many DBF fields...",
+                        "more than " + std::to_string(kMaxFields) + " fields");
     TFieldDesc d;
     std::memcpy(d.Bytes.data(), data.data() + pos, 32);
     d.Bytes[12] = d.Bytes[13] = 0;
@@ -137,7 +141,8 @@ void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptio
 
   const int32_t recordLength = static_cast<int32_t>(U16(Header, 10));
   if (recordLength == 0 || recordLength + 1 > kMaxRecordLength)
-    return Invalidate("Error: bad DBF record length...");
+    return Invalidate("Error: bad DBF record length...",
+                      "bad record length " + std::to_string(recordLength));
 
   // Never trust the announced count beyond the bytes really present.
   int64_t announced = static_cast<int32_t>(Header[4] | (Header[5] << 8) | (Header[6] << 16) |

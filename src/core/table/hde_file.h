@@ -64,6 +64,30 @@ struct GridContent {
   std::vector<uint8_t> RightAligned;           // per column: 1 = right-aligned
 };
 
+// How a join of a second table ended.
+enum class JoinOutcome : uint8_t {
+  Joined,               // the fields were added; records with a matching key got values
+  KeyTypesDiffer,       // the fields were added, but no key can match: every value is empty
+  NoTable,              // the layer has no valid attribute table
+  TableMissing,         // the second table's file does not exist
+  TableUnreadable,      // the second table's file cannot be opened or is no valid table
+  SameTable,            // a table cannot be joined with itself
+  TooManyFields,        // both tables together would have more fields than a table holds
+  KeyFieldMissing,      // the layer's table has no field of the key's name
+  JoinKeyFieldMissing,  // the second table has no field of the other key's name
+};
+
+// The outcome of a join with its reason in words (empty when the keys matched in type).
+// True when the second table's fields were added.
+struct JoinResult {
+  JoinOutcome Outcome = JoinOutcome::Joined;
+  std::string Reason;
+  bool FieldsAdded() const {
+    return Outcome == JoinOutcome::Joined || Outcome == JoinOutcome::KeyTypesDiffer;
+  }
+  explicit operator bool() const { return FieldsAdded(); }
+};
+
 class THDEfile {
  public:
   // Opens a table file. A name starting with "~" creates a generated table instead.
@@ -139,7 +163,8 @@ class THDEfile {
   bool SortBy(const std::string& fieldName);
   std::vector<std::string> FillDistinctValues(const std::string& fieldName);
   // Merges table `other` into this one on the key fields (the join's merge step).
-  bool MergeJoin(THDEfile& other, const std::string& keyField, const std::string& joinKeyField);
+  JoinResult MergeJoin(THDEfile& other, const std::string& keyField,
+                       const std::string& joinKeyField);
   // Removes every joined field again.
   void Unjoin();
 
@@ -164,6 +189,10 @@ class THDEfile {
   int32_t SortField = -1;
   int32_t CodeFrom = 6, CodeTo = 6;
   std::string ErrorText;
+  // Why the table could not be opened, in words naming the file once ("cannot open
+  // \"/x/t.dbf\": No such file or directory", "not a dBase table \"/x/t.dbf\": field list cut
+  // off"); empty for a valid table.
+  std::string OpenFailure;
   int32_t RecordCount = 0;
   // Physical records of the file consumed up to the end of this part (for continuation).
   int32_t NextPhysicalRecord = 0;
@@ -189,7 +218,11 @@ class THDEfile {
            const TableOpenOptions& options);
   void Reset(const std::string& fileName);
   void Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options);
-  void Invalidate(const std::string& message);
+  // Makes the table invalid: ErrorText gets `message` and the file name, OpenFailure the
+  // reason ("not a dBase table", the file's name in quotes and `words` when no reason is
+  // given).
+  void Invalidate(const std::string& message, const std::string& words,
+                  const std::string& reason = {});
   bool ValidField(int32_t f) const;
   void CreateGenerated(const std::string& text);
   void BuildGridList();

@@ -380,11 +380,31 @@ std::string TAction::ProposedLayerName(const std::string& layerFile) {
   return name;
 }
 
+namespace {
+
+// A native layer file cannot hold objects without geometry: they are left out with their
+// table records. Says how many before anything is written; false when the user cancels.
+bool ConfirmObjectsLeftOut(App& app, const TShapeGeo& layer) {
+  int32_t leftOut = 0;
+  if (layer.Geo) NativeObjectsToWrite(*layer.Geo, false, &leftOut);
+  if (leftOut == 0) return true;
+  std::string text = app.Message("TAction", "SaveLeftOutText");
+  const std::string count = std::to_string(leftOut);
+  if (const size_t at = text.find("%d"); at != std::string::npos)
+    text.replace(at, 2, count);
+  else
+    text += " (" + count + ")";
+  return app.Dialog().OkCancel(app.Message("TAction", "SaveLeftOutTitle"), text);
+}
+
+}  // namespace
+
 void TAction::SaveLayerClicked() {
   LayerList& map = app_.Map;
   if (map.LayerCount() == 0) return;
   const int32_t current = map.ValidLayer(map.CurrentLayer) ? map.CurrentLayer : 0;
   TShapeGeo& layer = map.Layer(current);
+  if (!ConfirmObjectsLeftOut(app_, layer)) return;
   FileDialogRequest r;
   r.Title = WithoutAmpersands(app_.Message("TAction", "SaveLayerTitle"));
   const TgF& s = app_.Settings;

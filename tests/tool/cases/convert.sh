@@ -45,6 +45,31 @@ head = struct.pack(">7i", 9994, 0, 0, 0, 0, 0, (100 + len(recs)) // 2)
 head += struct.pack("<2i4d4d", 1000, 1, 0, -(n - 1), n - 1, 0, 0, 0, 0, 0)
 open(sys.argv[1], "wb").write(head + recs)
 PY
+# Converting a file onto one of its own files is refused before anything is written: onto
+# itself, onto its table (a .tvo beside it writes its .dbf), through another spelling of
+# the path, and a split file whose second part would land on the input.
+SV="$CV/self"
+mkdir "$SV"
+cp "$DATA/nc.shp" "$DATA/nc.shx" "$DATA/nc.dbf" "$SV/"
+cp "$CV/many.shp" "$SV/many.shp"
+cp "$CV/many.shp" "$SV/many_2.shp"
+md5sum "$SV"/nc.* "$SV"/many* > "$SV/before.md5"
+for pair in "nc.shp nc.shp" "nc.shp nc.tvo" "nc.shp ./sub/../nc.shp" "many.shp many.shp" \
+             "many_2.shp many.shp"; do
+  set -- $pair
+  mkdir -p "$SV/sub"
+  check "convert $1 onto $2 refused" 2 "$TOOL" convert "$SV/$1" "$SV/$2"
+  if grep -q "overwrite its own input" /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
+    echo "FAIL convert $1 onto $2 message"; cat /tmp/tervio_tool_err.$$; fail=$((fail+1)); fi
+done
+expect_file "nothing written beside the input" "$SV/nc.tvo" absent
+(cd "$SV" && ln -s nc.shp link.shp && ln -s many.shp link_2.shp)
+check "convert onto a link to the input refused" 2 "$TOOL" convert "$SV/nc.shp" "$SV/link.shp"
+check "split file whose second part is a link to it refused" 2 "$TOOL" convert "$SV/many.shp" \
+  "$SV/link.shp"
+if md5sum --quiet -c "$SV/before.md5"; then pass=$((pass+1)); else
+  echo "FAIL refused conversions changed the input"; fail=$((fail+1)); fi
+rm -rf "$SV"
 check "split file converted" 0 "$TOOL" convert "$CV/many.shp" "$CV/many.tvo"
 check "first part" 0 "$TOOL" info --json "$CV/many.tvo"
 expect_out "first part objects" '"objects":32759,'

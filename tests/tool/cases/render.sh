@@ -55,7 +55,10 @@ render_expect "missing file named" grep -q 'none.shp' /tmp/tervio_tool_err.$$
 render_expect "nothing written for a missing file" test ! -e "$RD/missing.png"
 printf 'not a shape file\n' > "$RD/text.shp"
 check "render refused layer" 1 "$TOOL" render -o "$RD/text.png" "$RD/text.shp"
-render_expect "refused layer named" grep -q 'text.shp' /tmp/tervio_tool_err.$$
+render_expect "refused layer named with its reason" \
+  grep -q 'text.shp: file shorter than a shape file header$' /tmp/tervio_tool_err.$$
+check "render a folder" 1 "$TOOL" render -o "$RD/dir.png" "$RD"
+render_expect "folder refused" grep -q ': is a directory$' /tmp/tervio_tool_err.$$
 check "render lines with z values" 0 "$TOOL" render -o "$RD/storms.png" "$DATA/storms_xyz.shp"
 for ext in png jpg; do
   check "render $ext into a missing folder" 1 "$TOOL" render -o "$RD/no/such/dir/x.$ext" "$DATA/nc.shp"
