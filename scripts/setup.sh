@@ -12,9 +12,13 @@ PACKAGES=(
   qt6-translations-l10n
   libjpeg62-turbo-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth x11-apps imagemagick
-  # Independent readers the tests compare with: shpdump, ogr2ogr, pyshp, emf2svg-conv,
-  # wmf2svg and wmf2gd. libwmf stops without the fonts it only recommends.
+  # The viewer under a virtual display (Xvfb; xauth for xvfb-run, which xvfb only
+  # recommends), its text (DejaVu), pictures of it (imagemagick's import), and the README's
+  # screenshots (scripts/screenshots.sh drives a window manager with xdotool).
+  fonts-dejavu-core xvfb xauth x11-apps imagemagick xdotool openbox
+  # Independent readers the tests compare with: shpdump and dbfdump (shapelib), ogr2ogr and
+  # ogrinfo (gdal-bin, which brings gdal-data), pyshp, emf2svg-conv, wmf2svg and wmf2gd.
+  # libwmf stops without the fonts it only recommends.
   shapelib gdal-bin python3 python3-pyshp emf2svg libwmf-bin fonts-urw-base35
   # The Debian package: dpkg-shlibdeps computes its dependencies (it needs `file` to find
   # the binaries); lintian, desktop-file-validate and update-mime-database check it.

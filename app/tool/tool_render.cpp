@@ -11,7 +11,6 @@
 
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
-#include "core/map/layer_open.h"
 #include "core/map/map_painter.h"
 #include "core/platform/clock.h"
 #include "render_output.h"
@@ -91,16 +90,9 @@ bool OpenLayers(LayerList& map, const std::vector<std::string>& files) {
     }
     const size_t first = map.Layers.size();
     if (!map.OpenLayerFile(path)) {
-      // The map keeps only the name of what failed; opening the file's parts once more
-      // gives the reason, as info reports it.
-      std::string reason = "invalid layer file";
-      for (const auto& part : OpenLayerParts(path, "", LayerStyle{})) {
-        if (part->Status != TShapeGeo::kStatusOk && !part->Warning.empty()) {
-          reason = part->Warning;
-          break;
-        }
-      }
-      FileError(path, reason);
+      // The reason the reader gave, as info reports it.
+      FileError(path, map.LoadFailure.Reason.empty() ? std::string("invalid layer file")
+                                                     : map.LoadFailure.Reason);
       return false;
     }
     for (size_t i = first; i < map.Layers.size(); ++i) {

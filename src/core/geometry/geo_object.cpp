@@ -341,47 +341,40 @@ std::span<const int32_t> TGObject::Links(int32_t i) const {
   return ValidIndex(i) ? Store.LinksOf(Rec(i)) : std::span<const int32_t>{};
 }
 
-namespace {
-// Index among the object's vertices of vertex k of a part; -1 when out of range.
-int64_t VertexIndex(const TLayer& store, const TObjectRec& r, int32_t part, int32_t k) {
+int64_t TGObject::VertexPosition(int32_t i, int32_t part, int32_t k) const {
+  if (!ValidIndex(i)) return -1;
+  const TObjectRec& r = Rec(i);
   int64_t idx = k;
   if (r.ObjType != kGeoPoint && part > 0) {
     if (part >= r.PartCount) return -1;
-    idx += store.PartsOf(r)[static_cast<size_t>(part)].Start;
+    idx += Store.PartsOf(r)[static_cast<size_t>(part)].Start;
   }
   if (idx < 0 || idx >= r.VertexCount) return -1;
-  return idx;
+  return r.FirstVertex + idx;
 }
-}  // namespace
 
 double TGObject::GetX(int32_t i, int32_t part, int32_t k) const {
-  if (!ValidIndex(i)) return 0;
-  const int64_t v = VertexIndex(Store, Rec(i), part, k);
-  return v < 0 ? 0 : Vertices(i)[static_cast<size_t>(v)].X;
+  const int64_t v = VertexPosition(i, part, k);
+  return v < 0 ? 0 : Store.Vertices[static_cast<size_t>(v)].X;
 }
 
 double TGObject::GetY(int32_t i, int32_t part, int32_t k) const {
-  if (!ValidIndex(i)) return 0;
-  const int64_t v = VertexIndex(Store, Rec(i), part, k);
-  return v < 0 ? 0 : Vertices(i)[static_cast<size_t>(v)].Y;
+  const int64_t v = VertexPosition(i, part, k);
+  return v < 0 ? 0 : Store.Vertices[static_cast<size_t>(v)].Y;
 }
 
 void TGObject::SetX(int32_t i, int32_t part, int32_t k, double x) {
-  if (!ValidIndex(i)) return;
-  TObjectRec& r = Rec(i);
-  const int64_t v = VertexIndex(Store, r, part, k);
+  const int64_t v = VertexPosition(i, part, k);
   if (v < 0) return;
-  Vertices(i)[static_cast<size_t>(v)].X = x;
-  if (r.ObjType == kGeoPoint) r.MinX = r.MaxX = r.LabelX = x;
+  Store.Vertices[static_cast<size_t>(v)].X = x;
+  if (TObjectRec& r = Rec(i); r.ObjType == kGeoPoint) r.MinX = r.MaxX = r.LabelX = x;
 }
 
 void TGObject::SetY(int32_t i, int32_t part, int32_t k, double y) {
-  if (!ValidIndex(i)) return;
-  TObjectRec& r = Rec(i);
-  const int64_t v = VertexIndex(Store, r, part, k);
+  const int64_t v = VertexPosition(i, part, k);
   if (v < 0) return;
-  Vertices(i)[static_cast<size_t>(v)].Y = y;
-  if (r.ObjType == kGeoPoint) r.MinY = r.MaxY = r.LabelY = y;
+  Store.Vertices[static_cast<size_t>(v)].Y = y;
+  if (TObjectRec& r = Rec(i); r.ObjType == kGeoPoint) r.MinY = r.MaxY = r.LabelY = y;
 }
 
 void TGObject::GetLabelInfo(int32_t i, double& x, double& y, std::string& text) const {

@@ -246,6 +246,8 @@ class TGObject {
   std::string LastObjectText;
 
  private:
+  // Where vertex k of a part of object i lies in the vertex buffer; -1 when out of range.
+  int64_t VertexPosition(int32_t i, int32_t part, int32_t k) const;
   TObjectRec& BuildRecord(int32_t i);
   void FinishInto(int32_t i, bool append);
   void CompactIfWasteful();

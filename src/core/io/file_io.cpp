@@ -11,19 +11,40 @@ namespace tervio {
 
 namespace {
 
-// Closes a descriptor when the read ends, however it ends.
-struct FdGuard {
-  int fd;
-  ~FdGuard() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 std::string Because(const std::string& what, const std::string& path) {
   return what + " \"" + path + "\": " + std::strerror(errno);
 }
 
 }  // namespace
+
+ReadableFile::~ReadableFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Error ReadableFile::Open(const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  size_ = 0;
+  if (fd_ < 0) return Error::Fail(Because("cannot open", path));
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return Error::Fail(Because("cannot read", path));
+  if (!S_ISREG(st.st_mode)) return Error::Fail("not a regular file \"" + path + "\"");
+  size_ = static_cast<size_t>(st.st_size);
+  return {};
+}
+
+ssize_t ReadableFile::ReadAt(size_t offset, void* dest, size_t n) const {
+  auto* out = static_cast<uint8_t*>(dest);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;  // the file ended (it may have shrunk since it was opened)
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
 
 FileBytes FileBytes::Copy(std::string_view bytes) {
   FileBytes b;
@@ -35,25 +56,16 @@ FileBytes FileBytes::Copy(std::string_view bytes) {
 
 Error ReadWholeFile(const std::string& path, FileBytes& out, size_t maxBytes) {
   out = FileBytes{};
-  const FdGuard f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (f.fd < 0) return Error::Fail(Because("cannot open", path));
-  struct stat st {};
-  if (::fstat(f.fd, &st) != 0) return Error::Fail(Because("cannot read", path));
-  if (!S_ISREG(st.st_mode)) return Error::Fail("not a regular file \"" + path + "\"");
-  const auto size = static_cast<size_t>(st.st_size);
+  ReadableFile file;
+  if (Error e = file.Open(path); e.Failed()) return e;
+  const size_t size = file.Size();
   if (size > maxBytes) return Error::Fail("file too large \"" + path + "\"");
   // Default-initialised: the read writes every byte, so nothing is zero-filled first.
   std::unique_ptr<uint8_t[]> data(new uint8_t[size ? size : 1]);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(f.fd, data.get() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Error::Fail(Because("cannot read", path));
-    if (n == 0) break;  // the file shrank while it was read: keep what is there
-    done += static_cast<size_t>(n);
-  }
+  const ssize_t done = file.ReadAt(0, data.get(), size);
+  if (done < 0) return Error::Fail(Because("cannot read", path));
   out.data_ = std::move(data);
-  out.size_ = done;
+  out.size_ = static_cast<size_t>(done);  // a file that shrank meanwhile keeps what is there
   return {};
 }
 

@@ -3,6 +3,7 @@
 // file costs one allocation and one read.
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,27 @@ class FileBytes {
  private:
   friend Error ReadWholeFile(const std::string& path, FileBytes& out, size_t maxBytes);
   std::unique_ptr<uint8_t[]> data_;
+  size_t size_ = 0;
+};
+
+// A regular file opened for reading at any offset; closed when it goes.
+class ReadableFile {
+ public:
+  ReadableFile() = default;
+  ~ReadableFile();
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+
+  // Fails (with the system's reason) when the file is missing, unreadable or not a regular
+  // file.
+  Error Open(const std::string& path);
+  size_t Size() const { return size_; }
+  // Reads up to n bytes from `offset`: the count read (less at the end of the file), or -1
+  // when reading fails.
+  ssize_t ReadAt(size_t offset, void* dest, size_t n) const;
+
+ private:
+  int fd_ = -1;
   size_t size_ = 0;
 };
 

@@ -16,14 +16,17 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
                                          const TShapeGeo* previous) {
   auto layer = std::make_unique<TShapeGeo>(std::string(), style);
   TShapeGeo& l = *layer;
+  // A layer whose geometry cannot be read: status 1 and the reader's reason.
+  auto failed = [&](const Error& e) {
+    l.Status = TShapeGeo::kStatusBadGeometry;
+    l.Warning = e.Reason();
+    return std::move(layer);
+  };
   l.FileName = geoFile;
   const bool continuation = previous && previous->SplitPending();
   const std::string ext = continuation ? ".shp" : LowerExtension(geoFile);
-  if (ext != ".shp" && ext != ".tvo") {
-    l.Status = TShapeGeo::kStatusBadGeometry;
-    l.Warning = "unknown layer file type \"" + ext + "\"";
-    return layer;
-  }
+  if (ext != ".shp" && ext != ".tvo")
+    return failed(Error::Fail("unknown layer file type \"" + ext + "\""));
   if (continuation) {
     l.FileName = previous->FileName;
     l.PartNumber = previous->PartNumber + 1;
@@ -33,28 +36,16 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
   LayerGeometry geometry;
   if (ext == ".tvo") {
     FileBytes bytes;
-    if (Error e = ReadWholeFile(geoFile, bytes); e.Failed()) {
-      l.Status = TShapeGeo::kStatusBadGeometry;
-      l.Warning = e.Reason();
-      return layer;
-    }
+    if (Error e = ReadWholeFile(geoFile, bytes); e.Failed()) return failed(e);
     NativeReadResult read = ReadNativeFile(bytes.Bytes());
-    if (read.Failure.Failed()) {
-      l.Status = TShapeGeo::kStatusBadGeometry;
-      l.Warning = read.Failure.Reason();
-      return layer;
-    }
+    if (read.Failure.Failed()) return failed(read.Failure);
     geometry = std::move(read.Geometry);
   } else {
     if (continuation) firstRecord = previous->Split.TableNextRecord;
     // A continuation reads on from where the previous part of the same file stopped.
     ShapeReadResult read = ReadShapeFile(l.FileName, continuation ? previous->Split.Position : 0,
                                          continuation ? previous->Split.GeoType : 0);
-    if (read.Failure.Failed()) {
-      l.Status = TShapeGeo::kStatusBadGeometry;
-      l.Warning = read.Failure.Reason();
-      return layer;
-    }
+    if (read.Failure.Failed()) return failed(read.Failure);
     l.FileShapeType = continuation ? previous->FileShapeType : read.FileShapeType;
     l.Warning = std::move(read.Warning);
     geometry = std::move(read.Geometry);

@@ -54,7 +54,7 @@ THDEfile::THDEfile(std::shared_ptr<const FileBytes> bytes, const std::string& fi
     Invalidate("Error: cannot read DBF file...", "", "cannot read \"" + fileName + "\"");
     return;
   }
-  Load(std::move(bytes), options);
+  Load(std::move(bytes), options, true);
 }
 
 THDEfile::THDEfile(BytesTag, std::string_view bytes, const std::string& fileName,
@@ -108,7 +108,8 @@ void THDEfile::Invalidate(const std::string& message, const std::string& words,
   OpenFailure = reason.empty() ? "not a dBase table \"" + FileName + "\": " + words : reason;
 }
 
-void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options) {
+void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options,
+                    bool shared) {
   const std::string_view data = bytes->View();
   const std::string damaged = "Error: damaged DBF header...";
   if (data.size() < 32) return Invalidate(damaged, "file shorter than a dBase header");
@@ -176,7 +177,6 @@ void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptio
   // The records stay in the file's bytes when they are most of them, or when the bytes are
   // shared by the parts of a layer; a small part of a file read for it alone, or a table
   // without its deleted records, gets a copy of just the records it keeps.
-  const bool shared = bytes.use_count() > 1;
   if (kept == count && (shared || static_cast<size_t>(count) * stride * 2 >= data.size())) {
     recordBase_ = area;
     fileBytes_ = std::move(bytes);

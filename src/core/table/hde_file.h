@@ -217,7 +217,10 @@ class THDEfile {
   THDEfile(BytesTag, std::string_view bytes, const std::string& fileName,
            const TableOpenOptions& options);
   void Reset(const std::string& fileName);
-  void Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options);
+  // `shared`: the bytes serve other tables too (the parts of one layer file), so records
+  // stay in them even when they are few.
+  void Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options,
+            bool shared = false);
   // Makes the table invalid: ErrorText gets `message` and the file name, OpenFailure the
   // reason ("not a dBase table", the file's name in quotes and `words` when no reason is
   // given).

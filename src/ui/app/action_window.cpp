@@ -335,30 +335,24 @@ std::string TAction::LayerFilter(bool forSave) const {
 }
 
 void TAction::OpenLayerClicked() {
-  TgF& s = app_.Settings;
-  FileDialogRequest r;
-  r.Title = app_.Message("TAction", "OpenLayerTitle");
-  r.Directory = s.LastLayerOpenDir.empty() ? s.VectorDir : s.LastLayerOpenDir;
-  r.DefaultExtension = "SHP";
-  r.Filter = LayerFilter(false);
-  const auto file = app_.Dialog().OpenFile(r);
-  if (!file) return;
-  s.VectorDir = s.LastLayerOpenDir = DirectoryOf(*file);
-  OpenLayerFile(*file, false);
+  ChooseLayerFile("OpenLayerTitle", "SHP", false);
 }
 
 void TAction::AddLayerClicked() {
+  ChooseLayerFile("AddLayerTitle", "TVO", true);
+}
+
+void TAction::ChooseLayerFile(const char* title, const char* defaultExtension, bool add) {
   TgF& s = app_.Settings;
   FileDialogRequest r;
-  r.Title = app_.Message("TAction", "AddLayerTitle");
+  r.Title = app_.Message("TAction", title);
   r.Directory = s.LastLayerOpenDir.empty() ? s.VectorDir : s.LastLayerOpenDir;
-  r.DefaultExtension = "TVO";
-  // Pictures under the map come with the raster underlay.
+  r.DefaultExtension = defaultExtension;
   r.Filter = LayerFilter(false);
   const auto file = app_.Dialog().OpenFile(r);
   if (!file) return;
   s.VectorDir = s.LastLayerOpenDir = DirectoryOf(*file);
-  OpenLayerFile(*file, true);
+  OpenLayerFile(*file, add);
 }
 
 void TAction::DeleteLayerClicked() {

@@ -78,6 +78,9 @@ class TAction : public QMainWindow {
  private:
   // Opens a layer file into the map: replacing all layers or added on top.
   void OpenLayerFile(const std::string& path, bool add);
+  // Open and Add: the layer file dialog (starting where the last layer file was opened),
+  // then the file chosen is opened.
+  void ChooseLayerFile(const char* title, const char* defaultExtension, bool add);
   // The layer file dialogs' filter: every layer file the viewer reads, then each kind alone;
   // for saving, the native layer file alone.
   std::string LayerFilter(bool forSave) const;

@@ -1,17 +1,13 @@
 #include "core/formats/shape/shape_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "core/geometry/shape_geo.h"
 #include "core/io/byte_reader.h"
+#include "core/io/file_io.h"
 
 namespace tervio {
 
@@ -59,8 +55,8 @@ class SpanSource {
 // the vertices taken from it, and a walk that only counts skips over the vertices unread.
 class FileSource {
  public:
-  FileSource(int fd, size_t fileSize, size_t start, size_t readSize)
-      : fd_(fd), size_(fileSize), pos_(start), readSize_(readSize) {}
+  FileSource(const ReadableFile& file, size_t start, size_t readSize)
+      : file_(file), size_(file.Size()), pos_(start), readSize_(readSize) {}
   bool AtEnd() const { return pos_ >= size_; }
   size_t Position() const { return pos_; }
   size_t Remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }
@@ -92,15 +88,8 @@ class FileSource {
 
  private:
   bool ReadAt(size_t at, uint8_t* dest, size_t n) {
-    while (n > 0) {
-      const ssize_t got = ::pread(fd_, dest, n, static_cast<off_t>(at));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;  // the file shrank or cannot be read any more
-      dest += got;
-      at += static_cast<size_t>(got);
-      n -= static_cast<size_t>(got);
-    }
-    return true;
+    // Short: the file shrank or cannot be read any more.
+    return file_.ReadAt(at, dest, n) == static_cast<ssize_t>(n);
   }
 
   // Makes at least n bytes available from the current position.
@@ -118,7 +107,7 @@ class FileSource {
     return true;
   }
 
-  int fd_;
+  const ReadableFile& file_;
   size_t size_;
   size_t pos_;
   size_t readSize_;
@@ -449,21 +438,15 @@ ShapeReadResult ReadShapeFile(std::span<const uint8_t> bytes, size_t startPos,
 ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos,
                               int32_t continuationGeoType) {
   ShapeReadResult result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    result.Failure = Error::Fail("cannot open \"" + path + "\": " + std::strerror(errno));
+  ReadableFile file;
+  if (Error e = file.Open(path); e.Failed()) {
+    result.Failure = std::move(e);
     return result;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    result.Failure = Error::Fail("not a regular file \"" + path + "\"");
-    return result;
-  }
-  const auto size = static_cast<size_t>(st.st_size);
+  const size_t size = file.Size();
   uint8_t header[kHeaderSize];
   const bool haveHeader = size >= kHeaderSize &&
-                          ::pread(fd, header, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize);
+                          file.ReadAt(0, header, kHeaderSize) == static_cast<ssize_t>(kHeaderSize);
   int32_t geoType = 0;
   if (StartLayer(haveHeader ? header : nullptr, continuationGeoType, result, geoType)) {
     const size_t start = continuationGeoType == 0 ? kHeaderSize : startPos;
@@ -476,12 +459,11 @@ ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos,
           [&] {
             const size_t readSize = counting ? size_t{4} << 10 : size_t{1} << 20;
             counting = false;
-            return FileSource(fd, size, start, readSize);
+            return FileSource(file, start, readSize);
           },
           geoType, result);
     }
   }
-  ::close(fd);
   return result;
 }
 
