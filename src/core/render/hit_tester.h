@@ -11,6 +11,7 @@
 #include "core/base/geo_types.h"
 #include "core/geometry/geo_object.h"
 #include "core/render/draw_params.h"
+#include "core/render/object_painter.h"
 
 namespace tervio {
 
@@ -40,7 +41,7 @@ class HitTester {
  private:
   int32_t hitGeoType_ = 0;
   Color hitLine_ = 0, hitFill_ = 0;
-  std::vector<ScreenPoint> points_, scratchPoints_;  // outline of the last hit; work space
+  ScreenBuffer points_, scratchPoints_;  // outline of the last hit; work space
   std::vector<int32_t> rings_, scratchRings_;
 };
 

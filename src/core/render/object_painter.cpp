@@ -54,7 +54,7 @@ bool FullyOnScreen(const TGObject& geo, int32_t index, const DrawParams& dp) {
 }
 
 int32_t TransformObject(const TGObject& geo, int32_t index, const DrawParams& dp,
-                        std::vector<ScreenPoint>& points, std::vector<int32_t>& rings) {
+                        ScreenBuffer& points, std::vector<int32_t>& rings) {
   points.clear();
   rings.clear();
   if (!geo.ValidIndex(index)) return 0;

@@ -17,6 +17,10 @@ namespace tervio {
 class Canvas;
 struct Font;
 
+// Screen points of objects being drawn, refilled for every object: new elements are not
+// zero-filled first, since the transform writes each of them.
+using ScreenBuffer = std::vector<ScreenPoint, UninitAllocator<ScreenPoint>>;
+
 // The bounds of object index map entirely into -3500 .. 3500 pixels on both axes.
 bool FullyOnScreen(const TGObject& geo, int32_t index, const DrawParams& dp);
 
@@ -28,7 +32,7 @@ void DrawSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int32_t code, 
 // `points`/`rings` (cleared first); returns the total. Part spans come from files, so each
 // is kept inside the object's vertices.
 int32_t TransformObject(const TGObject& geo, int32_t index, const DrawParams& dp,
-                        std::vector<ScreenPoint>& points, std::vector<int32_t>& rings);
+                        ScreenBuffer& points, std::vector<int32_t>& rings);
 
 class ObjectPainter {
  public:
@@ -45,7 +49,7 @@ class ObjectPainter {
   const std::vector<int32_t>& Rings() const { return rings_; }
 
  private:
-  std::vector<ScreenPoint> points_;
+  ScreenBuffer points_;
   std::vector<int32_t> rings_;
 };
 
