@@ -185,6 +185,12 @@ class LayerList {
   int32_t WindowW = 0, WindowH = 0;
   int32_t ScreenW = 1920, ScreenH = 1080;
   StyleRandom Random;
+  // The active attribute selection: the selection lines last applied ("Select"), in the
+  // 13-field text form; empty when no selection is active. Kept until the next "Select" or
+  // until the map is cleared.
+  std::vector<std::string> ActiveSelection;
+  // Set while a selection shows an object of the picture's outline layer.
+  uint8_t RasterSelected = 0;
   // Set by the selection window: whether an attribute selection is active, and how to
   // re-apply it after the layers changed (it repaints).
   std::function<bool()> SelectionActive;
