@@ -17,9 +17,9 @@ inline constexpr const char* kFindAll = "...all...";
 enum class FindMode : uint8_t { Equal, Within };
 
 struct FindRequest {
-  int32_t Layer = -1;               // layer index, -1 = every layer
-  std::string Field = kFindAll;     // field name, or "...all..." = every field of the table
-  std::string Text;                 // the search text (trimmed and lower-cased when matched)
+  int32_t Layer = -1;            // layer index, -1 = every layer
+  std::string Field = kFindAll;  // field name, or "...all..." = every field of the table
+  std::string Text;              // the search text (trimmed and lower-cased when matched)
   FindMode Mode = FindMode::Equal;
 };
 

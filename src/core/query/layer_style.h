@@ -31,7 +31,7 @@ struct StyleChoice {
   Color LineColor = 0;
   Color FillColor = kNoColor;
   bool Double = false;
-  int32_t Style = 0;       // stored value: symbol code or pen/brush index
+  int32_t Style = 0;  // stored value: symbol code or pen/brush index
   int32_t SymbolSize = 10;
   std::string LabelField;  // empty or "..." = keep the layer's label field and font
   Font LabelFont;

@@ -43,7 +43,8 @@ ClassColors ReadClassColors(const LegendEntry& entry, int32_t k);
 // One entry per layer in list order. The classes of layer i are the non-blank lines of
 // `selectionLines` naming layer i, in order; a class the layer's label list has no item
 // for yet gets one (its text up to the first "#"), in the layer and in the entry.
-std::vector<LegendEntry> BuildLegend(LayerList& map, const std::vector<std::string>& selectionLines);
+std::vector<LegendEntry> BuildLegend(LayerList& map,
+                                     const std::vector<std::string>& selectionLines);
 
 // A name or label as the legend stores it: every "#", "~" and "^" becomes "_".
 std::string CleanLegendText(std::string text);

@@ -48,11 +48,13 @@ class SelectionLine {
   std::string Check() const;
 
   const std::string& Field(int32_t k) const { return fields_[static_cast<size_t>(k)]; }
-  void SetField(int32_t k, std::string value) { fields_[static_cast<size_t>(k)] = std::move(value); }
+  void SetField(int32_t k, std::string value) {
+    fields_[static_cast<size_t>(k)] = std::move(value);
+  }
 
   // Layer index, or -1 when field 1 is not a whole number.
   int32_t Layer() const;
-  bool Empty() const;  // a blank line (the grid's unused rows)
+  bool Empty() const;     // a blank line (the grid's unused rows)
   bool ColourOn() const;  // field 8 is not "-1"
   bool HasRamp() const;   // field 9 is not "-1" and field 10 is not blank
   bool Double() const;    // field 13 is "1"
@@ -69,20 +71,20 @@ class SelectionLine {
 
 // What the selection window's controls hold when a line is built from them.
 struct SelectionLineInput {
-  int32_t Layer = -1;        // chosen layer, -1 none
-  std::string LayerText;     // CBLayer text
-  std::string FieldText;     // CBDbfField text
-  char FieldType = 'C';      // the field's dBase type in the layer's table
-  std::string Operator;      // "=", "<>", ">", "<", "in"
-  std::string Data;          // CBData text
-  std::string Next;          // "or", "and", "blank"
-  bool Coloured = false;     // "colored" chosen
-  int32_t RampIndex = -1;    // position of the CBdatF text in its list, -1 absent
-  std::string RampField;     // CBdatF text
-  std::string BeginText;     // CBBcolor text
-  std::string EndText;       // CBEcolor text
-  bool Double = false;       // CBDbl
-  bool PreviewEmpty = false; // PSel shows "***"
+  int32_t Layer = -1;         // chosen layer, -1 none
+  std::string LayerText;      // CBLayer text
+  std::string FieldText;      // CBDbfField text
+  char FieldType = 'C';       // the field's dBase type in the layer's table
+  std::string Operator;       // "=", "<>", ">", "<", "in"
+  std::string Data;           // CBData text
+  std::string Next;           // "or", "and", "blank"
+  bool Coloured = false;      // "colored" chosen
+  int32_t RampIndex = -1;     // position of the CBdatF text in its list, -1 absent
+  std::string RampField;      // CBdatF text
+  std::string BeginText;      // CBBcolor text
+  std::string EndText;        // CBEcolor text
+  bool Double = false;        // CBDbl
+  bool PreviewEmpty = false;  // PSel shows "***"
 };
 
 // Builds a line from the window's controls; false (line untouched) when the preview shows

@@ -96,6 +96,16 @@ class App {
   // Set once Shutdown ran, so the settings are written only once.
   bool ShutDown = false;
 
+  // --- What windows of different subsystems hand each other ---
+  // The selection window's lines, index-aligned with its grid rows (entry 0 belongs to the
+  // title row and stays empty); the legend takes its classes from them.
+  std::vector<std::string> SelectionLines{"", ""};
+  // Prints a table grid with a title (the table printing window sets it).
+  std::function<void(GridContent grid, const std::string& title)> PrintTable;
+  // Opens the structure editor on layer `layer`'s table, the row of view position
+  // `position` current (-1 none); the structure editor sets it.
+  std::function<void(int32_t layer, int32_t position)> EditTableStructure;
+
  private:
   // Creates a window of type W and registers it.
   template <class W>
