@@ -23,6 +23,8 @@ PACKAGES=(
   # The Debian package: dpkg-shlibdeps computes its dependencies (it needs `file` to find
   # the binaries); lintian, desktop-file-validate and update-mime-database check it.
   dpkg-dev file lintian desktop-file-utils shared-mime-info
+  # pdftotext and pdftoppm read the table printouts back in the tool tests.
+  poppler-utils
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/platform/canvas.h"
+#include "core/table/hde_file.h"
 
 namespace tervio::tool {
 
@@ -26,5 +27,17 @@ struct PictureWriters {
 using PictureWritersEntry = const PictureWriters* (*)();
 constexpr const char* kPictureWritersEntry = "TervioPictureWriters";
 constexpr const char* kPictureModuleName = "tervio-tool-qt.so";
+
+// Table printing to PDF, laid out as the viewer's printing window lays it out.
+constexpr int32_t kTablePrinterVersion = 1;
+
+struct TablePrinter {
+  int32_t Version;
+  bool (*PrintTablePdf)(const std::string& path, const GridContent& grid, const std::string& title,
+                        std::string& error);
+};
+
+using TablePrinterEntry = const TablePrinter* (*)();
+constexpr const char* kTablePrinterEntry = "TervioTablePrinter";
 
 }  // namespace tervio::tool

@@ -3,6 +3,9 @@
 // draws, so the commands that read and convert files start without Qt.
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QSaveFile>
 
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "picture_module.h"
 #include "qtgui/map_export.h"
 #include "qtgui/qpainter_canvas.h"
+#include "qtgui/table_print.h"
 
 namespace tervio::tool {
 namespace {
@@ -69,6 +73,33 @@ bool WritePicture(const std::string& path, int32_t width, int32_t height,
   return ExportMap(path, width, height, paint, &error);
 }
 
+// A table printout as PDF on A4 paper with a 5 mm margin (what a printer cannot print on),
+// written through a temporary file.
+bool PrintTablePdf(const std::string& path, const GridContent& grid, const std::string& title,
+                   std::string& error) {
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = "Cannot write file: " + path + "\n" + file.errorString().toStdString();
+    return false;
+  }
+  {
+    QPdfWriter pdf(&file);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                  QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+    TablePrintJob job;
+    job.Title = title;
+    job.Font = DefaultPrintFont();
+    if (!PrintTableGrid(pdf, grid, job, &error)) return false;
+  }
+  if (!file.commit()) {
+    error = "Cannot write file: " + path + "\n" + file.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
+const TablePrinter kTablePrinter{kTablePrinterVersion, &PrintTablePdf};
+
 const PictureWriters kWriters{kPictureWritersVersion, &IsPictureName, &PictureNames, &StartDrawing,
                               &WritePicture};
 
@@ -78,4 +109,9 @@ const PictureWriters kWriters{kPictureWritersVersion, &IsPictureName, &PictureNa
 extern "C" __attribute__((visibility("default"))) const tervio::tool::PictureWriters*
 TervioPictureWriters() {
   return &tervio::tool::kWriters;
+}
+
+extern "C" __attribute__((visibility("default"))) const tervio::tool::TablePrinter*
+TervioTablePrinter() {
+  return &tervio::tool::kTablePrinter;
 }

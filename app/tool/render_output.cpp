@@ -27,22 +27,28 @@ std::string ExecutableDir() {
 }
 
 // The Qt picture module, looked for beside the tool (a build tree) and then in the
-// installed module folder, named relative to the tool. Loaded once, on the first picture;
-// null when it is not there (a build without Qt), and the tool writes metafiles alone.
-const PictureWriters* QtWriters() {
-  static const PictureWriters* writers = [] {
+// installed module folder, named relative to the tool. Loaded once, on the first use; null
+// when it is not there (a build without Qt).
+void* PictureModule() {
+  static void* module = [] {
     const std::string dir = ExecutableDir();
     for (const std::string& path :
          {dir + kPictureModuleName, dir + TERVIO_PICTURE_MODULE_DIR + "/" + kPictureModuleName}) {
-      void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!module) continue;
-      const auto entry =
-          reinterpret_cast<PictureWritersEntry>(::dlsym(module, kPictureWritersEntry));
-      const PictureWriters* w = entry ? entry() : nullptr;
-      if (w && w->Version == kPictureWritersVersion) return w;
-      ::dlclose(module);
+      if (void* m = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return m;
     }
-    return static_cast<const PictureWriters*>(nullptr);
+    return static_cast<void*>(nullptr);
+  }();
+  return module;
+}
+
+// The module's picture writers; null without the module, and the tool writes metafiles
+// alone.
+const PictureWriters* QtWriters() {
+  static const PictureWriters* writers = [] {
+    const auto entry =
+        reinterpret_cast<PictureWritersEntry>(PictureModuleSymbol(kPictureWritersEntry));
+    const PictureWriters* w = entry ? entry() : nullptr;
+    return w && w->Version == kPictureWritersVersion ? w : nullptr;
   }();
   return writers;
 }
@@ -53,6 +59,11 @@ bool IsMetafileName(const std::string& path) {
 }
 
 }  // namespace
+
+void* PictureModuleSymbol(const char* name) {
+  void* module = PictureModule();
+  return module ? ::dlsym(module, name) : nullptr;
+}
 
 bool IsPictureName(const std::string& path) {
   if (const PictureWriters* qt = QtWriters()) return qt->IsPictureName(path);

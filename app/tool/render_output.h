@@ -12,6 +12,9 @@
 
 namespace tervio::tool {
 
+// A symbol of the Qt picture module (loaded on first use); null without the module.
+void* PictureModuleSymbol(const char* name);
+
 // True for the extensions render can write in this build (.png .jpg .jpeg .svg .pdf .emf
 // .wmf in any letter case; only the metafiles in a build without Qt).
 bool IsPictureName(const std::string& path);

@@ -14,6 +14,7 @@ int CmdDumpDbf(const Args& args);
 int CmdConvert(const Args& args);
 int CmdRender(const Args& args);
 int CmdMakeDemo(const Args& args);
+int CmdPrintTable(const Args& args);
 
 int UsageError(const std::string& message);
 // Prints "tervio-tool: " and the reason why `path` failed to stderr, naming the path once:

@@ -23,6 +23,9 @@ const char kUsage[] =
     "  convert IN OUT [--visible-only]   write a layer as .tvo or .shp\n"
     "  render [--size WxH] [--labels FIELD] [--seed N] -o OUT FILE...\n"
     "                                    draw layers to .png, .jpg, .svg, .pdf, .emf or .wmf\n"
+    "  print-table [--sort FIELD] [--title TEXT] -o OUT.pdf TABLE\n"
+    "                                    print a table (.dbf, or a .shp or .tvo layer's\n"
+    "                                    table) to PDF as the viewer prints it\n"
     "  make-demo [DIR]                   write the demo town data into DIR (by default the\n"
     "                                    viewer's data folder)\n"
     "  --version                         print the version\n";
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
   if (cmd == "dump-dbf") return CmdDumpDbf(args);
   if (cmd == "convert") return CmdConvert(args);
   if (cmd == "render") return CmdRender(args);
+  if (cmd == "print-table") return CmdPrintTable(args);
   if (cmd == "make-demo") return CmdMakeDemo(args);
   return UsageError("unknown command \"" + cmd + "\"");
 }

@@ -253,6 +253,16 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     // The layer that failed to load.
     {"Layer not opened|Cannot open the layer file:",
      "Vrstva neotevřena|Soubor vrstvy nelze otevřít:"},  // 168
+    // Table printing and the structure editor.
+    {"Font...|Printer setup...|Print", "Písmo...|Nastavení tiskárny...|Tisk"},  // 169
+    {"New Database|Ok|Char|Decimal|Float|Date|Boolean",
+     "Nová databáze|Ok|Znaky|Celé číslo|Desetinné číslo|Datum|Logická hodnota"},  // 170
+    {"Error - data transform!|Error - fielDefinition is not complete!|MaxFields count is|The "
+     "length and places must be whole numbers.|The table cannot be saved:|This layer is a part "
+     "of a larger shape file; its table cannot be edited here.|The layer has no attribute table.",
+     "Chyba - převod dat!|Chyba - definice položky není úplná!|Maximální počet položek je|Délka "
+     "a desetinná místa musí být celá čísla.|Tabulku nelze uložit:|Tato vrstva je částí většího "
+     "souboru shape; její tabulku zde nelze upravit.|Vrstva nemá atributovou tabulku."},  // 171
 }};
 
 using T = CaptionTarget;
@@ -585,12 +595,29 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TFNewDbf", "Button1", 20, 6),
     Cap("TFNewDbf", "Button2", 20, 7),
     Cap("TFNewDbf", "Button3", 20, 8),
+    Title("TFNewDbf", 170, 0),
+    Cap("TFNewDbf", "BOk", 170, 1),
+    Item("TFNewDbf", "CBType", 0, 170, 2),
+    Item("TFNewDbf", "CBType", 1, 170, 3),
+    Item("TFNewDbf", "CBType", 2, 170, 4),
+    Item("TFNewDbf", "CBType", 3, 170, 5),
+    Item("TFNewDbf", "CBType", 4, 170, 6),
+    Msg("TFNewDbf", "DataTransform", 171, 0),
+    Msg("TFNewDbf", "Incomplete", 171, 1),
+    Msg("TFNewDbf", "MaxFields", 171, 2),
+    Msg("TFNewDbf", "BadNumber", 171, 3),
+    Msg("TFNewDbf", "SaveFailed", 171, 4),
+    Msg("TFNewDbf", "SplitTable", 171, 5),
+    Msg("TFNewDbf", "NoTable", 171, 6),
     Title("TListEv", 139, 0),
     Cap("TListEv", "BitBtn1", 140, 0),
     Cap("TListEv", "BitBtn2", 140, 1),
     Cap("TListEv", "LMaxLines", 141, 0),
     Title("TPrnForm", 55, 0),
     Cap("TPrnForm", "LTitle", 56, 0),
+    Cap("TPrnForm", "SBFont", 169, 0),
+    Cap("TPrnForm", "SBSetP", 169, 1),
+    Cap("TPrnForm", "SBPrint", 169, 2),
     Title("TFSetDir", 131, 3),
     Cap("TFSetDir", "LDrive", 131, 5),
     Cap("TGenerator", "LDest", 132, 1),

@@ -8,6 +8,8 @@
 #include "ui/app/tool_window.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
+#include "ui/table/new_dbf.h"
+#include "ui/table/prn_form.h"
 
 namespace tervio {
 
@@ -29,6 +31,8 @@ void App::Create() {
   // Then every other window, in this order. A new window is added here.
   ViewMap = &CreateWindow<TViewMap>();
   CreateWindow<TFBounds>();
+  CreateWindow<TPrnForm>();
+  CreateWindow<TFNewDbf>();
   Action->UpdateMenuState();
   // The project list; its window is built with the project commands.
   if (FileExists(Settings.SettingsReadPath()) && Settings.ReadProjectList() == 2)
