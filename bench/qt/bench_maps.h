@@ -3,6 +3,11 @@
 // real US counties, opened as the command line opens them.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -10,6 +15,9 @@
 
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
+#include "core/map/map_painter.h"
+#include "core/platform/clock.h"
+#include "qtgui/qpainter_canvas.h"
 
 namespace tervio::bench {
 
@@ -42,6 +50,31 @@ inline std::unique_ptr<LayerList> OpenMap(const std::string& path) {
   map->Busy = 0;
   if (!map->NewMap({&request, 1}, 1)) return nullptr;
   return map;
+}
+
+// One full paint cycle of the map per iteration onto a 1920 x 1080 32-bit QImage through the
+// QPainter canvas.
+inline void PaintLoop(benchmark::State& state, LayerList& map) {
+  ManualClock clock;
+  MapPainter painter(map, clock);
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainterCanvas canvas(picture);
+    painter.PaintMap(canvas);
+    canvas.End();
+    benchmark::DoNotOptimize(picture.constBits());
+  }
+}
+
+// The benchmarks' main: offscreen Qt unless a platform is set, then every benchmark asked for.
+inline int RunQtBenchmarks(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace tervio::bench

@@ -52,15 +52,7 @@ void Paint(benchmark::State& state, const std::string& path) {
     state.SkipWithError(("cannot open " + path).c_str());
     return;
   }
-  ManualClock clock;
-  MapPainter painter(*map, clock);
-  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainterCanvas canvas(picture);
-    painter.PaintMap(canvas);
-    canvas.End();
-    benchmark::DoNotOptimize(picture.constBits());
-  }
+  PaintLoop(state, *map);
   state.counters["layers"] = map->LayerCount();
 }
 
@@ -93,11 +85,5 @@ BENCHMARK(BM_PaintUsCounties)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintBigLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tervio::bench::RunQtBenchmarks(argc, argv);
 }

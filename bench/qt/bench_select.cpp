@@ -72,15 +72,7 @@ void PaintSelected(benchmark::State& state, const std::string& path, bool parcel
     return;
   }
   ApplySelection(*map, parcels ? ParcelLines(map->LayerCount()) : CountyLines());
-  ManualClock clock;
-  MapPainter painter(*map, clock);
-  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainterCanvas canvas(picture);
-    painter.PaintMap(canvas);
-    canvas.End();
-    benchmark::DoNotOptimize(picture.constBits());
-  }
+  PaintLoop(state, *map);
   state.counters["visible"] = static_cast<double>(VisibleObjects(*map));
 }
 
@@ -105,11 +97,5 @@ BENCHMARK(BM_PaintSelectedBigParcels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintSelectedUsCounties)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tervio::bench::RunQtBenchmarks(argc, argv);
 }
