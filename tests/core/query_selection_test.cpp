@@ -154,6 +154,8 @@ TEST(SelectionLineText, BuiltFromTheControls) {
   // Missing layer, field or data: nothing built.
   in.Data = " ... ";
   EXPECT_FALSE(BuildSelectionLine(in, line));
+  in.Data = "Oak#1";  // would split into wrong fields
+  EXPECT_FALSE(BuildSelectionLine(in, line));
   in.Data = "Oak";
   in.PreviewEmpty = true;
   EXPECT_FALSE(BuildSelectionLine(in, line));
