@@ -253,6 +253,13 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     // The layer that failed to load.
     {"Layer not opened|Cannot open the layer file:",
      "Vrstva neotevřena|Soubor vrstvy nelze otevřít:"},  // 168
+    // The main window's find button, the find window's list commands, the selection
+    // window's combo texts and its question box.
+    {"Find", "Najít"},  // 169
+    {"Reset|Save |Load|ListBox Tervio (*.LSB)|Dbl. click - zoom to the geoObject",
+     "Obnovit výběr|Uložit|Načíst|Seznam Tervio (*.LSB)|Dvojklik - přiblížit geoObjekt"},  // 170
+    {"...dataField|...beginColor|...endColor|Waring !!",
+     "...datováPoložka|...počátečníBarva|...koncováBarva|Varování !!"},  // 171
 }};
 
 using T = CaptionTarget;
@@ -325,6 +332,7 @@ constexpr CaptionBinding kBindings[] = {
     Hint("TAction", "CBProj", 41, 0, "Add,update,clear geoProjects"),
     Cap("TAction", "CBLProj", 49, 0),
     Hint("TAction", "CBLProj", 49, 0, "List of geoProjects"),
+    Cap("TAction", "CBFind", 169, 0),
     Hint("TAction", "CBFind", 159, 5, "Find geoObject"),
     Cap("TAction", "ChBMonitor", 134, 0),
     Hint("TAction", "ChBMonitor", 134, 0, "Monitor Event"),
@@ -475,6 +483,13 @@ constexpr CaptionBinding kBindings[] = {
     Title("TfindGeo", 159, 5),
     Cap("TfindGeo", "Button2", 159, 6),
     Cap("TfindGeo", "Button3", 159, 7),
+    Cap("TfindGeo", "Reset", 170, 0),
+    Cap("TfindGeo", "Button4", 170, 1),
+    Cap("TfindGeo", "Button5", 170, 2),
+    Hint("TfindGeo", "lst", 170, 4),
+    Msg("TfindGeo", "SaveTitle", 170, 1),
+    Msg("TfindGeo", "LoadTitle", 170, 2),
+    Msg("TfindGeo", "ListFilter", 170, 3),
 
     // Attribute table window and its two dialogs.
     Cap("TGeoDatabase", "RG", 60, 0),
@@ -533,6 +548,10 @@ constexpr CaptionBinding kBindings[] = {
     Column("TSelectGeo", "SG", 4, 112, 4),
     Cap("TSelectGeo", "CBDbl", 133, 0),
     Msg("TSelectGeo", "EraseLine", 113, 0),
+    Msg("TSelectGeo", "EraseLineTitle", 171, 3),
+    Msg("TSelectGeo", "DataFieldText", 171, 0),
+    Msg("TSelectGeo", "BeginColorText", 171, 1),
+    Msg("TSelectGeo", "EndColorText", 171, 2),
 
     // Project window.
     Title("TGProject", 35, 0),
