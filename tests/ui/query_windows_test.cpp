@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include "core/query/named_colors.h"
@@ -51,9 +52,10 @@ class QueryWindows : public ViewerTest {
     for (int k = 0; k < 3; ++k)
       if (c.Next == next[k]) w.RGNext->SetItemIndex(k);
     w.RGColored->SetItemIndex(c.Coloured ? 1 : 0);
-    if (!c.Ramp.empty()) w.CBdatF->setEditText(ToQ(c.Ramp));
-    if (!c.Begin.empty()) w.CBBcolor->setEditText(ToQ(c.Begin));
-    if (!c.End.empty()) w.CBEcolor->setEditText(ToQ(c.End));
+    // An empty text is no ramp field and no colour, as the "..." texts are.
+    w.CBdatF->setEditText(ToQ(c.Ramp));
+    w.CBBcolor->setEditText(ToQ(c.Begin));
+    w.CBEcolor->setEditText(ToQ(c.End));
     w.CBDbl->setChecked(c.Double);
   }
   std::vector<std::string> GridColumn(int column) {
@@ -76,8 +78,9 @@ TEST_F(QueryWindows, LinesBuiltFromTheControlsHaveTheirThirteenFields) {
   } cases[] = {
       {{"NAME", "=", "Ashe"}, "0#0#NAME#C#=#Ashe#--#-1#-1# # # #0#"},
       {{"BIR74", ">", "1000", "or", true, "bir74", "Yellow", "Red"},
-       "0#0#BIR74#N#>#1000#||#0#6#BIR74#255:255:0#255:0:0#0#"},
-      {{"NAME", "in", "A..C", "and", true, "", "12", "0:128:255", true},
+       // The ramp field is found in its list whatever its case, and written as typed.
+       "0#0#BIR74#N#>#1000#||#0#6#bir74#255:255:0#255:0:0#0#"},
+      {{"NAME", "in", "A..C", "and", true, "", "11", "0:128:255", true},
        "0#0#NAME#C#in#A..C#&&#0#-1##255:0:0#0:128:255#1#"},
       // "colored" with nothing set colours nothing.
       {{"NAME", "<>", "Ashe", "blank", true}, "0#0#NAME#C#<>#Ashe#--#-1#-1# # # #0#"},
@@ -115,7 +118,7 @@ TEST_F(QueryWindows, FieldChoiceListsDistinctSortedValuesAndPreviews) {
   Sel().CBBcolor->setCurrentIndex(15);  // Yellow
   EXPECT_TRUE(FromQ(Sel().windowTitle()).ends_with("   [255:255:0]"));
   EXPECT_NE(Sel().CBBcolor->styleSheet().indexOf("color: black"), -1);
-  Sel().CBEcolor->setCurrentIndex(9);  // Navy
+  Sel().CBEcolor->setCurrentIndex(8);  // Navy
   EXPECT_TRUE(FromQ(Sel().windowTitle()).ends_with("   [0:0:128]"));
   EXPECT_NE(Sel().CBEcolor->styleSheet().indexOf("color: white"), -1);
 }

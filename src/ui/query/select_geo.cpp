@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include "core/base/text.h"
@@ -218,8 +219,11 @@ std::string TSelectGeo::Placeholder(const char* name) const {
 }
 
 void TSelectGeo::SetComboText(QComboBox* combo, const QString& text) {
+  // Set by the program, not chosen: the caption keeps its colour read-out.
+  const QSignalBlocker quiet(combo);
   combo->setCurrentIndex(-1);
   combo->setEditText(text);
+  if (combo == CBBcolor || combo == CBEcolor) combo->setStyleSheet("");
 }
 
 void TSelectGeo::ApplyCaptions() {
@@ -259,15 +263,17 @@ void TSelectGeo::LayerListChanged(const MapNotice& n) {
       break;
     case MapNoticeKind::LayerRemoved:
       // The lines of the removed layer go; later layers moved down one place.
-      RenumberLayers([&](int32_t i) { return i == n.Index ? -1 : i > n.Index ? i - 1 : i; });
+      RenumberLayers([&](int32_t i) { return i == n.Index ? -1 : i > n.Index ? i - 1 : i; }, true);
       if (layer_ == n.Index) ResetLayerChoice();
       if (layer_ > n.Index) --layer_;
       RebuildLayerList();
       break;
     case MapNoticeKind::LayersSwapped:
-      RenumberLayers([&](int32_t i) {
-        return i == n.Index ? n.Other : i == n.Other ? n.Index : i;
-      });
+      // The map swaps the layers of its active selection itself; the window's lines here.
+      RenumberLayers([&](int32_t i) { return i == n.Index   ? n.Other
+                                             : i == n.Other ? n.Index
+                                                            : i; },
+                     false);
       if (layer_ == n.Index || layer_ == n.Other) layer_ = layer_ == n.Index ? n.Other : n.Index;
       RebuildLayerList();
       break;
@@ -303,7 +309,7 @@ void TSelectGeo::ResetLayerChoice() {
 }
 
 template <class F>
-void TSelectGeo::RenumberLayers(F newIndex) {
+void TSelectGeo::RenumberLayers(F newIndex, bool activeSelectionToo) {
   const auto renumber = [&](std::vector<std::string>& lines, size_t first) {
     for (size_t k = first; k < lines.size();) {
       SelectionLine line = SelectionLine::FromText(lines[k]);
@@ -322,7 +328,7 @@ void TSelectGeo::RenumberLayers(F newIndex) {
   std::vector<std::string>& list = app_.SelectionLines;
   renumber(list, 1);
   while (list.size() < 2) list.emplace_back();
-  renumber(app_.Map.ActiveSelection, 0);
+  if (activeSelectionToo) renumber(app_.Map.ActiveSelection, 0);
   RebuildGrid();
 }
 
@@ -362,8 +368,12 @@ void TSelectGeo::FieldChosen() {
     WaitCursor wait;
     values = table.FillDistinctValues(field);
   }
+  // The values without the blanks that pad them to the field length (conditions compare
+  // the data trimmed).
+  for (std::string& v : values) v = std::string(Trim(v));
   FillWithTableTexts(CBData, values);
   SetComboText(CBData, shown);
+  UpdatePreview();
 }
 
 void TSelectGeo::UpdatePreview() {
