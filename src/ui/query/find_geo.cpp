@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <charconv>
 
@@ -210,7 +211,9 @@ void TfindGeo::FindClicked() {
 void TfindGeo::SetResultLines(std::vector<std::string> lines) {
   lines_ = std::move(lines);
   lst->clear();
-  for (const std::string& line : lines_) lst->addItem(ScreenText(line));
+  // Shown without the blanks that pad the values to their field length.
+  for (const std::string& line : lines_)
+    lst->addItem(ScreenText(line).remove(QRegularExpression("\\s+$")));
 }
 
 void TfindGeo::ShowAllClicked() {
