@@ -229,6 +229,23 @@ TEST_F(QueryWindows, SelectHidesTheRestAndColoursWithTheRamp) {
   EXPECT_EQ(Visible(nc), expected);
 }
 
+TEST_F(QueryWindows, LinesFollowTheirLayerWhenALayerBelowIsDeleted) {
+  OpenLayer(CopyLayer("nc", home / "second", "nc2"));
+  const std::string ashe = "0#0#NAME#C#=#Ashe#--#-1#-1# # # #0#";
+  const std::string wake1 = "1#0#NAME#C#=#Wake#--#-1#-1# # # #0#";
+  app->SelectionLines = {"", ashe, wake1};
+  Sel().SelectClicked();
+  ASSERT_EQ(Layers().ActiveSelection.size(), 2u);
+  // Layer 0 goes: its line goes with it, and the line of layer 1 now names layer 0.
+  Layers().DeleteLayer(0);
+  const std::string wake0 = "0#0#NAME#C#=#Wake#--#-1#-1# # # #0#";
+  EXPECT_EQ(app->SelectionLines, (std::vector<std::string>{"", wake0}));
+  EXPECT_EQ(Layers().ActiveSelection, (std::vector<std::string>{wake0}));
+  EXPECT_EQ(Visible(Layers().Layer(0)), 1);
+  EXPECT_EQ(Sel().CBLayer->count(), 1);
+  EXPECT_EQ(Find().CBLayer->count(), 2);
+}
+
 TEST_F(QueryWindows, FindListsExactLinesAndShowAllShowsThem) {
   TfindGeo& f = Find();
   f.show();
