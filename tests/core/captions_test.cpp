@@ -117,7 +117,8 @@ TEST(CaptionTable, LookupInBothLanguages) {
             "#Load Projects|Select Project:|Close|#Load List|#Legend|#EventMonitor List|#Run|Stop");
 
   const std::vector<ResolvedCaption> find = t.ResolveWindow("TfindGeo", kCz);
-  ASSERT_EQ(find.size(), 9u);
+  // The nine pieces of its entry, then the list commands, their hint and dialog texts.
+  ASSERT_EQ(find.size(), 16u);
   EXPECT_EQ(find[0].Binding->Control, "Label1");
   EXPECT_EQ(find[0].Text, "Vyberte vrstvu:");
   EXPECT_EQ(find[3].Binding->Target, CaptionTarget::Item);

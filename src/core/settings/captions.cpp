@@ -263,6 +263,13 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "Chyba - převod dat!|Chyba - definice položky není úplná!|Maximální počet položek je|Délka "
      "a desetinná místa musí být celá čísla.|Tabulku nelze uložit:|Tato vrstva je částí většího "
      "souboru shape; její tabulku zde nelze upravit.|Vrstva nemá atributovou tabulku."},  // 171
+    // The main window's find button, the find window's list commands, the selection
+    // window's combo texts and its question box.
+    {"Find", "Najít"},  // 172
+    {"Reset|Save |Load|ListBox Tervio (*.LSB)|Dbl. click - zoom to the geoObject",
+     "Obnovit výběr|Uložit|Načíst|Seznam Tervio (*.LSB)|Dvojklik - přiblížit geoObjekt"},  // 173
+    {"...dataField|...beginColor|...endColor|Waring !!",
+     "...datováPoložka|...počátečníBarva|...koncováBarva|Varování !!"},  // 174
 }};
 
 using T = CaptionTarget;
@@ -335,6 +342,7 @@ constexpr CaptionBinding kBindings[] = {
     Hint("TAction", "CBProj", 41, 0, "Add,update,clear geoProjects"),
     Cap("TAction", "CBLProj", 49, 0),
     Hint("TAction", "CBLProj", 49, 0, "List of geoProjects"),
+    Cap("TAction", "CBFind", 172, 0),
     Hint("TAction", "CBFind", 159, 5, "Find geoObject"),
     Cap("TAction", "ChBMonitor", 134, 0),
     Hint("TAction", "ChBMonitor", 134, 0, "Monitor Event"),
@@ -485,6 +493,13 @@ constexpr CaptionBinding kBindings[] = {
     Title("TfindGeo", 159, 5),
     Cap("TfindGeo", "Button2", 159, 6),
     Cap("TfindGeo", "Button3", 159, 7),
+    Cap("TfindGeo", "Reset", 173, 0),
+    Cap("TfindGeo", "Button4", 173, 1),
+    Cap("TfindGeo", "Button5", 173, 2),
+    Hint("TfindGeo", "lst", 173, 4),
+    Msg("TfindGeo", "SaveTitle", 173, 1),
+    Msg("TfindGeo", "LoadTitle", 173, 2),
+    Msg("TfindGeo", "ListFilter", 173, 3),
 
     // Attribute table window and its two dialogs.
     Cap("TGeoDatabase", "RG", 60, 0),
@@ -543,6 +558,10 @@ constexpr CaptionBinding kBindings[] = {
     Column("TSelectGeo", "SG", 4, 112, 4),
     Cap("TSelectGeo", "CBDbl", 133, 0),
     Msg("TSelectGeo", "EraseLine", 113, 0),
+    Msg("TSelectGeo", "EraseLineTitle", 174, 3),
+    Msg("TSelectGeo", "DataFieldText", 174, 0),
+    Msg("TSelectGeo", "BeginColorText", 174, 1),
+    Msg("TSelectGeo", "EndColorText", 174, 2),
 
     // Project window.
     Title("TGProject", 35, 0),

@@ -8,6 +8,8 @@
 #include "ui/app/tool_window.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
+#include "ui/query/find_geo.h"
+#include "ui/query/select_geo.h"
 #include "ui/table/new_dbf.h"
 #include "ui/table/prn_form.h"
 
@@ -30,10 +32,13 @@ void App::Create() {
   Action = std::make_unique<TAction>(*this);
   // Then every other window, in this order. A new window is added here.
   ViewMap = &CreateWindow<TViewMap>();
+  CreateWindow<TSelectGeo>();
+  CreateWindow<TfindGeo>();
   CreateWindow<TFBounds>();
   CreateWindow<TPrnForm>();
   CreateWindow<TFNewDbf>();
   Action->UpdateMenuState();
+  ViewMap->UpdateButtons();
   // The project list; its window is built with the project commands.
   if (FileExists(Settings.SettingsReadPath()) && Settings.ReadProjectList() == 2)
     ShowProjectListAtStart = true;

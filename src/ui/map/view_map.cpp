@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -235,10 +236,13 @@ TViewMap::TViewMap(App& app)
   connect(SBReset, &QToolButton::clicked, this, [this] { FullMapClicked(); });
   connect(SBLbl, &QToolButton::clicked, this, [this] { LabelModeClicked(); });
   connect(SBProp, &QToolButton::clicked, this, [this] { ExtentClicked(); });
+  connect(SBSel, &QToolButton::clicked, this, [this] { ShowToolWindow("TSelectGeo", true); });
+  // Ctrl+F: the find window.
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] { ShowToolWindow("TfindGeo", false); });
 
   // Windows and tools that come with later parts of the program stay disabled.
-  for (QToolButton* b :
-       {SBLSet, SBSel, SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi})
+  for (QToolButton* b : {SBLSet, SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi})
     b->setEnabled(false);
 
   SBTools->setText(QString::fromUtf8("\u25B2"));
@@ -643,9 +647,19 @@ void TViewMap::ExtentClicked() {
   extent->Open();
 }
 
+void TViewMap::ShowToolWindow(const char* name, bool toggle) {
+  ToolWindowCore* window = app_.FindWindow(name);
+  if (!window) return;
+  if (toggle)
+    window->ToggleShown();
+  else
+    window->ShowAndRaise();
+}
+
 void TViewMap::UpdateButtons() {
   const bool layers = map_.LayerCount() > 0;
   SBProp->setEnabled(layers);
+  SBSel->setEnabled(app_.FindWindow("TSelectGeo") != nullptr);
   // Saving projects and applet files, digitizing and the picture tool come with their own
   // windows; until then their buttons stay disabled.
 }

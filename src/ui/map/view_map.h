@@ -88,6 +88,8 @@ class TViewMap : public ToolWindow {
   // Steps to the next label mode (info -> draw -> hide -> info).
   void LabelModeClicked();
   void ExtentClicked();  // the map extent dialog
+  // The selection (SBSel, toggled) and find (Ctrl+F, shown) windows, when registered.
+  void ShowToolWindow(const char* name, bool toggle);
   void ToolPanelsClicked();
   LabelMode CurrentLabelMode() const;
   // Sets the label mode directly (the main window's label button shares it).
