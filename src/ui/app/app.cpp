@@ -8,6 +8,9 @@
 #include "ui/app/tool_window.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
+#include "ui/table/action_dbf.h"
+#include "ui/table/geo_database.h"
+#include "ui/table/set_grid.h"
 
 namespace tervio {
 
@@ -28,6 +31,9 @@ void App::Create() {
   Action = std::make_unique<TAction>(*this);
   // Then every other window, in this order. A new window is added here.
   ViewMap = &CreateWindow<TViewMap>();
+  CreateWindow<TGeoDatabase>();
+  CreateWindow<TGrid>();
+  CreateWindow<TActionDbf>();
   CreateWindow<TFBounds>();
   Action->UpdateMenuState();
   // The project list; its window is built with the project commands.
