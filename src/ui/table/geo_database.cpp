@@ -61,6 +61,8 @@ TGeoDatabase::TGeoDatabase(App& app) : ToolWindow(app, "TGeoDatabase"), model_(t
   SG->setSelectionMode(QAbstractItemView::ExtendedSelection);
   SG->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SG->setWordWrap(false);
+  // Texts padded with blanks to their field length would all end in an ellipsis.
+  SG->setTextElideMode(Qt::ElideNone);
   SG->setAlternatingRowColors(true);
   SG->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   SG->horizontalHeader()->setHighlightSections(false);
@@ -176,7 +178,7 @@ void TGeoDatabase::SizeColumns() {
   const auto& columns = model_.Columns();
   for (size_t c = 0; c < columns.size(); ++c) {
     const int32_t f = columns[c].Field;
-    const int chars = std::clamp(table->GetFieldLength(f) + table->GetFieldDecimals(f), 5, 40);
+    const int chars = std::clamp(table->GetFieldLength(f) + table->GetFieldDecimals(f), 5, 30);
     const int title = SG->fontMetrics().horizontalAdvance(TableText(columns[c].Title)) + 16;
     SG->setColumnWidth(static_cast<int>(c), std::max(chars * charWidth + 10, title));
   }
