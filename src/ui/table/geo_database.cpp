@@ -1,6 +1,7 @@
 #include "ui/table/geo_database.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,18 +40,23 @@ TGeoDatabase::TGeoDatabase(App& app) : ToolWindow(app, "TGeoDatabase"), model_(t
   rgLayout->addWidget(record_);
   rgLayout->addWidget(full_);
   top->addWidget(RG);
-  auto button = [this, top](const char* name, const char* text, const char* hint) {
+  // The buttons in two rows beside the view choice, so the window stays narrow.
+  auto* buttons = new QGridLayout;
+  buttons->setSpacing(2);
+  auto button = [this, buttons](const char* name, const char* text, const char* hint, int row,
+                                int column) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(name);
     b->setToolTip(hint);
     b->setAutoDefault(false);
-    top->addWidget(b);
+    buttons->addWidget(b, row, column);
     return b;
   };
-  SBDef = button("SBDef", "Set table", "Setting columns,title,joining databases...");
-  Print = button("Print", "Print table", "");
-  BAction = button("BAction", "dblClik - def", "Define action - dblClick on tableRow");
-  SBStruct = button("SBStruct", "Edit structure", "");
+  SBDef = button("SBDef", "Set table", "Setting columns,title,joining databases...", 0, 0);
+  Print = button("Print", "Print table", "", 0, 1);
+  BAction = button("BAction", "dblClik - def", "Define action - dblClick on tableRow", 1, 0);
+  SBStruct = button("SBStruct", "Edit structure", "", 1, 1);
+  top->addLayout(buttons);
   top->addStretch(1);
   outer->addLayout(top);
 
