@@ -117,6 +117,20 @@ TEST_F(TableWindow, FullViewModelReadsTheViewAndSortsByTitle) {
   EXPECT_EQ(clipboard.Text.substr(0, 24), "Name\tCode\tAREA\nAlamance\t");
 }
 
+TEST_F(TableWindow, SavesTheShownViewAsCsv) {
+  ThreeColumns();
+  Db().TitleDoubleClicked(0);
+  const fs::path path = home / "counties.csv";
+  dialogs.Files.push_back(path.string());
+  Db().SaveCsvClicked();
+  ASSERT_EQ(dialogs.Log.back().Kind, "save");
+  EXPECT_EQ(dialogs.Log.back().Value, "nc.csv");
+  const std::string text = ReadFileText(path);
+  EXPECT_EQ(text.substr(0, text.find("\r\n")), "Name,Code,AREA");
+  EXPECT_EQ(text.substr(text.find("\r\n") + 2, 15), "Alamance,37001,");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 101);
+}
+
 TEST_F(TableWindow, HiddenColumnKeepsItsLineAndReorderingMovesColumns) {
   // Every field listed once (AREA, PERIMETER, ..., NAME at 4, FIPS at 5, ...).
   Db().ShowTable(0, 2);
@@ -189,6 +203,12 @@ TEST_F(TableWindow, JoinOnKeysOfDifferentTypesAddsEmptyColumnsAndSaysWhy) {
   for (int row : {0, 50}) EXPECT_EQ(Trim(Cell(row, before + 1)), "");
   ASSERT_FALSE(dialogs.Log.empty());
   EXPECT_NE(dialogs.Log.back().Text.find("differ in type"), std::string::npos);
+
+  // A file without field descriptors offers nothing to join.
+  WriteBytes(home / "empty.dbf", std::string(32, '\0'));
+  Grid().SetJoinTable((home / "empty.dbf").string());
+  EXPECT_FALSE(Grid().CBOpen->isEnabled());
+  EXPECT_FALSE(Grid().Button2->isEnabled());
 
   // A join table that is gone is reported, and the table stays as it was.
   Grid().ClearJoinClicked();
