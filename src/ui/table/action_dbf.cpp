@@ -87,8 +87,10 @@ TActionDbf::TActionDbf(App& app) : ToolDialog(app, "TActionDbf") {
 
 void TActionDbf::Load(int32_t layer) {
   layer_ = layer;
+  shape_ = nullptr;
   if (!app_.Map.ValidLayer(layer)) return;
   const TShapeGeo& shape = app_.Map.Layer(layer);
+  shape_ = &shape;
   const RowAction action = RowActionOf(shape);
   Edit1->setText(ToQ(action.Program));
   Edit2->setText(TableText(action.Prefix));
@@ -125,9 +127,12 @@ std::string TActionDbf::DefinitionText() const {
 
 void TActionDbf::OkClicked() {
   hide();
-  if (!app_.Map.ValidLayer(layer_)) return;
-  RowAction action;
-  if (ParseRowAction(DefinitionText(), action)) StoreRowAction(app_.Map.Layer(layer_), action);
+  // The layer list may have changed while the dialog was open: the layer is found again.
+  for (int32_t i = 0; i < app_.Map.LayerCount(); ++i) {
+    if (&app_.Map.Layer(i) != shape_) continue;
+    RowAction action;
+    if (ParseRowAction(DefinitionText(), action)) StoreRowAction(app_.Map.Layer(i), action);
+  }
 }
 
 }  // namespace tervio

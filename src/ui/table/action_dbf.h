@@ -42,6 +42,7 @@ class TActionDbf : public ToolDialog {
 
  private:
   int32_t layer_ = -1;
+  const TShapeGeo* shape_ = nullptr;  // the layer loaded, to notice it is gone
 };
 
 }  // namespace tervio
