@@ -49,10 +49,7 @@ TEST_F(Windows, RegistryFindsTheWindowsByTypeAndName) {
 TEST_F(Windows, ButtonTogglesItsWindowRedWhileShownGreyWhileHidden) {
   Start();
   // A button whose window is not registered stays disabled.
-  EXPECT_FALSE(Main().CBData->isEnabled());
   EXPECT_FALSE(Main().ChBMonitor->isEnabled());
-  int notices = 0;
-  app->RegisterWindow(std::make_unique<ProbeWindow>(*app, "TGeoDatabase", notices));
 
   const std::pair<QPushButton*, const char*> cases[] = {{Main().CBMap, "TViewMap"},
                                                         {Main().CBData, "TGeoDatabase"}};

@@ -24,6 +24,11 @@ void MapPainter::PaintMap(Canvas& canvas) {
 
 void MapPainter::Blink(Canvas& canvas, int32_t layer, int32_t object, int32_t count,
                        int32_t delayMs) {
+  Blink([&canvas](const CanvasUser& use) { use(canvas); }, layer, object, count, delayMs);
+}
+
+void MapPainter::Blink(const std::function<void(const CanvasUser&)>& onCanvas, int32_t layer,
+                       int32_t object, int32_t count, int32_t delayMs) {
   if (delayMs < 1 || !map_.ValidLayer(layer) || !map_.Layer(layer).Geo ||
       !map_.Layer(layer).Geo->ValidIndex(object))
     return;
@@ -37,7 +42,9 @@ void MapPainter::Blink(Canvas& canvas, int32_t layer, int32_t object, int32_t co
            target->Geo->ValidIndex(object);
   };
   auto draw = [&] {
-    blinkPainter_.DrawObject(*target->Geo, object, canvas, map_.View.ToDrawParams(), true);
+    onCanvas([&](Canvas& canvas) {
+      blinkPainter_.DrawObject(*target->Geo, object, canvas, map_.View.ToDrawParams(), true);
+    });
     if (CanvasChanged) CanvasChanged();
   };
   for (int32_t k = 0; k < count; ++k) {

@@ -27,6 +27,11 @@ class MapPainter {
   // wait, drawn highlighted again (restored), wait. Nothing for a delay below 1 ms; the
   // caption shows the layer and object. Draws directly on the canvas without repainting.
   void Blink(Canvas& canvas, int32_t layer, int32_t object, int32_t count, int32_t delayMs);
+  // The same on a canvas made for each step: `onCanvas` calls the drawing it is given with a
+  // canvas of its own (a window whose picture may be replaced during the waits).
+  using CanvasUser = std::function<void(Canvas&)>;
+  void Blink(const std::function<void(const CanvasUser&)>& onCanvas, int32_t layer, int32_t object,
+             int32_t count, int32_t delayMs);
   // Waits ms milliseconds while the user interface keeps processing events.
   void Wait(int32_t ms) { WaitMs(clock_, ms); }
   // Empties the label of every object of every layer and switches labels off; repaints

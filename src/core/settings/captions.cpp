@@ -270,6 +270,28 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "Obnovit výběr|Uložit|Načíst|Seznam Tervio (*.LSB)|Dvojklik - přiblížit geoObjekt"},  // 173
     {"...dataField|...beginColor|...endColor|Waring !!",
      "...datováPoložka|...počátečníBarva|...koncováBarva|Varování !!"},  // 174
+    // The attribute table window, its settings dialog and its row action dialog.
+    {"GeoDatabase: |Edit structure|Edit the structure of the table (fields, types, "
+     "lengths)|Copy rows|Save as CSV...|CSV table|Cannot save the table:",
+     "GeoDatabase: |Upravit strukturu|Upravit strukturu tabulky (položky, typy, "
+     "délky)|Kopírovat řádky|Uložit jako CSV...|Tabulka CSV|Tabulku nelze uložit:"},  // 175
+    {" file not found| path not found| access denied| out of memory| dll not found",
+     " soubor nenalezen| cesta nenalezena| přístup odepřen| nedostatek paměti| knihovna dll "
+     "nenalezena"},  // 176
+    {"SetGrid|Ok|Cancel|Error - table setting.|Yes|No",
+     "Nastavení tabulky|Ok|Storno|Chyba - nastavení tabulky.|Ano|Ne"},  // 177
+    {"Join|The join table does not exist:|The join table cannot be read:|The layer has no "
+     "attribute table.|A table cannot be joined with itself.|Both tables together have more "
+     "fields than a table can hold.|The layer's table has no field|The join table has no "
+     "field|The key fields differ in type: the joined columns stay empty.",
+     "Spojení|Připojovaná tabulka neexistuje:|Připojovanou tabulku nelze přečíst:|Vrstva "
+     "nemá atributovou tabulku.|Tabulku nelze spojit se sebou samou.|Obě tabulky dohromady "
+     "mají víc položek, než tabulka pojme.|Tabulka vrstvy nemá položku|Připojovaná tabulka "
+     "nemá položku|Klíčové položky mají různý typ: připojené sloupce zůstanou prázdné."},  // 178
+    {"Action - dbl.click on tableRow|...|Choose the program|OK|cancel|Execute|All|File:| "
+     "not exsits!|Extension:|Data field:",
+     "Akce - dvojklik na řádek tabulky|...|Vybrat program|OK|storno|Spustitelné|Vše|Soubor:| "
+     "neexistuje!|Přípona:|Datová položka:"},  // 179
 }};
 
 using T = CaptionTarget;
@@ -534,6 +556,46 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TActionDbf", "LParameter", 83, 0),
     Cap("TActionDbf", "CBFind", 84, 0),
     Cap("TActionDbf", "CBRun", 85, 0),
+    Title("TActionDbf", 173, 0),
+    Cap("TActionDbf", "SpeedButton1", 173, 1),
+    Hint("TActionDbf", "SpeedButton1", 173, 2),
+    Cap("TActionDbf", "Button1", 173, 3),
+    Cap("TActionDbf", "Button2", 173, 4),
+    Cap("TActionDbf", "LExt", 173, 9),
+    Cap("TActionDbf", "LData", 173, 10),
+    Msg("TActionDbf", "FilterPrograms", 173, 5),
+    Msg("TActionDbf", "FilterAll", 173, 6),
+    Msg("TActionDbf", "FileText", 173, 7),
+    Msg("TActionDbf", "NotExists", 173, 8),
+    Msg("TGeoDatabase", "CaptionPrefix", 169, 0),
+    Cap("TGeoDatabase", "SBStruct", 169, 1),
+    Hint("TGeoDatabase", "SBStruct", 169, 2),
+    Msg("TGeoDatabase", "CopyRows", 169, 3),
+    Msg("TGeoDatabase", "SaveCsv", 169, 4),
+    Msg("TGeoDatabase", "CsvFilter", 169, 5),
+    Msg("TGeoDatabase", "CsvFailed", 169, 6),
+    Msg("TGeoDatabase", "FieldTitle", 98, 0),
+    Msg("TGeoDatabase", "ValueTitle", 98, 1),
+    Msg("TGeoDatabase", "Error2", 170, 0),
+    Msg("TGeoDatabase", "Error3", 170, 1),
+    Msg("TGeoDatabase", "Error5", 170, 2),
+    Msg("TGeoDatabase", "Error8", 170, 3),
+    Msg("TGeoDatabase", "Error32", 170, 4),
+    Title("TGrid", 171, 0),
+    Cap("TGrid", "BOk", 171, 1),
+    Cap("TGrid", "BCancel", 171, 2),
+    Msg("TGrid", "SettingError", 171, 3),
+    Msg("TGrid", "Yes", 171, 4),
+    Msg("TGrid", "No", 171, 5),
+    Msg("TGrid", "JoinTitle", 172, 0),
+    Msg("TGrid", "TableMissing", 172, 1),
+    Msg("TGrid", "TableUnreadable", 172, 2),
+    Msg("TGrid", "NoTable", 172, 3),
+    Msg("TGrid", "SameTable", 172, 4),
+    Msg("TGrid", "TooManyFields", 172, 5),
+    Msg("TGrid", "KeyFieldMissing", 172, 6),
+    Msg("TGrid", "JoinKeyFieldMissing", 172, 7),
+    Msg("TGrid", "KeyTypesDiffer", 172, 8),
 
     // Selection window.
     Title("TSelectGeo", 34, 0),

@@ -12,6 +12,9 @@
 #include "ui/query/select_geo.h"
 #include "ui/table/new_dbf.h"
 #include "ui/table/prn_form.h"
+#include "ui/table/action_dbf.h"
+#include "ui/table/geo_database.h"
+#include "ui/table/set_grid.h"
 
 namespace tervio {
 
@@ -34,6 +37,9 @@ void App::Create() {
   ViewMap = &CreateWindow<TViewMap>();
   CreateWindow<TSelectGeo>();
   CreateWindow<TfindGeo>();
+  CreateWindow<TGeoDatabase>();
+  CreateWindow<TGrid>();
+  CreateWindow<TActionDbf>();
   CreateWindow<TFBounds>();
   CreateWindow<TPrnForm>();
   CreateWindow<TFNewDbf>();

@@ -22,6 +22,7 @@
 #include "ui/app/icons.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/map/bounds_dialog.h"
+#include "ui/table/geo_database.h"
 
 namespace tervio {
 
@@ -326,6 +327,18 @@ void TViewMap::RepaintMap() {
   Surface->update();
 }
 
+void TViewMap::BlinkObject(int32_t layer, int32_t object, int32_t count, int32_t delayMs) {
+  // A canvas for each step: the picture may be replaced (resized) during a wait.
+  auto onPicture = [this](const MapPainter::CanvasUser& draw) {
+    {
+      QPainterCanvas canvas(Surface->Picture());
+      draw(canvas);
+    }
+    Surface->repaint();
+  };
+  Painter.Blink(onPicture, layer, object, count, delayMs);
+}
+
 void TViewMap::SurfacePainted() {
   if (!map_.Busy && map_.LayerCount() > 0 && app_.OnFirstMapPaint) {
     auto notify = std::move(app_.OnFirstMapPaint);
@@ -498,6 +511,8 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
       // The flash lets events run: the layer may be gone when it ends.
       if (!map_.ValidLayer(hitLayer) || &map_.Layer(hitLayer) != hit) return;
     }
+    // The attribute table window shows the clicked object's record.
+    if (auto* table = app_.FindWindow<TGeoDatabase>()) table->ShowCurrentRecord(hitLayer);
   } else {
     map_.InfoText = objectText;
   }

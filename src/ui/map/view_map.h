@@ -113,6 +113,8 @@ class TViewMap : public ToolWindow {
 
   // Paints the whole map into the off-screen picture and shows it.
   void RepaintMap();
+  // Blinks object `object` of layer `layer` `count` times, `delayMs` per step, on the picture.
+  void BlinkObject(int32_t layer, int32_t object, int32_t count, int32_t delayMs);
   // Paints the map onto any canvas of the map's size (also used for export).
   void PaintMap(Canvas& canvas);
   int32_t MapWidth() const;
