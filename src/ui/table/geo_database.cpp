@@ -375,6 +375,8 @@ bool TGeoDatabase::eventFilter(QObject* watched, QEvent* event) {
   return ToolWindow::eventFilter(watched, event);
 }
 
+TGeoDatabase::~TGeoDatabase() { app_.TableReloaded = nullptr; }
+
 void TGeoDatabase::LayerListChanged(const MapNotice& notice) {
   switch (notice.Kind) {
     case MapNoticeKind::LayersCleared:

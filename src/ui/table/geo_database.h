@@ -24,7 +24,7 @@ class TGeoDatabase : public ToolWindow {
   Q_OBJECT
  public:
   explicit TGeoDatabase(App& app);
-  ~TGeoDatabase() override { app_.TableReloaded = nullptr; }
+  ~TGeoDatabase() override;
 
   // Shows the table of layer `layer`: mode 1 its current record, 2 the whole table.
   void ShowTable(int32_t layer, int32_t mode);
