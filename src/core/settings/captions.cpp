@@ -253,6 +253,9 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     // The layer that failed to load.
     {"Layer not opened|Cannot open the layer file:",
      "Vrstva neotevřena|Soubor vrstvy nelze otevřít:"},  // 168
+    // The legend and its class label editor.
+    {"Legend|New layer name:", "Legenda|Nový název vrstvy:"},  // 169
+    {"Edit label|OK", "Upravit popis|OK"},                     // 170
 }};
 
 using T = CaptionTarget;
@@ -386,6 +389,12 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TSetLayerDialog", "BLabClear", 96, 1),
     Hint("TSetLayerDialog", "PFont", 97, 0),
     Msg("TSetLayerDialog", "SwitchGeoType", 58, 0),
+
+    // Legend and class label editor.
+    Title("TGeoLegend", 169, 0, "Legend"),
+    Msg("TGeoLegend", "RenamePrompt", 169, 1),
+    Title("TLGrid", 170, 0, "Edit label"),
+    Cap("TLGrid", "BitBtn1", 170, 1),
 
     // Properties dialog: pages, General page, Event setting page, Export page.
     Title("TPropr", 124, 0),

@@ -6,8 +6,11 @@
 #include "ui/app/action_window.h"
 #include "ui/app/caption_apply.h"
 #include "ui/app/tool_window.h"
+#include "ui/legend/geo_legend.h"
+#include "ui/legend/label_grid.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
+#include "ui/style/set_layer_dialog.h"
 
 namespace tervio {
 
@@ -29,6 +32,9 @@ void App::Create() {
   // Then every other window, in this order. A new window is added here.
   ViewMap = &CreateWindow<TViewMap>();
   CreateWindow<TFBounds>();
+  CreateWindow<TSetLayerDialog>();
+  CreateWindow<TGeoLegend>();
+  CreateWindow<TLGrid>();
   Action->UpdateMenuState();
   // The project list; its window is built with the project commands.
   if (FileExists(Settings.SettingsReadPath()) && Settings.ReadProjectList() == 2)

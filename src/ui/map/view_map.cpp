@@ -235,10 +235,12 @@ TViewMap::TViewMap(App& app)
   connect(SBReset, &QToolButton::clicked, this, [this] { FullMapClicked(); });
   connect(SBLbl, &QToolButton::clicked, this, [this] { LabelModeClicked(); });
   connect(SBProp, &QToolButton::clicked, this, [this] { ExtentClicked(); });
+  connect(SBLSet, &QToolButton::clicked, this, [this] {
+    if (ToolWindowCore* style = app_.FindWindow("TSetLayerDialog")) style->ToggleShown();
+  });
 
   // Windows and tools that come with later parts of the program stay disabled.
-  for (QToolButton* b :
-       {SBLSet, SBSel, SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi})
+  for (QToolButton* b : {SBSel, SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi})
     b->setEnabled(false);
 
   SBTools->setText(QString::fromUtf8("\u25B2"));
