@@ -2,6 +2,7 @@
 
 #include "core/map/layer_open.h"
 
+#include "core/base/text.h"
 #include "core/io/paths.h"
 
 #include <algorithm>
@@ -273,11 +274,26 @@ void LayerList::SwapLayers(bool force, int32_t i, int32_t j) {
   std::swap(Layers[static_cast<size_t>(i)], Layers[static_cast<size_t>(j)]);
   std::swap(LabelFonts[static_cast<size_t>(i)], LabelFonts[static_cast<size_t>(j)]);
   Notify(MapNoticeKind::LayersSwapped, i, j);
-  if (!IsSelectionActive()) {
+  // The selection lines name layers by number: they follow the layers they named.
+  SwapSelectionLayers(i, j);
+  if (IsSelectionActive() && ReapplySelection) {
+    ReapplySelection();
+  } else {
     Notify(MapNoticeKind::LegendChanged);
     if (!force) FullMap(1);
-  } else if (ReapplySelection) {
-    ReapplySelection();
+  }
+}
+
+void LayerList::SwapSelectionLayers(int32_t i, int32_t j) {
+  const std::string a = std::to_string(i), b = std::to_string(j);
+  for (std::string& line : ActiveSelection) {
+    const size_t hash = line.find('#');
+    if (hash == std::string::npos) continue;
+    const std::string_view first = Trim(std::string_view(line).substr(0, hash));
+    if (first == a)
+      line.replace(0, hash, b);
+    else if (first == b)
+      line.replace(0, hash, a);
   }
 }
 
@@ -295,6 +311,8 @@ void LayerList::CloseAll(bool shuttingDown) {
   Layers.clear();
   LabelFonts.clear();
   CurrentLayer = 0;
+  ActiveSelection.clear();
+  RasterSelected = 0;
 }
 
 // --- View operations ---

@@ -191,8 +191,9 @@ class LayerList {
   std::vector<std::string> ActiveSelection;
   // Set while a selection shows an object of the picture's outline layer.
   uint8_t RasterSelected = 0;
-  // Set by the selection window: whether an attribute selection is active, and how to
-  // re-apply it after the layers changed (it repaints).
+  // Set by the selection window: whether an attribute selection is active (unset: while
+  // ActiveSelection holds lines), and how to re-apply it after the layers changed (it
+  // repaints).
   std::function<bool()> SelectionActive;
   std::function<void()> ReapplySelection;
 
@@ -221,7 +222,12 @@ class LayerList {
   // Label field from the table and random default style, when the default style is wanted.
   void ApplyWantedStyle(TShapeGeo& layer);
   void ExtendByLayer(const TShapeGeo& layer);
-  bool IsSelectionActive() const { return SelectionActive && SelectionActive(); }
+  // Without a hook a selection is active while there are active selection lines.
+  bool IsSelectionActive() const {
+    return SelectionActive ? SelectionActive() : !ActiveSelection.empty();
+  }
+  // Exchanges layer numbers i and j in the first field of the active selection lines.
+  void SwapSelectionLayers(int32_t i, int32_t j);
 
   struct Observer {
     int32_t Id;

@@ -19,6 +19,9 @@ std::string_view NamedColorName(int32_t index);
 std::string NamedColorItem(int32_t index);
 // Index 0..15 of the named colour with value `color`, -1 when it is none of them.
 int32_t NamedColorIndex(Color color);
+// Index 0..15 of the colour called `name` (any letter case, blanks around ignored; "cyan"
+// is aqua), -1 for any other text.
+int32_t NamedColorIndexOfName(std::string_view name);
 
 // "R:G:B" text: each piece's leading decimal integer (0 where there is none), the colour
 // R + 256 G + 65536 B. The empty text and "-1:-1:-1" are no colour (kNoColor).
@@ -30,6 +33,10 @@ std::string ColorToRgbText(Color color);
 // that named colour and any other number no colour; a colour name ("aqua" and "cyan" both
 // give aqua) its colour; any other text is read as "R:G:B".
 Color ColorFromText(std::string_view text);
+// True when `text` names a colour exactly: "-1" (no colour), a number 0..15, a colour name,
+// or three whole numbers -1..255 separated by ":" ("255:0:0"). ColorFromText reads any
+// text; this says whether a person or a script plainly meant a colour.
+bool IsColorText(std::string_view text);
 // Lower-case name of a named colour ("red"); empty for any other colour.
 std::string ColorToName(Color color);
 

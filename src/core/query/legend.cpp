@@ -1,0 +1,155 @@
+#include "core/query/legend.h"
+
+#include "core/base/text.h"
+#include "core/query/named_colors.h"
+#include "core/query/selection_line.h"
+
+namespace tervio {
+
+namespace {
+
+constexpr size_t kMaxLegendName = 255;
+
+// Field k of a "#"-separated text ("" when it has fewer fields).
+std::string_view HashField(std::string_view text, int32_t k) {
+  size_t start = 0;
+  for (int32_t i = 0; i < k; ++i) {
+    const size_t hash = text.find('#', start);
+    if (hash == std::string_view::npos) return {};
+    start = hash + 1;
+  }
+  const size_t end = text.find('#', start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// A colour for the web package's text: "R:G:B", "-1:-1:-1" for no colour.
+std::string PackageColour(Color c) {
+  return c == kNoColor ? std::string("-1:-1:-1") : ColorToRgbText(c);
+}
+
+}  // namespace
+
+std::string LegendEntry::ClassLabel(int32_t k) const {
+  if (k < 0 || k >= static_cast<int32_t>(Labels.size())) return {};
+  const std::string& label = Labels[static_cast<size_t>(k)];
+  return Trim(label).empty() ? std::string() : label;
+}
+
+ClassColors ReadClassColors(const LegendEntry& entry, int32_t k) {
+  ClassColors out;
+  if (k < 1 || k >= static_cast<int32_t>(entry.ClassTexts.size())) return out;
+  // The class text: "field op data#" and then the colour part of the selection line.
+  const std::string& text = entry.ClassTexts[static_cast<size_t>(k)];
+  out.Ramp = Trim(HashField(text, 2)) != "-1";
+  out.Begin = ColorFromText(HashField(text, 4));
+  out.End = ColorFromText(HashField(text, 5));
+  if (out.Begin == kNoColor) out.Begin = entry.FillColor;
+  if (out.End == kNoColor) out.End = entry.LineColor;
+  out.Double = Trim(HashField(text, 6)) != "0";
+  return out;
+}
+
+std::vector<LegendEntry> BuildLegend(LayerList& map,
+                                     const std::vector<std::string>& selectionLines) {
+  std::vector<SelectionLine> lines;
+  lines.reserve(selectionLines.size());
+  for (const std::string& text : selectionLines)
+    if (!Trim(text).empty()) lines.push_back(SelectionLine::FromText(text));
+
+  std::vector<LegendEntry> entries(static_cast<size_t>(map.LayerCount()));
+  for (int32_t i = 0; i < map.LayerCount(); ++i) {
+    TShapeGeo& layer = map.Layer(i);
+    LegendEntry& e = entries[static_cast<size_t>(i)];
+    // Item 0 of the label list is the layer's caption; a list built elsewhere without one
+    // gets the layer's name first, so that class labels start at item 1.
+    if (layer.Lines.empty()) layer.Lines.push_back(layer.LayerName);
+    e.Labels = layer.Lines;
+    e.ClassTexts = {std::string()};
+    e.ClassLines = {std::string()};
+    size_t k = 0;
+    for (const SelectionLine& line : lines) {
+      if (line.Layer() != i) continue;
+      const std::string text = line.ClassText();
+      e.ClassTexts.push_back(text);
+      e.ClassLines.push_back(line.Text());
+      if (layer.Lines.size() <= k + 1) {
+        const std::string label = text.substr(0, text.find('#'));
+        layer.Lines.push_back(label);
+        e.Labels.push_back(label);
+      }
+      ++k;
+    }
+    e.Shown = layer.Shown != 0;
+    e.Name = layer.LayerName.substr(0, kMaxLegendName);
+    e.GeoType = layer.GeoType;
+    if (layer.Geo) {
+      const TLayer& s = layer.Geo->Store;
+      e.FillColor = s.DefFillColor;
+      e.LineColor = s.DefLineColor;
+      e.Double = s.DefThick != 0;
+      e.StyleIndex = s.DefStyleIndex;
+    }
+    e.SampleSize = 10;
+  }
+  return entries;
+}
+
+std::string CleanLegendText(std::string text) {
+  for (char& c : text)
+    if (c == '#' || c == '~' || c == '^') c = '_';
+  return text;
+}
+
+bool RenameLayerFromLegend(LayerList& map, int32_t layer, const std::string& answer) {
+  if (!map.ValidLayer(layer)) return false;
+  TShapeGeo& l = map.Layer(layer);
+  const std::string_view name = Trim(answer);
+  if (name.empty() || name == Trim(l.LayerName)) return false;
+  l.LayerName = CleanLegendText(std::string(name.substr(0, kMaxLegendName)));
+  if (l.Lines.empty())
+    l.Lines.push_back(l.LayerName);
+  else
+    l.Lines.front() = l.LayerName;
+  return true;
+}
+
+std::vector<std::string> LabelEditorRows(const LegendEntry& entry, const TShapeGeo& layer) {
+  std::vector<std::string> rows{layer.LayerName};
+  for (size_t k = 1; k < entry.Labels.size(); ++k) {
+    const bool own = k < layer.Lines.size() && !Trim(layer.Lines[k]).empty();
+    rows.push_back(own ? layer.Lines[k] : entry.Labels[k]);
+  }
+  return rows;
+}
+
+void ApplyLabelEditorRows(TShapeGeo& layer, const std::vector<std::string>& rows) {
+  if (rows.empty()) return;
+  layer.Lines.clear();
+  for (const std::string& row : rows) layer.Lines.push_back(CleanLegendText(row));
+  layer.LayerName = layer.Lines.front().substr(0, kMaxLegendName);
+}
+
+std::string LegendText(const LegendEntry& entry) {
+  std::string out;
+  for (int32_t k = 1; k <= entry.ClassCount(); ++k) {
+    const std::string label = entry.ClassLabel(k);
+    // A class whose label was blanked has nothing to show in the package's legend.
+    if (label.empty()) continue;
+    ClassColors c = ReadClassColors(entry, k);
+    const std::string t = c.Double ? "1" : "0";
+    std::string piece;
+    if (c.Ramp) {
+      piece = PackageColour(c.Begin) + "^" + PackageColour(c.End) + "^" + t + "^1^~";
+    } else {
+      if (entry.GeoType == kGeoPolyline) c.Begin = c.End;
+      if (entry.GeoType == kGeoPoint)
+        piece = PackageColour(c.End) + "^" + PackageColour(c.Begin) + "^" + t + "^0^~";
+      else
+        piece = PackageColour(c.Begin) + "^" + PackageColour(c.End) + "^" + t + "^0^~";
+    }
+    out += label + "^" + piece;
+  }
+  return out;
+}
+
+}  // namespace tervio

@@ -1,0 +1,350 @@
+#include "core/query/selection.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/base/text.h"
+#include "core/query/named_colors.h"
+
+namespace tervio {
+
+namespace {
+
+enum class Op : uint8_t { Equal, Differ, Greater, Less, In, Unknown };
+
+Op ReadOp(std::string_view op) {
+  if (op == "=") return Op::Equal;
+  if (op == "<>") return Op::Differ;
+  if (op == ">") return Op::Greater;
+  if (op == "<") return Op::Less;
+  if (op == "in") return Op::In;
+  return Op::Unknown;
+}
+
+// A decimal number with "." as separator, blanks around it ignored; false for any other
+// text (also for "inf" and "nan", which no table holds as a number).
+bool ReadDecimal(std::string_view text, double& value) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  double v = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+// Days from 1.1.1970 of a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2 ? 1 : 0;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// Splits "low..high" at its first "..".
+bool SplitRange(std::string_view data, std::string_view& low, std::string_view& high) {
+  const size_t dots = data.find("..");
+  if (dots == std::string_view::npos) return false;
+  low = Trim(data.substr(0, dots));
+  high = Trim(data.substr(dots + 2));
+  return true;
+}
+
+// One condition prepared once per line: the operator and the data read for the field type,
+// so that testing a record costs no parsing of the data and no allocation.
+class Condition {
+ public:
+  Condition(char type, std::string_view data, std::string_view op) : type_(type), op_(ReadOp(op)) {
+    std::string_view low = data, high = data;
+    if (op_ == Op::In && !SplitRange(data, low, high)) op_ = Op::Unknown;
+    low_ = low;
+    high_ = high;
+    if (type_ == 'N' || type_ == 'F') {
+      // Data that is no number makes the condition false for every value.
+      numeric_ = ReadDecimal(low, lowNumber_) && ReadDecimal(high, highNumber_);
+    } else if (type_ == 'D') {
+      lowNumber_ = static_cast<double>(DateDayNumber(low));
+      highNumber_ = static_cast<double>(DateDayNumber(high));
+      numeric_ = true;
+    }
+  }
+
+  // `value` as the table delivers it. Text values are compared without the blanks a dBase
+  // field is padded with (the data is trimmed too, so a padded "Oak" equals "Oak").
+  bool Test(std::string_view value) const {
+    if (op_ == Op::Unknown) return false;
+    switch (type_) {
+      case 'C':
+        return Holds(Trim(value), std::string_view(low_), std::string_view(high_));
+      case 'N':
+      case 'F': {
+        double v = 0;
+        // A value that is no number (a blank field) satisfies no numeric condition.
+        if (!numeric_ || !ReadDecimal(value, v)) return false;
+        return Holds(v, lowNumber_, highNumber_);
+      }
+      case 'D':
+        return Holds(static_cast<double>(DateDayNumber(value)), lowNumber_, highNumber_);
+      default:
+        return false;
+    }
+  }
+
+ private:
+  template <typename T>
+  bool Holds(const T& v, const T& low, const T& high) const {
+    switch (op_) {
+      case Op::Equal:
+        return v == low;
+      case Op::Differ:
+        return v != low;
+      case Op::Greater:
+        return v > low;
+      case Op::Less:
+        return v < low;
+      case Op::In:
+        return low <= v && v <= high;
+      default:
+        return false;
+    }
+  }
+
+  char type_;
+  Op op_;
+  std::string low_, high_;
+  double lowNumber_ = 0, highNumber_ = 0;
+  bool numeric_ = false;
+};
+
+enum class Join : uint8_t { Or, And, Replace };
+
+Join ReadJoin(std::string_view connector) {
+  connector = Trim(connector);
+  if (connector == kConnectorAnd) return Join::And;
+  if (connector == kConnectorOr) return Join::Or;
+  return Join::Replace;
+}
+
+bool CombineJoin(Join join, bool prev, bool cond) {
+  switch (join) {
+    case Join::And:
+      return prev && cond;
+    case Join::Or:
+      return prev || cond;
+    default:
+      return cond;
+  }
+}
+
+// The value of field f of record r as the table delivers it. Fields shown as stored are
+// read in place; the others (dates, text converted between code pages) go through
+// `scratch`.
+class FieldReader {
+ public:
+  FieldReader(const THDEfile* table, int32_t f) : table_(table), f_(f) {
+    if (!table_ || f_ < 0) return;
+    const char type = table_->GetFieldType(f_);
+    direct_ = type != 'D' && !(type == 'C' && table_->CodeFrom != table_->CodeTo);
+  }
+  bool Valid() const { return table_ && f_ >= 0; }
+  char Type() const { return Valid() ? table_->GetFieldType(f_) : ' '; }
+  std::string_view Value(int32_t r) {
+    if (!Valid()) return {};
+    if (direct_) return table_->RawField(r, f_);
+    scratch_ = table_->DisplayValue(r, f_);
+    return scratch_;
+  }
+
+ private:
+  const THDEfile* table_;
+  int32_t f_;
+  bool direct_ = false;
+  std::string scratch_;
+};
+
+bool IsRasterOutlineLayer(const TShapeGeo& layer) {
+  const std::string name = AsciiLower(layer.FileName);
+  return name.find("_jpg.tvo") != std::string::npos || name.find(".jpg") != std::string::npos;
+}
+
+// The number a ramp reads from a record: a decimal number, or for a date field the date's
+// day number, so that a ramp over dates runs from the earliest to the latest.
+bool ReadRampValue(std::string_view value, char fieldType, double& v) {
+  if (fieldType == 'D') {
+    const int64_t day = DateDayNumber(value);
+    if (day == 0) return false;
+    v = static_cast<double>(day);
+    return true;
+  }
+  return ReadDecimal(value, v);
+}
+
+// Hides every object and evaluates the active selection's lines in order.
+void RunSelection(LayerList& map) {
+  for (auto& layer : map.Layers) layer->ClearSelection();
+  std::string previous(kConnectorOr);
+  map.RasterSelected = 0;
+  for (const std::string& text : map.ActiveSelection)
+    previous = EvaluateSelectionLine(map, SelectionLine::FromText(text), previous);
+  for (auto& layer : map.Layers)
+    if (layer->Geo) layer->Geo->CountVisible();
+}
+
+}  // namespace
+
+int64_t DateDayNumber(std::string_view text) {
+  text = Trim(text);
+  int64_t parts[3] = {0, 0, 0};
+  size_t start = 0;
+  for (int k = 0; k < 3; ++k) {
+    const size_t dot = text.find('.', start);
+    if ((k < 2) != (dot != std::string_view::npos)) return 0;
+    const size_t end = dot == std::string_view::npos ? text.size() : dot;
+    const std::string_view piece = text.substr(start, end - start);
+    if (piece.empty() || piece.size() > (k < 2 ? 2u : 4u)) return 0;
+    const auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), parts[k]);
+    if (ec != std::errc() || ptr != piece.data() + piece.size()) return 0;
+    start = end + 1;
+  }
+  const int64_t d = parts[0], m = parts[1], y = parts[2];
+  static constexpr int32_t kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kMonthDays[m - 1]) return 0;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (m == 2 && d == 29 && !leap) return 0;
+  // Counted from 30.12.1899 (day 0); 25569 days lie between it and 1.1.1970.
+  return DaysFromCivil(y, m, d) + 25569;
+}
+
+bool Compare(char type, std::string_view value, std::string_view data, std::string_view op) {
+  return Condition(type, data, op).Test(value);
+}
+
+bool Combine(std::string_view connector, bool prev, bool cond) {
+  return CombineJoin(ReadJoin(connector), prev, cond);
+}
+
+Color Ramp(Color begin, Color end, double min, double max, double v) {
+  long double p = 0;
+  if (max - min > 0)
+    p = (static_cast<long double>(v) - min) * 100 / (static_cast<long double>(max) - min);
+  // The percentage is held as a 6-byte real: 40 significant bits (39 stored and the hidden
+  // one), rounded to nearest; magnitudes below its smallest value 2^-128 become 0.
+  if (p != 0 && std::isfinite(p)) {
+    int e = 0;
+    const long double m = std::frexp(p, &e);
+    p = std::ldexp(std::nearbyint(std::ldexp(m, 40)), e - 40);
+    if (std::fabs(p) < std::ldexp(1.0L, -128)) p = 0;
+  } else if (!std::isfinite(p)) {
+    p = 0;
+  }
+  const auto channel = [&](int shift) {
+    const long double b = static_cast<long double>((static_cast<uint32_t>(begin) >> shift) & 0xFF);
+    const long double e = static_cast<long double>((static_cast<uint32_t>(end) >> shift) & 0xFF);
+    const long double c = std::nearbyint((e * p + b * (100 - p)) * 0.01L);
+    return static_cast<uint32_t>(std::clamp<long double>(c, 0, 255)) << shift;
+  };
+  return static_cast<Color>(channel(0) | channel(8) | channel(16));
+}
+
+std::string EvaluateSelectionLine(LayerList& map, const SelectionLine& line,
+                                  std::string_view previousConnector) {
+  const std::string& connector = line.Field(SelectionLine::kConnector);
+  const int32_t li = line.Layer();
+  if (!map.ValidLayer(li) || !map.Layer(li).Geo) return connector;
+  TShapeGeo& layer = map.Layer(li);
+  TGObject& geo = *layer.Geo;
+  const THDEfile* table =
+      layer.HasDbf && layer.Dbf && layer.Dbf->IsValid() ? layer.Dbf.get() : nullptr;
+  const int32_t n = table ? std::min(table->GetRecordCount(), geo.GetObjectCount()) : 0;
+
+  const bool colourOn = line.ColourOn();
+  const bool ramp = colourOn && line.HasRamp();
+  const bool dbl = line.Double();
+  const Color begin = ColorFromText(line.Field(SelectionLine::kBeginColour));
+  const Color end = ColorFromText(line.Field(SelectionLine::kEndColour));
+  const std::string_view typeText = Trim(line.Field(SelectionLine::kFieldType));
+  const Condition condition(typeText.size() == 1 ? typeText[0] : ' ',
+                            Trim(line.Field(SelectionLine::kData)),
+                            Trim(line.Field(SelectionLine::kOperator)));
+  const Join join = ReadJoin(previousConnector);
+  // A field the table lacks delivers an empty value for every record.
+  FieldReader field(
+      table,
+      table ? table->GetFieldNum(std::string(Trim(line.Field(SelectionLine::kFieldName)))) : -1);
+  FieldReader rampField(
+      table, ramp && table
+                 ? table->GetFieldNum(std::string(Trim(line.Field(SelectionLine::kRampField))))
+                 : -1);
+  const bool rasterLayer = map.ImageLoaded && IsRasterOutlineLayer(layer);
+
+  std::vector<uint8_t> marked;
+  std::vector<double> values;
+  if (ramp) {
+    marked.assign(static_cast<size_t>(n), 0);
+    values.assign(static_cast<size_t>(n), 0.0);
+  }
+  double min = 0, max = 0;
+  bool first = true;
+  for (int32_t r = 0; r < n; ++r) {
+    TObjectRec& rec = geo.Rec(r);
+    const bool prev = rec.Visible != 0;
+    const bool now = CombineJoin(join, prev, condition.Test(field.Value(r)));
+    rec.Visible = now ? 1 : 0;
+    if (rasterLayer && !map.RasterSelected && now) map.RasterSelected = 1;
+    if (!colourOn || !now || prev) continue;
+    // Newly selected by this line.
+    rec.Thick = dbl ? 1 : 0;
+    if (!ramp) {
+      rec.LineColor = begin;
+      rec.FillColor = end;
+      continue;
+    }
+    double v = 0;
+    if (!rampField.Valid() || !ReadRampValue(rampField.Value(r), rampField.Type(), v)) continue;
+    marked[static_cast<size_t>(r)] = 1;
+    values[static_cast<size_t>(r)] = v;
+    if (first || v < min) min = v;
+    if (first || v > max) max = v;
+    first = false;
+  }
+  if (ramp) {
+    const int32_t type = geo.GeoType;
+    for (int32_t r = 0; r < n; ++r) {
+      if (!marked[static_cast<size_t>(r)]) continue;
+      TObjectRec& rec = geo.Rec(r);
+      // A clear brush would hide the ramp colour: ramped polygons are filled solid.
+      if (type == kGeoPolygon && rec.StyleIndex == 1) rec.StyleIndex = 0;
+      const Color c = Ramp(begin, end, min, max, values[static_cast<size_t>(r)]);
+      if (type == kGeoPolyline)
+        rec.LineColor = c;
+      else
+        rec.FillColor = c;
+    }
+  }
+  return connector;
+}
+
+void ApplySelection(LayerList& map, const std::vector<std::string>& lines) {
+  map.ActiveSelection.clear();
+  for (int32_t i = map.LayerCount() - 1; i >= 0; --i) {
+    TGObject* geo = map.Layer(i).Geo.get();
+    if (!geo) continue;
+    const TLayer& s = geo->Store;
+    geo->SetStyleAll(s.DefLineColor, s.DefFillColor, s.DefThick, s.DefStyleIndex, s.DefSymbolSize,
+                     1);
+    geo->CountVisible();
+  }
+  for (const std::string& line : lines)
+    if (!Trim(line).empty()) map.ActiveSelection.push_back(line);
+  if (!map.ActiveSelection.empty()) RunSelection(map);
+}
+
+void ReapplySelection(LayerList& map) {
+  if (!map.ActiveSelection.empty()) RunSelection(map);
+}
+
+}  // namespace tervio
