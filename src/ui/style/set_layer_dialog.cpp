@@ -294,8 +294,10 @@ void TSetLayerDialog::LoadLayer(int32_t i) {
   }
   const TShapeGeo& layer = map.Layer(i);
   const TLayer& store = layer.Geo->Store;
-  geoType_ = layer.GeoType;
   ShowComboColor(*CBOline, store.DefLineColor);
+  // A stored style that is none of the list's keeps the item chosen before.
+  const int32_t previousItem = layer.GeoType == geoType_ ? CBType->currentIndex() : -1;
+  geoType_ = layer.GeoType;
   FillStyleItems(geoType_);
   if (geoType_ == kGeoPoint) {
     SetSizeEnabled(true);
@@ -311,7 +313,7 @@ void TSetLayerDialog::LoadLayer(int32_t i) {
   ChBOline2->setChecked(store.DefThick != 0);
   ChBOline1->setChecked(store.DefThick == 0);
   const int32_t item = StyleItemOfValue(geoType_, store.DefStyleIndex);
-  if (item >= 0) CBType->setCurrentIndex(item);
+  CBType->setCurrentIndex(item >= 0 ? item : previousItem);
   if (CBType->currentText().contains("Clear")) ClearComboColor(*CBFill);
   if (geoType_ == kGeoPolygon && CBFill->currentText().isEmpty() && CBType->currentText().isEmpty())
     CBType->setCurrentIndex(1);
