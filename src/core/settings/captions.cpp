@@ -390,12 +390,6 @@ constexpr CaptionBinding kBindings[] = {
     Hint("TSetLayerDialog", "PFont", 97, 0),
     Msg("TSetLayerDialog", "SwitchGeoType", 58, 0),
 
-    // Legend and class label editor.
-    Title("TGeoLegend", 169, 0, "Legend"),
-    Msg("TGeoLegend", "RenamePrompt", 169, 1),
-    Title("TLGrid", 170, 0, "Edit label"),
-    Cap("TLGrid", "BitBtn1", 170, 1),
-
     // Properties dialog: pages, General page, Event setting page, Export page.
     Title("TPropr", 124, 0),
     Cap("TPropr", "TSGeneral", 132, 0),
@@ -639,6 +633,10 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TFBounds", "ZeroHeight", 165, 3),
     Msg("TFBounds", "BottomAboveTop", 165, 4),
     Msg("TFBounds", "NoExtent", 165, 5),
+    Title("TGeoLegend", 169, 0, "Legend"),
+    Msg("TGeoLegend", "RenamePrompt", 169, 1),
+    Title("TLGrid", 170, 0, "Edit label"),
+    Cap("TLGrid", "BitBtn1", 170, 1),
 };
 
 const std::string kEmpty;
