@@ -95,6 +95,12 @@ void ApplyRandomStyle(TShapeGeo& layer, StyleRandom& random) {
   geo.StyThick = 0;
   geo.StyStyleIndex = styleIndex;
   geo.StySymbolSize = 10;
+  // The layer-wide copy follows, so the style dialog and the legend show what the map draws.
+  geo.Store.DefLineColor = lineColor;
+  geo.Store.DefFillColor = fillColor;
+  geo.Store.DefThick = 0;
+  geo.Store.DefStyleIndex = styleIndex;
+  geo.Store.DefSymbolSize = 10;
 }
 
 // --- LayerList ---

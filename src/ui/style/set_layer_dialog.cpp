@@ -59,6 +59,17 @@ void SetGrey(QWidget* w, bool grey) {
   w->setStyleSheet(grey ? "color: #808080;" : "color: #000000;");
 }
 
+// The style item a stored style shows as. A point code that is none of the list's gives -1;
+// a pen or brush index outside the list shows as the item the map draws it with (brush
+// indexes of 10 and more count from 10 again, anything else is solid).
+int32_t ShownStyleItem(int32_t geoType, int32_t value) {
+  const int32_t item = StyleItemOfValue(geoType, value);
+  if (item >= 0 || geoType == kGeoPoint) return item;
+  if (geoType == kGeoPolygon && value >= 10)
+    return std::max(0, StyleItemOfValue(geoType, value - 10));
+  return 0;
+}
+
 }  // namespace
 
 // --- The sample box ---
@@ -312,7 +323,7 @@ void TSetLayerDialog::LoadLayer(int32_t i) {
   }
   ChBOline2->setChecked(store.DefThick != 0);
   ChBOline1->setChecked(store.DefThick == 0);
-  const int32_t item = StyleItemOfValue(geoType_, store.DefStyleIndex);
+  const int32_t item = ShownStyleItem(geoType_, store.DefStyleIndex);
   CBType->setCurrentIndex(item >= 0 ? item : previousItem);
   if (CBType->currentText().contains("Clear")) ClearComboColor(*CBFill);
   if (geoType_ == kGeoPolygon && CBFill->currentText().isEmpty() && CBType->currentText().isEmpty())
