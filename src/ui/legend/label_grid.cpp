@@ -7,10 +7,20 @@
 #include <QVBoxLayout>
 
 #include "core/map/layer_list.h"
+#include "qtgui/qpainter_canvas.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 
 namespace tervio {
+
+namespace {
+
+// Names and labels are bytes: UTF-8, or the table's Windows-1250 values they came from.
+QString Shown(const std::string& bytes) {
+  return QPainterCanvas::ToQString(bytes);
+}
+
+}  // namespace
 
 TLGrid::TLGrid(App& app) : ToolDialog(app, "TLGrid") {
   setWindowTitle("Edit label");
@@ -18,6 +28,7 @@ TLGrid::TLGrid(App& app) : ToolDialog(app, "TLGrid") {
   SG = new QTableWidget(0, 2, this);
   SG->setObjectName("SG");
   SG->horizontalHeader()->hide();
+  SG->horizontalHeader()->setMinimumSectionSize(1);
   SG->verticalHeader()->hide();
   SG->setColumnWidth(0, 3);
   SG->horizontalHeader()->setStretchLastSection(true);
@@ -39,13 +50,14 @@ void TLGrid::Open(int32_t layer, const LegendEntry& entry) {
   if (!app_.Map.ValidLayer(layer)) return;
   layer_ = layer;
   const std::vector<std::string> rows = LabelEditorRows(entry, app_.Map.Layer(layer));
+  original_ = rows;
   const QSignalBlocker block(SG);
   SG->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     auto* gutter = new QTableWidgetItem;
     gutter->setFlags(Qt::ItemIsEnabled);
     SG->setItem(r, 0, gutter);
-    SG->setItem(r, 1, new QTableWidgetItem(ToQ(rows[static_cast<size_t>(r)])));
+    SG->setItem(r, 1, new QTableWidgetItem(Shown(rows[static_cast<size_t>(r)])));
   }
   if (!rows.empty()) SG->setCurrentCell(0, 1);
   ShowAndRaise();
@@ -55,7 +67,10 @@ std::vector<std::string> TLGrid::Rows() const {
   std::vector<std::string> rows;
   for (int r = 0; r < SG->rowCount(); ++r) {
     const QTableWidgetItem* item = SG->item(r, 1);
-    rows.push_back(item ? FromQ(item->text()) : std::string());
+    const QString text = item ? item->text() : QString();
+    const bool unchanged = static_cast<size_t>(r) < original_.size() &&
+                           text == Shown(original_[static_cast<size_t>(r)]);
+    rows.push_back(unchanged ? original_[static_cast<size_t>(r)] : FromQ(text));
   }
   return rows;
 }

@@ -36,6 +36,8 @@ class TLGrid : public ToolDialog {
   void CellEdited(int row, int column);
 
   int32_t layer_ = -1;
+  // The texts as the layer holds them (bytes): a row left as shown keeps its bytes.
+  std::vector<std::string> original_;
 };
 
 }  // namespace tervio

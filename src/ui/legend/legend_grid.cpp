@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/platform/canvas.h"
+#include "core/query/named_colors.h"
 #include "qtgui/qpainter_canvas.h"
 #include "ui/style/style_sample.h"
 
@@ -17,6 +18,16 @@ constexpr int32_t kNameHeight = 20;  // the row's own line
 constexpr int32_t kClassStep = 14;   // each class line below it
 constexpr int32_t kClassBoxW = 18, kClassBoxH = 10;
 constexpr int32_t kClassSymbolSize = 8;
+
+// Piece k of a class text ("field op data#on#ramp#field#begin#end#double#"); empty when absent.
+std::string_view HashPiece(std::string_view text, int32_t k) {
+  for (; k > 0; --k) {
+    const size_t hash = text.find('#');
+    if (hash == std::string_view::npos) return {};
+    text.remove_prefix(hash + 1);
+  }
+  return text.substr(0, text.find('#'));
+}
 
 // Clear pens and brushes would hide a class sample: they are shown solid.
 int32_t VisibleStyle(int32_t geoType, int32_t style) {
@@ -35,8 +46,12 @@ void DrawClassSample(Canvas& canvas, const LegendEntry& e, int32_t k, int32_t le
   s.Double = cc.Double;
   const bool line = e.GeoType == kGeoPolyline;
   if (!cc.Ramp) {
-    s.Fill = cc.Begin;
-    s.Line = cc.End != kNoColor ? cc.End : e.LineColor;
+    // As the selection colours the objects: outline the begin colour, fill the end colour
+    // ("-1" in the line: none). An outline of no colour would hide the sample.
+    const std::string& text = e.ClassTexts[static_cast<size_t>(k)];
+    const Color begin = ColorFromText(HashPiece(text, 4));
+    s.Line = begin != kNoColor ? begin : e.LineColor;
+    s.Fill = ColorFromText(HashPiece(text, 5));
     DrawStyleSample(canvas, left, top, kClassBoxW, kClassBoxH, s, kWhite);
     return;
   }
