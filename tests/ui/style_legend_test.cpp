@@ -286,6 +286,18 @@ TEST_F(StyleLegend, LabelEditorOkWritesTheLabelsAndTheName) {
   EXPECT_EQ(Layers().Layer(2).Lines, (std::vector<std::string>{"Columbus", "Oak_trees"}));
   EXPECT_EQ(Legend().Entries()[2].Name, "Columbus");
   EXPECT_EQ(Legend().Entries()[2].ClassLabel(1), "Oak_trees");
+
+  // A label in the table's code page is shown decoded and, left alone, keeps its bytes.
+  Layers().Layer(2).Lines[1] =
+      "orn\xE1 p\xF9"
+      "da";
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, 100, RowMiddle(2));
+  EXPECT_EQ(editor.SG->item(1, 1)->text(), QString::fromUtf8("orná půda"));
+  editor.SG->item(0, 1)->setText("Parcels");
+  editor.OkClicked();
+  EXPECT_EQ(Layers().Layer(2).Lines, (std::vector<std::string>{"Parcels",
+                                                               "orn\xE1 p\xF9"
+                                                               "da"}));
 }
 
 }  // namespace
