@@ -197,6 +197,32 @@ TEST_F(StyleLegend, DefaultAfterTheLineAndPolygonSwitchRestoresTypeAndColours) {
   EXPECT_EQ(dialogs.Log.size(), asked);
 }
 
+TEST_F(StyleLegend, TheDialogFollowsTheLayerListAndResetsWhenTheMapCloses) {
+  TSetLayerDialog& d = Style();
+  d.show();
+  Layers().SetCurrentLayer(1);
+  EXPECT_EQ(d.ChosenLayer(), 1);
+  EXPECT_EQ(d.CBType->count(), 7);
+  // A rename in the legend shows in the layer box.
+  ShowLegend();
+  dialogs.Inputs.push_back("Streets");
+  Legend().ContextClicked(1);
+  EXPECT_EQ(d.CBLayer->itemText(1), "Streets");
+
+  d.ESize->setText("3");
+  Layers().CloseAll();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_FALSE(Legend().isVisible());
+  EXPECT_EQ(d.CBLayer->count(), 0);
+  EXPECT_EQ(d.ChosenLayer(), -1);
+  EXPECT_EQ(d.CBOline->currentText(), "...");
+  EXPECT_EQ(d.ESize->text(), "10");
+  EXPECT_TRUE(d.ChBOline1->isChecked());
+  EXPECT_EQ(d.PanelFont(), Font{});
+  EXPECT_FALSE(d.DB->isEnabled());
+  d.AcceptClicked();  // no layer: nothing happens
+}
+
 TEST_F(StyleLegend, RowsAreTwentyPixelsPlusFourteenPerClassAndClassesGetLabels) {
   app->SelectionLines = {"", "2#0#NEIG#N#=#5#--#0#-1# #255:255:0#255:0:0#0#",
                          "0#0#PRICE#N#>#50#--#-1#-1# # # #0#",

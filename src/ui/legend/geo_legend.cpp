@@ -92,6 +92,7 @@ void TGeoLegend::LayerListChanged(const MapNotice& n) {
     case MapNoticeKind::LayersCleared:
     case MapNoticeKind::LayerAdded:
     case MapNoticeKind::LayerRemoved:
+    case MapNoticeKind::LayersSwapped:
     case MapNoticeKind::LayersLoaded:
       Rebuild();
       break;

@@ -513,6 +513,12 @@ void TSetLayerDialog::LayerListChanged(const MapNotice& n) {
           RefillLayers();
       }
       break;
+    case MapNoticeKind::LegendChanged:
+      // A layer renamed in the legend keeps its place in the list.
+      if (CBLayer->count() == app_.Map.LayerCount())
+        for (int32_t i = 0; i < CBLayer->count(); ++i)
+          CBLayer->setItemText(i, QPainterCanvas::ToQString(app_.Map.Layer(i).LayerName));
+      break;
     case MapNoticeKind::MapClosed:
       hide();
       {
