@@ -6,7 +6,11 @@ margin, one QgsMapRendererSequentialJob. Prints the times of its steps to stderr
 "setup S load L render R render_cpu C save W render2 R2" in seconds. C is the processor
 time of the render; QGIS reads the features while it renders, so R includes reading them;
 R2 is a second render of the same map.
-Usage: /usr/bin/python3 bench/qgis_render.py FILE.shp WIDTH HEIGHT OUT.png
+With FIELD, the layer is drawn by a graduated renderer over FIELD (a field or an expression)
+in CLASSES equal-interval classes (10 by default) from yellow to red, as a selection with a
+colour ramp draws it; with FILTER (an OGR where-clause) only the features it selects are read.
+Usage: /usr/bin/python3 bench/qgis_render.py FILE.shp WIDTH HEIGHT OUT.png [FIELD [FILTER
+       [CLASSES]]]
 Needs python3-qgis and qgis-providers."""
 import os
 import sys
@@ -14,12 +18,17 @@ import time
 
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 t0 = time.perf_counter()
-from qgis.core import (QgsApplication, QgsFillSymbol, QgsLineSymbol, QgsMapRendererSequentialJob,
-                       QgsMapSettings, QgsMarkerSymbol, QgsRectangle, QgsVectorLayer, QgsWkbTypes)
+from qgis.core import (QgsApplication, QgsClassificationEqualInterval, QgsFillSymbol,
+                       QgsGradientColorRamp, QgsGraduatedSymbolRenderer, QgsLineSymbol,
+                       QgsMapRendererSequentialJob, QgsMapSettings, QgsMarkerSymbol, QgsRectangle,
+                       QgsVectorLayer, QgsWkbTypes)
 from qgis.PyQt.QtCore import QSize
 from qgis.PyQt.QtGui import QColor
 
 path, width, height, out = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+field = sys.argv[5] if len(sys.argv) > 5 else ""
+where = sys.argv[6] if len(sys.argv) > 6 else ""
+classes = int(sys.argv[7]) if len(sys.argv) > 7 else 10
 app = QgsApplication([], False)
 app.initQgis()
 t1 = time.perf_counter()
@@ -37,8 +46,18 @@ else:
     symbol = QgsMarkerSymbol.createSimple({"name": "circle", "color": "255,0,0",
                                            "outline_color": "0,128,0", "size": "10",
                                            "size_unit": "Pixel"})
-layer.renderer().setSymbol(symbol)
-e = layer.extent()
+e = layer.extent()  # the whole layer, as tervio fits its full map whatever is selected
+if where:
+    layer.setSubsetString(where)
+if field:
+    renderer = QgsGraduatedSymbolRenderer(field)
+    renderer.setSourceSymbol(symbol)
+    renderer.setClassificationMethod(QgsClassificationEqualInterval())
+    renderer.updateClasses(layer, classes)
+    renderer.updateColorRamp(QgsGradientColorRamp(QColor(255, 255, 0), QColor(255, 0, 0)))
+    layer.setRenderer(renderer)
+else:
+    layer.renderer().setSymbol(symbol)
 t2 = time.perf_counter()
 settings = QgsMapSettings()
 settings.setLayers([layer])

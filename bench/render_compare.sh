@@ -6,7 +6,11 @@
 # the medians of their own render step (wall and processor time), which they time inside.
 # Tervio's load and paint are measured apart by the bench_paint benchmark (bench/README.md).
 #
-# Usage: bench/render_compare.sh TERVIO_TOOL [RUNS]      (RUNS defaults to 5)
+# Usage: bench/render_compare.sh TERVIO_TOOL [RUNS] [select]   (RUNS defaults to 5)
+# With "select", the 100,000-polygon file and the US counties are drawn through a
+# three-line selection with a colour ramp (per layer part of the big file; `render
+# --select`), against QGIS drawing the same features (a where-clause) with a graduated
+# renderer from yellow to red over the same field; mapnik is left out.
 # Files: the 100,000-polygon file and the 4-million-vertex polyline file in $TERVIO_BIG_DIR
 # (default /tmp/tervio-big; written here when missing) and tests/data/us_counties.shp.
 # Needs: python3-pyshp, and for the comparison python3-mapnik, python3-qgis, qgis-providers
@@ -14,6 +18,7 @@
 set -euo pipefail
 TOOL="$(realpath "$1")"
 RUNS="${2:-5}"
+MODE="${3:-plain}"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 BIG="${TERVIO_BIG_DIR:-/tmp/tervio-big}"
 OUT="$(mktemp -d)"
@@ -58,6 +63,32 @@ run() {
 }
 
 have() { /usr/bin/python3 -c "import $1" 2>/dev/null; }
+
+if [[ "$MODE" == select ]]; then
+  PARCELS="$BIG/big_parcels.shp" COUNTIES="$HERE/../tests/data/us_counties.shp"
+  # Three lines for every layer part the tool opens the big file as.
+  parts=$("$TOOL" info "$PARCELS" | grep -c '^  layer ')
+  SEL=()
+  for ((l = 0; l < parts; l++)); do
+    SEL+=(--select "$l#0#BUILT#D#in#01.01.1950..31.12.1990#&&#0#2#AREA#255:255:0#255:0:0#0#"
+          --select "$l#0#AREA#F#>#40#||#-1#-1# # # #0#" --select "$l#0#ZONE#C#=#A#--#-1#-1# # # #0#")
+  done
+  run tervio "$PARCELS" "$TOOL" render --seed 1 --size ${W}x${H} "${SEL[@]}" -o "$OUT/tervio.png" "$PARCELS"
+  if have qgis.core; then
+    run qgis "$PARCELS" /usr/bin/python3 "$HERE/qgis_render.py" "$PARCELS" $W $H "$OUT/qgis.png" AREA \
+      "(BUILT >= '1950/01/01' AND BUILT <= '1990/12/31' AND AREA > 40) OR ZONE = 'A'"
+  fi
+  run tervio "$COUNTIES" "$TOOL" render --seed 1 --size ${W}x${H} \
+    --select "0#0#id#C#in#01000..56999#&&#0#0#id#255:255:0#255:0:0#0#" \
+    --select "0#0#name#C#<>#Nowhere#||#-1#-1# # # #0#" --select "0#0#id#C#>#60000#--#-1#-1# # # #0#" \
+    -o "$OUT/tervio.png" "$COUNTIES"
+  if have qgis.core; then
+    run qgis "$COUNTIES" /usr/bin/python3 "$HERE/qgis_render.py" "$COUNTIES" $W $H "$OUT/qgis.png" \
+      'to_int("id")' "(id >= '01000' AND id <= '56999' AND name <> 'Nowhere') OR id > '60000'"
+  fi
+  exit 0
+fi
+
 for f in "${FILES[@]}"; do
   run tervio "$f" "$TOOL" render --seed 1 --size ${W}x${H} -o "$OUT/tervio.png" "$f"
   if have mapnik; then

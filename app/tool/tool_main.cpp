@@ -21,8 +21,11 @@ const char kUsage[] =
     "  dump-dbf [--sort FIELD] [--join TABLE KEY JOINKEY] FILE\n"
     "                                    print a table as tab-separated text\n"
     "  convert IN OUT [--visible-only]   write a layer as .tvo or .shp\n"
-    "  render [--size WxH] [--labels FIELD] [--seed N] -o OUT FILE...\n"
-    "                                    draw layers to .png, .jpg, .svg, .pdf, .emf or .wmf\n"
+    "  render [--size WxH] [--labels FIELD] [--seed N] [--style STYLE]... [--select LINE]...\n"
+    "         -o OUT FILE...             draw layers to .png, .jpg, .svg, .pdf, .emf or .wmf;\n"
+    "                                    STYLE is LAYER:LINECOLOUR:FILLCOLOUR:THICK:STYLE:SIZE\n"
+    "                                    (colours a name, 0..15, R,G,B or -1), LINE a\n"
+    "                                    selection line of 13 fields each ended by \"#\"\n"
     "  make-demo [DIR]                   write the demo town data into DIR (by default the\n"
     "                                    viewer's data folder)\n"
     "  --version                         print the version\n";

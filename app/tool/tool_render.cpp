@@ -1,7 +1,7 @@
 // tervio-tool render: opens layer files as the viewer's command line does (random default
-// style, parts of large shape files as further layers), fits the whole map into the picture
-// and writes it as PNG, JPEG, SVG, PDF, enhanced metafile or old-style metafile. Runs without a
-// display.
+// style, parts of large shape files as further layers), gives layers the styles asked for,
+// applies selection lines as "Select" does, fits the whole map into the picture and writes it as
+// PNG, JPEG, SVG, PDF, enhanced metafile or old-style metafile. Runs without a display.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -13,6 +13,9 @@
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
 #include "core/platform/clock.h"
+#include "core/query/layer_style.h"
+#include "core/query/selection.h"
+#include "core/query/selection_line.h"
 #include "render_output.h"
 #include "tool.h"
 
@@ -44,13 +47,30 @@ struct RenderOptions {
   std::optional<uint32_t> Seed;
   std::string Out;
   std::vector<std::string> Files;
+  std::vector<std::string> Selections;  // selection lines, applied together in order
+  std::vector<StyleArgument> Styles;    // layer styles, accepted before the selection
+  std::vector<std::string> StyleTexts;  // the --style values as given, for messages
 };
 
 // Parses the arguments; a message for the usage error otherwise.
 std::optional<std::string> ParseOptions(const Args& args, RenderOptions& o) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--size" || a == "--labels" || a == "--seed" || a == "-o") {
+    if (a == "--select" || a == "--style") {
+      if (i + 1 >= args.size()) return a + " needs a value";
+      const std::string& v = args[++i];
+      if (a == "--select") {
+        if (const std::string wrong = SelectionLine::FromText(v).Check(); !wrong.empty())
+          return "bad selection line \"" + v + "\": " + wrong;
+        o.Selections.push_back(v);
+      } else {
+        StyleArgument style;
+        if (const std::string wrong = ParseStyleArgument(v, style); !wrong.empty())
+          return "bad style \"" + v + "\": " + wrong;
+        o.Styles.push_back(std::move(style));
+        o.StyleTexts.push_back(v);
+      }
+    } else if (a == "--size" || a == "--labels" || a == "--seed" || a == "-o") {
       if (i + 1 >= args.size()) return a + " needs a value";
       const std::string& v = args[++i];
       if (a == "--size") {
@@ -122,6 +142,37 @@ bool LabelAll(LayerList& map, const std::string& field) {
   return true;
 }
 
+// Accepts the --style values and applies the --select lines as the viewer's style dialog
+// and "Select" do. A layer number beyond the loaded layers, or a style the layer's geometry
+// has not, is a usage error (the message names the field).
+std::optional<std::string> StyleAndSelect(LayerList& map, const RenderOptions& o) {
+  for (size_t k = 0; k < o.Styles.size(); ++k) {
+    const StyleArgument& s = o.Styles[k];
+    const std::string bad = "bad style \"" + o.StyleTexts[k] + "\": ";
+    if (!map.ValidLayer(s.Layer))
+      return bad + "field 1 (layer): " + std::to_string(s.Layer) + " is not a layer (0.." +
+             std::to_string(map.LayerCount() - 1) + ")";
+    const int32_t geoType = map.Layer(s.Layer).GeoType;
+    if (StyleItemOfValue(geoType, s.Choice.Style) < 0) {
+      std::string values;
+      for (size_t item = 0; item < StyleItems(geoType).size(); ++item)
+        values += (item ? ", " : "") +
+                  std::to_string(StyleValueOfItem(geoType, static_cast<int32_t>(item)));
+      return bad + "field 5 (style): " + std::to_string(s.Choice.Style) +
+             " is not a style of this layer (" + values + ")";
+    }
+  }
+  for (const std::string& line : o.Selections) {
+    const int32_t layer = SelectionLine::FromText(line).Layer();
+    if (!map.ValidLayer(layer))
+      return "bad selection line \"" + line + "\": field 1 (layer): " + std::to_string(layer) +
+             " is not a layer (0.." + std::to_string(map.LayerCount() - 1) + ")";
+  }
+  for (const StyleArgument& s : o.Styles) AcceptLayerStyle(map, s.Layer, s.Choice);
+  if (!o.Selections.empty()) ApplySelection(map, o.Selections);
+  return std::nullopt;
+}
+
 }  // namespace
 
 int CmdRender(const Args& args) {
@@ -136,6 +187,7 @@ int CmdRender(const Args& args) {
   map.ScreenW = o.Width;
   map.ScreenH = o.Height;
   if (!OpenLayers(map, o.Files)) return 1;
+  if (auto error = StyleAndSelect(map, o)) return UsageError(*error);
   if (!o.LabelField.empty() && !LabelAll(map, o.LabelField)) return 1;
   map.FullMap(0);
 

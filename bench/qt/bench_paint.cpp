@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_maps.h"
 #include "core/base/text.h"
 #include "core/geometry/shape_geo.h"
 #include "core/io/atomic_file.h"
@@ -28,37 +29,7 @@
 namespace {
 
 using namespace tervio;
-
-constexpr int32_t kWidth = 1920, kHeight = 1080;
-
-std::string BigDir() {
-  const char* d = std::getenv("TERVIO_BIG_DIR");
-  return d && *d ? d : "/tmp/tervio-big";
-}
-
-std::string CountiesFile() {
-  return std::string(TERVIO_SOURCE_DIR) + "/tests/data/us_counties.shp";
-}
-
-// Opens the file as the command line does (random default style from a fixed seed, every
-// part of a large file), fitted to 1920 x 1080. Null when the file is missing or fails.
-std::unique_ptr<LayerList> OpenMap(const std::string& path) {
-  if (!std::filesystem::exists(path)) return nullptr;
-  auto map = std::make_unique<LayerList>();
-  map->Random.Seed(1);
-  map->SetWindowSize(kWidth, kHeight);
-  map->ScreenW = kWidth;
-  map->ScreenH = kHeight;
-  LayerOpenRequest request;
-  request.DisplayName = path;
-  request.FilePath = path;
-  request.TablePath = FindSiblingFile(path, "dbf");
-  request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
-  map->DefaultStyleWanted = 1;
-  map->Busy = 0;
-  if (!map->NewMap({&request, 1}, 1)) return nullptr;
-  return map;
-}
+using namespace tervio::bench;
 
 void Load(benchmark::State& state, const std::string& path) {
   int64_t objects = 0;
@@ -81,15 +52,7 @@ void Paint(benchmark::State& state, const std::string& path) {
     state.SkipWithError(("cannot open " + path).c_str());
     return;
   }
-  ManualClock clock;
-  MapPainter painter(*map, clock);
-  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainterCanvas canvas(picture);
-    painter.PaintMap(canvas);
-    canvas.End();
-    benchmark::DoNotOptimize(picture.constBits());
-  }
+  PaintLoop(state, *map);
   state.counters["layers"] = map->LayerCount();
 }
 
@@ -122,11 +85,5 @@ BENCHMARK(BM_PaintUsCounties)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintBigLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tervio::bench::RunQtBenchmarks(argc, argv);
 }

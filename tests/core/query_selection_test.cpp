@@ -154,6 +154,8 @@ TEST(SelectionLineText, BuiltFromTheControls) {
   // Missing layer, field or data: nothing built.
   in.Data = " ... ";
   EXPECT_FALSE(BuildSelectionLine(in, line));
+  in.Data = "Oak#1";  // would split into wrong fields
+  EXPECT_FALSE(BuildSelectionLine(in, line));
   in.Data = "Oak";
   in.PreviewEmpty = true;
   EXPECT_FALSE(BuildSelectionLine(in, line));
@@ -256,6 +258,21 @@ TEST_F(SelectionMapTest, LinesNamingNoLayerOrFieldSelectNothing) {
   EXPECT_EQ(map.RasterSelected, 1);
   ApplySelection(map, {"1#0#NAME#C#=#Pine#--#-1#-1# # # #0#"});
   EXPECT_EQ(map.RasterSelected, 0);
+}
+
+TEST(SelectionDates, DateFieldsSelectAndRampByDay) {
+  LayerList map;
+  map.AppendLayer(TableLayer("wells", kGeoPoint, {{"DUG", 'D', 8}},
+                             {{"20200101"}, {"20200111"}, {"20200121"}, {"2020"}, {"20200230"}},
+                             LayerStyle{0, 0x222222, 0, 34, 10}));
+  ApplySelection(map, {"0#0#DUG#D#in#01.01.2020..21.01.2020#--#0#0#DUG#red#blue#0#"});
+  EXPECT_EQ(VisibleMask(map.Layer(0)), "11100");
+  EXPECT_EQ(map.Layer(0).GetFillColor(0), kRed);
+  EXPECT_EQ(map.Layer(0).GetFillColor(1), 0x800080);
+  EXPECT_EQ(map.Layer(0).GetFillColor(2), kBlue);
+  // Dates that do not read are day 0, which "<" a real date finds.
+  ApplySelection(map, {"0#0#DUG#D#<#01.01.1900#--#-1#-1# # # #0#"});
+  EXPECT_EQ(VisibleMask(map.Layer(0)), "00011");
 }
 
 }  // namespace

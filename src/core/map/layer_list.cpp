@@ -95,12 +95,14 @@ void ApplyRandomStyle(TShapeGeo& layer, StyleRandom& random) {
   geo.StyThick = 0;
   geo.StyStyleIndex = styleIndex;
   geo.StySymbolSize = 10;
-  // The layer-wide copy follows, so the style dialog and the legend show what the map draws.
-  geo.Store.DefLineColor = lineColor;
-  geo.Store.DefFillColor = fillColor;
-  geo.Store.DefThick = 0;
-  geo.Store.DefStyleIndex = styleIndex;
-  geo.Store.DefSymbolSize = 10;
+  // The layer-wide style follows, so that a selection (which starts from it) and the legend
+  // show the layer as it is drawn.
+  TLayer& s = geo.Store;
+  s.DefLineColor = lineColor;
+  s.DefFillColor = fillColor;
+  s.DefThick = 0;
+  s.DefStyleIndex = styleIndex;
+  s.DefSymbolSize = 10;
 }
 
 // --- LayerList ---

@@ -1,9 +1,11 @@
 #include "core/query/selection.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
+#include "core/base/numbers.h"
 #include "core/base/text.h"
 #include "core/query/named_colors.h"
 
@@ -43,6 +45,16 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
   const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
+}
+
+// Day number of a calendar date counted from 30.12.1899 (day 0; 25569 days lie between it
+// and 1.1.1970); 0 for a date that does not exist.
+int64_t DayNumber(int64_t y, int64_t m, int64_t d) {
+  static constexpr int32_t kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kMonthDays[m - 1]) return 0;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (m == 2 && d == 29 && !leap) return 0;
+  return DaysFromCivil(y, m, d) + 25569;
 }
 
 // Splits "low..high" at its first "..".
@@ -88,10 +100,15 @@ class Condition {
         return Holds(v, lowNumber_, highNumber_);
       }
       case 'D':
-        return Holds(static_cast<double>(DateDayNumber(value)), lowNumber_, highNumber_);
+        return TestDay(DateDayNumber(value));
       default:
         return false;
     }
+  }
+  bool IsDate() const { return type_ == 'D'; }
+  // A date condition on a day number read already.
+  bool TestDay(int64_t day) const {
+    return op_ != Op::Unknown && Holds(static_cast<double>(day), lowNumber_, highNumber_);
   }
 
  private:
@@ -158,6 +175,24 @@ class FieldReader {
     scratch_ = table_->DisplayValue(r, f_);
     return scratch_;
   }
+  bool IsDate() const { return Type() == 'D'; }
+  // The day number of a date field, read from the stored YYYYMMDD without making its text;
+  // 0 when it is no date.
+  int64_t Day(int32_t r) const {
+    const std::string_view t = Trim(table_->RawField(r, f_));
+    if (t.size() != 8) return 0;
+    int64_t v[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    size_t at = 0;
+    for (int k = 0; k < 3; ++k) {
+      for (int i = 0; i < widths[k]; ++i, ++at) {
+        const char c = t[at];
+        if (c < '0' || c > '9') return 0;
+        v[k] = v[k] * 10 + (c - '0');
+      }
+    }
+    return DayNumber(v[0], v[1], v[2]);
+  }
 
  private:
   const THDEfile* table_;
@@ -173,14 +208,15 @@ bool IsRasterOutlineLayer(const TShapeGeo& layer) {
 
 // The number a ramp reads from a record: a decimal number, or for a date field the date's
 // day number, so that a ramp over dates runs from the earliest to the latest.
-bool ReadRampValue(std::string_view value, char fieldType, double& v) {
-  if (fieldType == 'D') {
-    const int64_t day = DateDayNumber(value);
+bool ReadRampValue(FieldReader& field, int32_t r, double& v) {
+  if (!field.Valid()) return false;
+  if (field.IsDate()) {
+    const int64_t day = field.Day(r);
     if (day == 0) return false;
     v = static_cast<double>(day);
     return true;
   }
-  return ReadDecimal(value, v);
+  return ReadDecimal(field.Value(r), v);
 }
 
 // Hides every object and evaluates the active selection's lines in order.
@@ -210,13 +246,7 @@ int64_t DateDayNumber(std::string_view text) {
     if (ec != std::errc() || ptr != piece.data() + piece.size()) return 0;
     start = end + 1;
   }
-  const int64_t d = parts[0], m = parts[1], y = parts[2];
-  static constexpr int32_t kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kMonthDays[m - 1]) return 0;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (m == 2 && d == 29 && !leap) return 0;
-  // Counted from 30.12.1899 (day 0); 25569 days lie between it and 1.1.1970.
-  return DaysFromCivil(y, m, d) + 25569;
+  return DayNumber(parts[2], parts[1], parts[0]);
 }
 
 bool Compare(char type, std::string_view value, std::string_view data, std::string_view op) {
@@ -227,25 +257,26 @@ bool Combine(std::string_view connector, bool prev, bool cond) {
   return CombineJoin(ReadJoin(connector), prev, cond);
 }
 
+// The percentage as a 6-byte real holds it: 40 significant bits (39 stored and the hidden
+// one), rounded to nearest with ties to even; magnitudes below its smallest value 2^-128
+// become 0. Done on the bits of the double, which has 13 bits more.
+static double ToReal48(double p) {
+  if (!std::isfinite(p) || std::fabs(p) < 0x1p-128) return 0;
+  constexpr int kDrop = 52 - 39;
+  uint64_t bits = std::bit_cast<uint64_t>(p);
+  const uint64_t lowest = (bits >> kDrop) & 1;
+  bits += (uint64_t{1} << (kDrop - 1)) - 1 + lowest;
+  bits &= ~((uint64_t{1} << kDrop) - 1);
+  return std::bit_cast<double>(bits);
+}
+
 Color Ramp(Color begin, Color end, double min, double max, double v) {
-  long double p = 0;
-  if (max - min > 0)
-    p = (static_cast<long double>(v) - min) * 100 / (static_cast<long double>(max) - min);
-  // The percentage is held as a 6-byte real: 40 significant bits (39 stored and the hidden
-  // one), rounded to nearest; magnitudes below its smallest value 2^-128 become 0.
-  if (p != 0 && std::isfinite(p)) {
-    int e = 0;
-    const long double m = std::frexp(p, &e);
-    p = std::ldexp(std::nearbyint(std::ldexp(m, 40)), e - 40);
-    if (std::fabs(p) < std::ldexp(1.0L, -128)) p = 0;
-  } else if (!std::isfinite(p)) {
-    p = 0;
-  }
+  const double p = max - min > 0 ? ToReal48((v - min) * 100 / (max - min)) : 0;
   const auto channel = [&](int shift) {
-    const long double b = static_cast<long double>((static_cast<uint32_t>(begin) >> shift) & 0xFF);
-    const long double e = static_cast<long double>((static_cast<uint32_t>(end) >> shift) & 0xFF);
-    const long double c = std::nearbyint((e * p + b * (100 - p)) * 0.01L);
-    return static_cast<uint32_t>(std::clamp<long double>(c, 0, 255)) << shift;
+    const double b = static_cast<double>((static_cast<uint32_t>(begin) >> shift) & 0xFF);
+    const double e = static_cast<double>((static_cast<uint32_t>(end) >> shift) & 0xFF);
+    const double c = RoundHalfEven((e * p + b * (100 - p)) * 0.01);
+    return static_cast<uint32_t>(std::clamp(c, 0.0, 255.0)) << shift;
   };
   return static_cast<Color>(channel(0) | channel(8) | channel(16));
 }
@@ -279,6 +310,8 @@ std::string EvaluateSelectionLine(LayerList& map, const SelectionLine& line,
       table, ramp && table
                  ? table->GetFieldNum(std::string(Trim(line.Field(SelectionLine::kRampField))))
                  : -1);
+  // Dates compared as dates are read straight from the stored digits.
+  const bool dayField = condition.IsDate() && field.Valid() && field.IsDate();
   const bool rasterLayer = map.ImageLoaded && IsRasterOutlineLayer(layer);
 
   std::vector<uint8_t> marked;
@@ -292,7 +325,8 @@ std::string EvaluateSelectionLine(LayerList& map, const SelectionLine& line,
   for (int32_t r = 0; r < n; ++r) {
     TObjectRec& rec = geo.Rec(r);
     const bool prev = rec.Visible != 0;
-    const bool now = CombineJoin(join, prev, condition.Test(field.Value(r)));
+    const bool cond = dayField ? condition.TestDay(field.Day(r)) : condition.Test(field.Value(r));
+    const bool now = CombineJoin(join, prev, cond);
     rec.Visible = now ? 1 : 0;
     if (rasterLayer && !map.RasterSelected && now) map.RasterSelected = 1;
     if (!colourOn || !now || prev) continue;
@@ -304,7 +338,7 @@ std::string EvaluateSelectionLine(LayerList& map, const SelectionLine& line,
       continue;
     }
     double v = 0;
-    if (!rampField.Valid() || !ReadRampValue(rampField.Value(r), rampField.Type(), v)) continue;
+    if (!ReadRampValue(rampField, r, v)) continue;
     marked[static_cast<size_t>(r)] = 1;
     values[static_cast<size_t>(r)] = v;
     if (first || v < min) min = v;

@@ -15,9 +15,11 @@
 namespace tervio {
 
 // One condition: `value` as the table delivers it, `data` and `op` trimmed. Types "C"
-// (bytewise text), "N" and "F" (decimal numbers, "." separator), "D" (DD.MM.YYYY dates as
-// calendar days, an unreadable date is day 0); any other type is false. "in" takes a range
-// "low..high" split at the first "..", both ends included; without ".." it is false.
+// (bytewise text, the value without the blanks a field is padded with), "N" and "F" (decimal
+// numbers, "." separator; a value or data that is no number, such as a blank field, makes
+// the condition false, "<>" included), "D" (DD.MM.YYYY dates as calendar days, an unreadable
+// date is day 0); any other type is false. "in" takes a range "low..high" split at the first
+// "..", both ends included; without ".." it is false.
 bool Compare(char type, std::string_view value, std::string_view data, std::string_view op);
 
 // "&&": prev and cond; "||": prev or cond; anything else: cond.
@@ -34,7 +36,9 @@ int64_t DateDayNumber(std::string_view text);
 
 // Evaluates one line over the objects of its layer, combining with `previousConnector`,
 // and colours the objects it newly selects. Returns the line's own connector. A line
-// naming no layer of the map changes nothing.
+// naming no layer of the map changes nothing; a field the table lacks reads as empty. A
+// ramp reads its field as a decimal number (a date field by its day number); records whose
+// value does not read are not coloured.
 std::string EvaluateSelectionLine(LayerList& map, const SelectionLine& line,
                                   std::string_view previousConnector);
 

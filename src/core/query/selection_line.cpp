@@ -133,6 +133,10 @@ bool BuildSelectionLine(SelectionLineInput& input, SelectionLine& line) {
   if (input.PreviewEmpty || input.Layer < 0) return false;
   if (Trim(input.LayerText) == "..." || Trim(input.FieldText) == "..." || Trim(input.Data) == "...")
     return false;
+  // A "#" would split the line's fields in the wrong places: such a value cannot be kept in
+  // a line, so no line is built.
+  if (input.Data.find('#') != std::string::npos || input.RampField.find('#') != std::string::npos)
+    return false;
   const std::string_view next = Trim(input.Next);
   const std::string_view connector = next == "or"    ? kConnectorOr
                                      : next == "and" ? kConnectorAnd

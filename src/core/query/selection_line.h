@@ -88,7 +88,8 @@ struct SelectionLineInput {
 };
 
 // Builds a line from the window's controls; false (line untouched) when the preview shows
-// "***" or the layer, field or data text is "...". The ramp field text of an absent ramp
+// "***", the layer, field or data text is "...", or the data or ramp field holds a "#"
+// (which would break the line into wrong fields). The ramp field text of an absent ramp
 // field is emptied in `input` as the window empties its combo.
 bool BuildSelectionLine(SelectionLineInput& input, SelectionLine& line);
 

@@ -63,4 +63,39 @@ check "render lines with z values" 0 "$TOOL" render -o "$RD/storms.png" "$DATA/s
 for ext in png jpg; do
   check "render $ext into a missing folder" 1 "$TOOL" render -o "$RD/no/such/dir/x.$ext" "$DATA/nc.shp"
 done
+
+# Styles and selection lines: applied as the style dialog and "Select" apply them.
+RAMP='0#0#NAME#C#<>#zzz#--#0#0#BIR74#255:255:0#255:0:0#0#'
+check "render with a style" 0 "$TOOL" render --seed 5 --size 320x240 --style "0:black:255,255,0:0:0:10" \
+  -o "$RD/styled.png" "$DATA/nc.shp"
+render_expect "the style changes the picture" differ "$RD/nc.png" "$RD/styled.png"
+check "render with a ramp selection" 0 "$TOOL" render --seed 5 --size 320x240 \
+  --style "0:black:white:0:1:10" --select "$RAMP" -o "$RD/ramp.png" "$DATA/nc.shp"
+render_expect "the ramp changes the picture" differ "$RD/styled.png" "$RD/ramp.png"
+check "render with a selection that selects nothing" 0 "$TOOL" render --seed 5 --size 320x240 \
+  --select '0#0#NAME#C#=#Nowhere#--#-1#-1# # # #0#' -o "$RD/none.png" "$DATA/nc.shp"
+check "render with nothing drawn" 0 "$TOOL" render --seed 5 --size 320x240 \
+  --style "0:-1:-1:0:1:10" -o "$RD/blank.png" "$DATA/nc.shp"
+render_expect "an empty selection hides every county" cmp -s "$RD/none.png" "$RD/blank.png"
+check "render two selection lines" 0 "$TOOL" render --size 320x240 \
+  --select '0#0#BIR74#N#>#1000#&&#-1#-1# # # #0#' --select '0#0#SID74#N#<#5#--#0#-1# #red#yellow#1#' \
+  -o "$RD/two.png" "$DATA/nc.shp"
+for line in 'x#0#NAME#C#=#A#--#-1#-1# # # #0#' '0#0#NAME#C#=~#A#--#-1#-1# # # #0#' \
+  '0#0#NAME#C#=#A#or#-1#-1# # # #0#' '0#0#NAME#C#in#A#--#-1#-1# # # #0#' '0#0#NAME#C#=#A#--#'; do
+  check "render bad selection line '$line'" 2 "$TOOL" render --select "$line" -o "$RD/bad.png" "$DATA/nc.shp"
+done
+check "render selection of a missing layer" 2 "$TOOL" render --select '3#0#NAME#C#=#A#--#-1#-1# # # #0#' \
+  -o "$RD/bad.png" "$DATA/nc.shp"
+render_expect "missing layer named" grep -q 'field 1 (layer): 3 is not a layer' /tmp/tervio_tool_err.$$
+check "render bad operator named" 2 "$TOOL" render --select '0#0#NAME#C#=~#A#--#-1#-1# # # #0#' \
+  -o "$RD/bad.png" "$DATA/nc.shp"
+render_expect "wrong field named" grep -q 'field 5 (operator)' /tmp/tervio_tool_err.$$
+for style in "0:red:blue:0:0" "0:pink:blue:0:0:10" "0:red:blue:3:0:10" "0:red:blue:0:0:99" "x:red:blue:0:0:10"; do
+  check "render bad style '$style'" 2 "$TOOL" render --style "$style" -o "$RD/bad.png" "$DATA/nc.shp"
+done
+check "render style of a missing layer" 2 "$TOOL" render --style "1:red:blue:0:0:10" -o "$RD/bad.png" "$DATA/nc.shp"
+check "render style the geometry lacks" 2 "$TOOL" render --style "0:red:blue:0:9:10" -o "$RD/bad.png" "$DATA/nc.shp"
+render_expect "style field named" grep -q 'field 5 (style): 9 is not a style' /tmp/tervio_tool_err.$$
+check "render --select without value" 2 "$TOOL" render -o "$RD/bad.png" "$DATA/nc.shp" --select
+render_expect "nothing written for bad styles or lines" test ! -e "$RD/bad.png"
 rm -rf "$RD"
