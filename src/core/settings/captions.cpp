@@ -253,6 +253,7 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     // The layer that failed to load.
     {"Layer not opened|Cannot open the layer file:",
      "Vrstva neotevřena|Soubor vrstvy nelze otevřít:"},  // 168
+<<<<<<< HEAD
     // Table printing and the structure editor.
     {"Font...|Printer setup...|Print", "Písmo...|Nastavení tiskárny...|Tisk"},  // 169
     {"New Database|Ok|Char|Decimal|Float|Date|Boolean",
@@ -292,6 +293,11 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "not exsits!|Extension:|Data field:",
      "Akce - dvojklik na řádek tabulky|...|Vybrat program|OK|storno|Spustitelné|Vše|Soubor:| "
      "neexistuje!|Přípona:|Datová položka:"},  // 179
+=======
+    // The legend and its class label editor.
+    {"Legend|New layer name:", "Legenda|Nový název vrstvy:"},  // 180
+    {"Edit label|OK", "Upravit popis|OK"},                     // 181
+>>>>>>> style-legend
 }};
 
 using T = CaptionTarget;
@@ -738,6 +744,10 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TFBounds", "ZeroHeight", 165, 3),
     Msg("TFBounds", "BottomAboveTop", 165, 4),
     Msg("TFBounds", "NoExtent", 165, 5),
+    Title("TGeoLegend", 180, 0, "Legend"),
+    Msg("TGeoLegend", "RenamePrompt", 180, 1),
+    Title("TLGrid", 181, 0, "Edit label"),
+    Cap("TLGrid", "BitBtn1", 181, 1),
 };
 
 const std::string kEmpty;

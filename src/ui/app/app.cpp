@@ -6,14 +6,17 @@
 #include "ui/app/action_window.h"
 #include "ui/app/caption_apply.h"
 #include "ui/app/tool_window.h"
+#include "ui/legend/geo_legend.h"
+#include "ui/legend/label_grid.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
 #include "ui/query/find_geo.h"
 #include "ui/query/select_geo.h"
-#include "ui/table/new_dbf.h"
-#include "ui/table/prn_form.h"
+#include "ui/style/set_layer_dialog.h"
 #include "ui/table/action_dbf.h"
 #include "ui/table/geo_database.h"
+#include "ui/table/new_dbf.h"
+#include "ui/table/prn_form.h"
 #include "ui/table/set_grid.h"
 
 namespace tervio {
@@ -43,6 +46,9 @@ void App::Create() {
   CreateWindow<TFBounds>();
   CreateWindow<TPrnForm>();
   CreateWindow<TFNewDbf>();
+  CreateWindow<TSetLayerDialog>();
+  CreateWindow<TGeoLegend>();
+  CreateWindow<TLGrid>();
   Action->UpdateMenuState();
   ViewMap->UpdateButtons();
   // The project list; its window is built with the project commands.

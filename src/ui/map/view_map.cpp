@@ -242,8 +242,12 @@ TViewMap::TViewMap(App& app)
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] { ShowToolWindow("TfindGeo", false); });
 
+  connect(SBLSet, &QToolButton::clicked, this, [this] {
+    if (ToolWindowCore* style = app_.FindWindow("TSetLayerDialog")) style->ToggleShown();
+  });
+
   // Windows and tools that come with later parts of the program stay disabled.
-  for (QToolButton* b : {SBLSet, SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi})
+  for (QToolButton* b : {SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi})
     b->setEnabled(false);
 
   SBTools->setText(QString::fromUtf8("\u25B2"));
