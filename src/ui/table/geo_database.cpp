@@ -375,7 +375,9 @@ bool TGeoDatabase::eventFilter(QObject* watched, QEvent* event) {
   return ToolWindow::eventFilter(watched, event);
 }
 
-TGeoDatabase::~TGeoDatabase() { app_.TableReloaded = nullptr; }
+TGeoDatabase::~TGeoDatabase() {
+  app_.TableReloaded = nullptr;
+}
 
 void TGeoDatabase::LayerListChanged(const MapNotice& notice) {
   switch (notice.Kind) {
