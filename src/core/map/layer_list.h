@@ -170,6 +170,10 @@ class LayerList {
   uint8_t LabelFieldChanged = 0;
   uint8_t DefaultStyleWanted = 0;
   uint8_t ImageLoaded = 0, ImageShown = 0;
+  // The picture under the map: its file, and its extent in map units (the picture's left
+  // edge at ImgMinX, its top edge at ImgMaxY).
+  std::string ImageFile;
+  double ImgMinX = 0, ImgMinY = 0, ImgMaxX = 0, ImgMaxY = 0;
   int32_t CurrentLayer = 0;
   std::string EmptyText = kEmptyMapText;
   std::string MapCaption = "Map";

@@ -105,6 +105,9 @@ class App {
   // Opens the structure editor on layer `layer`'s table, the row of view position
   // `position` current (-1 none); the structure editor sets it.
   std::function<void(int32_t layer, int32_t position)> EditTableStructure;
+  // Opens a project file (.hgf or .hge) in the map window; false when it failed (the map
+  // is then as it was). The project commands set it.
+  std::function<bool(const std::string& path)> OpenProject;
   // Layer `layer` has a new table object (its structure was edited and the file written);
   // the table window shows it again. Set by the table window.
   std::function<void(int32_t layer)> TableReloaded;
