@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 
-#include "ui/legend/geo_legend.h"
-#include "ui/legend/label_grid.h"
-#include "ui/legend/legend_grid.h"
+#include "ui/style/geo_legend.h"
+#include "ui/style/label_grid.h"
+#include "ui/style/legend_grid.h"
 #include "ui/style/set_layer_dialog.h"
 #include "viewer_fixture.h"
 

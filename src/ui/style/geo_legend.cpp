@@ -1,4 +1,4 @@
-#include "ui/legend/geo_legend.h"
+#include "ui/style/geo_legend.h"
 
 #include <QHideEvent>
 #include <QScrollArea>
@@ -11,8 +11,8 @@
 #include "core/map/layer_list.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
-#include "ui/legend/label_grid.h"
-#include "ui/legend/legend_grid.h"
+#include "ui/style/label_grid.h"
+#include "ui/style/legend_grid.h"
 
 namespace tervio {
 

@@ -1,4 +1,4 @@
-#include "ui/legend/legend_grid.h"
+#include "ui/style/legend_grid.h"
 
 #include <QApplication>
 #include <QMouseEvent>

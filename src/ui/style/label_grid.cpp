@@ -1,4 +1,4 @@
-#include "ui/legend/label_grid.h"
+#include "ui/style/label_grid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
