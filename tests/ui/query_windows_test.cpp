@@ -15,6 +15,7 @@
 #include "ui/query/find_geo.h"
 #include "ui/query/query_widgets.h"
 #include "ui/query/select_geo.h"
+#include "ui/style/geo_legend.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {
@@ -222,6 +223,12 @@ TEST_F(QueryWindows, SelectHidesTheRestAndColoursWithTheRamp) {
   EXPECT_EQ(nc.GetFillColor(minRecord), ColorFromText("yellow"));
   EXPECT_EQ(nc.GetFillColor(maxRecord), ColorFromText("red"));
   EXPECT_EQ(Layers().ActiveSelection, (std::vector<std::string>{app->SelectionLines[1]}));
+  // The legend shows the line as a class of its layer.
+  TGeoLegend& legend = *app->FindWindow<TGeoLegend>();
+  legend.ShowAndRaise();
+  ASSERT_FALSE(legend.Entries().empty());
+  EXPECT_EQ(legend.Entries()[0].ClassCount(), 1);
+  EXPECT_EQ(legend.Entries()[0].ClassLabel(1), "BIR74 > 10000");
 
   // The map re-applies it after a layer change through the window's hooks.
   ASSERT_TRUE(Layers().SelectionActive && Layers().SelectionActive());
