@@ -122,7 +122,7 @@ TEST_F(ProjectWindows, MovedProjectIsLookedForInTheProjectDirectoryThenTheDataDi
   DoubleClick(4, 1);
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(dialogs.Log.size(), 1u);
-  EXPECT_EQ(dialogs.Log[0].Text, "File not found:D:\\Other\\gone.hgf");
+  EXPECT_EQ(dialogs.Log[0].Text, "File not found:\nD:\\Other\\gone.hgf");
   EXPECT_TRUE(shell.Runs.empty());
 }
 

@@ -26,6 +26,8 @@ TProjectLst::TProjectLst(App& app) : ToolWindow(app, "TProjectLst") {
   SG->setHorizontalHeaderItem(0, new QTableWidgetItem("No:"));
   SG->setHorizontalHeaderItem(1, new QTableWidgetItem("Project name"));
   SG->verticalHeader()->hide();
+  SG->verticalHeader()->setDefaultSectionSize(SG->fontMetrics().height() + 6);
+  SG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SG->horizontalHeader()->setStretchLastSection(true);
   SG->setColumnWidth(0, 40);
   SG->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -34,7 +36,7 @@ TProjectLst::TProjectLst(App& app) : ToolWindow(app, "TProjectLst") {
   layout->addWidget(SG);
   connect(SG, &QTableWidget::cellPressed, this, [this](int r, int c) { CellPressed(r, c); });
   connect(SG, &QTableWidget::cellDoubleClicked, this, [this](int, int) { CellDoubleClicked(); });
-  resize(300, 220);
+  resize(320, 200);
   projectDir_ = app_.Settings.ProjectDir;
 }
 
@@ -76,7 +78,7 @@ bool TProjectLst::OpenEntry(int row) {
   const std::string path = FindListedFile(listed, projectDir_, s.DataProjectDir);
   if (path.empty()) {
     app_.Dialog().Message(MessageKind::Error, FromQ(windowTitle()),
-                          app_.Message("TProjectLst", "NotFound") + listed);
+                          app_.Message("TProjectLst", "NotFound") + "\n" + listed);
     return false;
   }
   if (IsListedProject(path)) {
