@@ -295,6 +295,11 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     // The legend and its class label editor.
     {"Legend|New layer name:", "Legenda|Nový název vrstvy:"},  // 180
     {"Edit label|OK", "Upravit popis|OK"},                     // 181
+    // The project list, the directory chooser, the log and the progress window.
+    {"No:|File not found:|Opening projects is not available in this version.",
+     "Č.:|Soubor nenalezen:|Otevírání projektů není v této verzi k dispozici."},  // 182
+    {"Places:|Directories:", "Místa:|Adresáře:"},                                 // 183
+    {"Log:|Progress", "Protokol:|Průběh"},                                        // 184
 }};
 
 using T = CaptionTarget;
@@ -491,7 +496,10 @@ constexpr CaptionBinding kBindings[] = {
 
     // Project list.
     Title("TProjectLst", 49, 0, "List of geoProjects"),
+    Column("TProjectLst", "SG", 0, 182, 0),
     Column("TProjectLst", "SG", 1, 50, 0, "Project name"),
+    Msg("TProjectLst", "NotFound", 182, 1),
+    Msg("TProjectLst", "NoProjectLoader", 182, 2),
 
     // Event monitor.
     Title("TFMon", 134, 0),
@@ -704,6 +712,12 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TPrnForm", "SBPrint", 169, 2),
     Title("TFSetDir", 131, 3),
     Cap("TFSetDir", "LDrive", 131, 5),
+    Cap("TFSetDir", "LPlaces", 183, 0),
+    Cap("TFSetDir", "LDirs", 183, 1),
+    Cap("TFSetDir", "BOk", 52, 0),
+    Cap("TFSetDir", "BCancel", 52, 1),
+    Title("TLogF", 184, 0),
+    Msg("TFGague", "DefaultTitle", 184, 1),
     Cap("TGenerator", "LDest", 132, 1),
     Cap("TGenerator", "LSource", 132, 2),
     Cap("TGenerator", "LSeparator", 132, 3),

@@ -8,6 +8,10 @@
 #include "ui/app/tool_window.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
+#include "ui/project/gauge.h"
+#include "ui/project/log_window.h"
+#include "ui/project/project_list.h"
+#include "ui/project/set_dir.h"
 #include "ui/query/find_geo.h"
 #include "ui/query/select_geo.h"
 #include "ui/style/geo_legend.h"
@@ -49,11 +53,17 @@ void App::Create() {
   CreateWindow<TSetLayerDialog>();
   CreateWindow<TGeoLegend>();
   CreateWindow<TLGrid>();
+  CreateWindow<TProjectLst>();
+  CreateWindow<TFGague>();
+  CreateWindow<TFSetDir>();
+  CreateWindow<TLogF>();
   Action->UpdateMenuState();
   ViewMap->UpdateButtons();
-  // The project list; its window is built with the project commands.
-  if (FileExists(Settings.SettingsReadPath()) && Settings.ReadProjectList() == 2)
+  // The project list, shown at the first activation when the settings file lists projects.
+  if (FileExists(Settings.SettingsReadPath()) && Settings.ReadProjectList() == 2) {
+    FindWindow<TProjectLst>()->Fill();
     ShowProjectListAtStart = true;
+  }
 }
 
 void App::Show(const std::vector<std::string>& arguments) {
@@ -65,6 +75,8 @@ void App::FirstActivation(const std::vector<std::string>& arguments) {
   if (activated_) return;
   activated_ = true;
   ApplyCaptions();
+  if (ShowProjectListAtStart)
+    if (auto* list = FindWindow<TProjectLst>()) list->ShowAndRaise();
   ShowProjectListAtStart = false;
   // A layer named on the command line is shown at once in the map window.
   if (ClassifyStartFile(CommandLineFile(arguments)) == StartFileKind::Layer &&
