@@ -295,6 +295,11 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     // The legend and its class label editor.
     {"Legend|New layer name:", "Legenda|Nový název vrstvy:"},  // 180
     {"Edit label|OK", "Upravit popis|OK"},                     // 181
+    // The picture under the map.
+    {"Wrong JPEG file !|Error - create tempLayer !|Image file as background|JPEG "
+     "image|Don't save boundFile",
+     "Chybný soubor JPEG !|Chyba - nelze vytvořit dočasnou vrstvu !|Obrázek jako "
+     "podklad|Obrázek JPEG|Nelze uložit soubor obrysu"},  // 182
 }};
 
 using T = CaptionTarget;
@@ -745,6 +750,11 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TGeoLegend", "RenamePrompt", 180, 1),
     Title("TLGrid", 181, 0, "Edit label"),
     Cap("TLGrid", "BitBtn1", 181, 1),
+    Msg("TViewMap", "WrongJpeg", 182, 0),
+    Msg("TViewMap", "TempLayerError", 182, 1),
+    Msg("TViewMap", "ImageOpenTitle", 182, 2),
+    Msg("TViewMap", "JpegFilter", 182, 3),
+    Msg("TViewMap", "OutlineNotSaved", 182, 4),
 };
 
 const std::string kEmpty;

@@ -9,6 +9,7 @@
 #include "ui/legend/geo_legend.h"
 #include "ui/legend/label_grid.h"
 #include "ui/map/bounds_dialog.h"
+#include "ui/map/image_dialog.h"
 #include "ui/map/view_map.h"
 #include "ui/query/find_geo.h"
 #include "ui/query/select_geo.h"
@@ -44,6 +45,7 @@ void App::Create() {
   CreateWindow<TGrid>();
   CreateWindow<TActionDbf>();
   CreateWindow<TFBounds>();
+  CreateWindow<TFImage>();
   CreateWindow<TPrnForm>();
   CreateWindow<TFNewDbf>();
   CreateWindow<TSetLayerDialog>();
