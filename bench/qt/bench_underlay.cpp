@@ -53,8 +53,8 @@ struct PhotoMap {
 void Counters(benchmark::State& state, const PhotoMap& m) {
   state.counters["source_mpix"] =
       m.Underlay.SourceWidth() * static_cast<double>(m.Underlay.SourceHeight()) / 1e6;
-  state.counters["decoded_mpix"] = m.Underlay.Picture().Width *
-                                   static_cast<double>(m.Underlay.Picture().Height) / 1e6;
+  state.counters["decoded_mpix"] =
+      m.Underlay.Picture().Width * static_cast<double>(m.Underlay.Picture().Height) / 1e6;
   state.counters["scale_eighths"] = m.Underlay.ScaleEighths();
 }
 

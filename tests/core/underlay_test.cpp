@@ -289,7 +289,10 @@ TEST_F(UnderlayTest, OutlineIsSavedBesideThePicture) {
 
 TEST(ImageExtentText, UsesAPointAndShortForm) {
   EXPECT_EQ(ImageExtentText(7.5), "7.5");
-  EXPECT_EQ(ImageExtentText(-1234567.25), "-1.23457e+06");
+  EXPECT_EQ(ImageExtentText(1e-7), "1e-07");
+  // Six digits would move a national grid coordinate by tens of metres.
+  EXPECT_EQ(ImageExtentText(-1044703.7), "-1044703.7");
+  EXPECT_EQ(ImageExtentText(0.1), "0.1");
   EXPECT_EQ(ImageExtentText(0), "0");
 }
 

@@ -145,6 +145,11 @@ TEST_F(ImageToolTest, CoordinateWindowTakesNumbersAndRefusesTheRest) {
   w.EditFinished(2);
   EXPECT_EQ(w.ERight->text(), "7.5");
   EXPECT_DOUBLE_EQ(map.ImgMaxX, 7.5);
+  // Leaving an edit untouched keeps a national grid coordinate exactly.
+  map.ImgMinX = -742316.37;
+  w.Fill();
+  w.EditFinished(0);
+  EXPECT_EQ(map.ImgMinX, -742316.37);
 }
 
 TEST_F(ImageToolTest, AddCommandPlacesThePictureAndSavesItsOutline) {

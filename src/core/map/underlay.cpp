@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "core/base/text.h"
@@ -253,8 +254,14 @@ Error SaveOutline(LayerList& map, const std::string& picturePath) {
 }
 
 std::string ImageExtentText(double value) {
+  // "%g" where it gives the value exactly; else the fewest further digits that do, so
+  // that leaving an edit untouched never moves the picture (national grid coordinates
+  // such as -1044703.7 need more than the six digits of "%g").
   char text[64];
-  std::snprintf(text, sizeof text, "%g", value);
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
   std::string s = text;
   std::replace(s.begin(), s.end(), ',', '.');
   return s;

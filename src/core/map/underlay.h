@@ -117,7 +117,8 @@ std::string OutlineFileName(const std::string& picturePath);
 // hollow style with its first field as label field.
 Error SaveOutline(LayerList& map, const std::string& picturePath);
 
-// An extent value as the image coordinate window shows it: "%g" with "." as separator.
+// An extent value as the image coordinate window shows it: "%g" with "." as separator, with
+// more digits where "%g" would not give the value back exactly.
 std::string ImageExtentText(double value);
 
 }  // namespace tervio

@@ -31,7 +31,7 @@ TFImage::TFImage(App& app) : ToolWindow(app, "TFImage") {
     label->setObjectName(labelNames[k]);
     *edits[k] = new QLineEdit(this);
     (*edits[k])->setObjectName(names[k]);
-    (*edits[k])->setMinimumWidth(140);
+    (*edits[k])->setMinimumWidth(210);  // room for national grid coordinates
     label->setBuddy(*edits[k]);
     grid->addWidget(label, k, 0);
     grid->addWidget(*edits[k], k, 1);

@@ -311,7 +311,10 @@ void TViewMap::LayerListChanged(const MapNotice& n) {
       RepaintMap();
       break;
     case MapNoticeKind::LayerRemoved:
-      if (!map_.ImageLoaded) Image->SwitchOff();  // the outline layer went
+      if (!map_.ImageLoaded) {  // the outline layer went, and the picture with it
+        Image->SwitchOff();
+        Image->Underlay.Clear();
+      }
       break;
     default:
       break;
