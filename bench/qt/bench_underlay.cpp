@@ -11,6 +11,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,6 +57,8 @@ void Counters(benchmark::State& state, const PhotoMap& m) {
   state.counters["decoded_mpix"] =
       m.Underlay.Picture().Width * static_cast<double>(m.Underlay.Picture().Height) / 1e6;
   state.counters["scale_eighths"] = m.Underlay.ScaleEighths();
+  const PixelRect r = m.Underlay.ImgRect;
+  state.counters["drawn_mpix"] = (r.Right - r.Left) * static_cast<double>(r.Bottom - r.Top) / 1e6;
 }
 
 void BM_UnderlayFirstPaint(benchmark::State& state) {
@@ -81,6 +84,7 @@ void BM_UnderlayPaint(benchmark::State& state) {
   m.Paint(picture);
   for (auto _ : state) m.Paint(picture);
   Counters(state, m);
+  if (const char* out = std::getenv("TERVIO_BENCH_PNG")) picture.save(out);
 }
 
 void BM_UnderlayPaintZoomed(benchmark::State& state) {
