@@ -168,6 +168,18 @@ TEST_F(ImageToolTest, AddCommandPlacesThePictureAndSavesItsOutline) {
   EXPECT_TRUE(fs::exists(home / "ortho_jpg.tvo"));
   EXPECT_EQ(app->Settings.VectorDir, vectorDir);
 
+  // An outline that cannot be written is named in a message; the picture stays placed.
+  fs::create_directories(home / "blocked" / "pic_jpg.tvo");  // a directory in the way
+  dialogs.Files.push_back(Picture("blocked/pic.jpg", 64, 48));
+  Main().AddMM->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.Log.back().Kind, "message");
+  EXPECT_EQ(dialogs.Log.back().Text.rfind(
+                "Don't save boundFile\n" + (home / "blocked" / "pic_jpg.tvo").string(), 0),
+            0u)
+      << dialogs.Log.back().Text;
+  EXPECT_EQ(map.ImageLoaded, 1);
+
   // A damaged picture gives the message and switches the picture off, never a crash.
   const std::string bad = (home / "bad.jpg").string();
   auto bytes = testing_jpeg::MakeJpeg(320, 240);

@@ -365,13 +365,12 @@ void TAction::AddImage(const std::string& path) {
   TViewMap& view = *app_.ViewMap;
   if (!view.Image->LoadImageFile(path)) return;
   UpdateMenuState();
-  // The outline is kept beside the picture, so the placement can be reopened with it.
-  if (SaveOutline(app_.Map, path).Failed()) {
-    std::string name = path;
-    for (char& c : name)
-      if (c == '.') c = '_';
+  // The outline is kept beside the picture, so the placement can be reopened with it. A
+  // failure names the file it tried to write and why that failed.
+  if (Error e = SaveOutline(app_.Map, path); e.Failed()) {
     app_.Dialog().Message(MessageKind::Error, "JPEG",
-                          app_.Message("TViewMap", "OutlineNotSaved") + "\n" + name + ".tvo");
+                          app_.Message("TViewMap", "OutlineNotSaved") + "\n" +
+                              OutlineFileName(path) + "\n" + e.Reason());
   }
 }
 
