@@ -141,7 +141,8 @@ TEST_F(Dialogs, LayerDialogsOfferEveryLayerFileFirstAndStartWhereTheLastFileWas)
             "Layer files (*.shp *.tvo);;Shape file ESRI (*.shp);;Tervio File (*.tvo)");
   dialogs.Files.push_back(std::nullopt);
   Main().AddLayerClicked();
-  EXPECT_EQ(dialogs.Log.back().Request.Filter, open.Filter);
+  // Add offers a JPEG picture for under the map as well.
+  EXPECT_EQ(dialogs.Log.back().Request.Filter, open.Filter + "|JPEG image|*.jpg");
   EXPECT_EQ(dialogs.Log.back().Request.Directory, dataDir);
 
   fs::create_directories(home / "out");

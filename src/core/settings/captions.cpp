@@ -300,6 +300,11 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "Č.:|Soubor nenalezen:|Otevírání projektů není v této verzi k dispozici."},  // 182
     {"Places:|Directories:", "Místa:|Adresáře:"},                                 // 183
     {"Log:|Progress", "Protokol:|Průběh"},                                        // 184
+    // The picture under the map.
+    {"Wrong JPEG file !|Error - create tempLayer !|Image file as background|JPEG "
+     "image|Don't save boundFile",
+     "Chybný soubor JPEG !|Chyba - nelze vytvořit dočasnou vrstvu !|Obrázek jako "
+     "podklad|Obrázek JPEG|Nelze uložit soubor obrysu"},  // 185
 }};
 
 using T = CaptionTarget;
@@ -759,6 +764,11 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TGeoLegend", "RenamePrompt", 180, 1),
     Title("TLGrid", 181, 0, "Edit label"),
     Cap("TLGrid", "BitBtn1", 181, 1),
+    Msg("TViewMap", "WrongJpeg", 185, 0),
+    Msg("TViewMap", "TempLayerError", 185, 1),
+    Msg("TViewMap", "ImageOpenTitle", 185, 2),
+    Msg("TViewMap", "JpegFilter", 185, 3),
+    Msg("TViewMap", "OutlineNotSaved", 185, 4),
 };
 
 const std::string kEmpty;

@@ -19,6 +19,7 @@
 #include "ui/app/icons.h"
 #include "ui/app/tool_window.h"
 #include "ui/app/wait_cursor.h"
+#include "ui/map/image_tool.h"
 #include "ui/map/map_output.h"
 #include "ui/map/view_map.h"
 
@@ -349,10 +350,28 @@ void TAction::ChooseLayerFile(const char* title, const char* defaultExtension, b
   r.Directory = s.LastLayerOpenDir.empty() ? s.VectorDir : s.LastLayerOpenDir;
   r.DefaultExtension = defaultExtension;
   r.Filter = LayerFilter(false);
+  if (add) r.Filter += "|" + app_.Message("TViewMap", "JpegFilter") + "|*.jpg";
   const auto file = app_.Dialog().OpenFile(r);
   if (!file) return;
+  if (add && LowerExtension(*file) == ".jpg") {
+    AddImage(*file);  // a picture under the map; the layer directory stays
+    return;
+  }
   s.VectorDir = s.LastLayerOpenDir = DirectoryOf(*file);
   OpenLayerFile(*file, add);
+}
+
+void TAction::AddImage(const std::string& path) {
+  TViewMap& view = *app_.ViewMap;
+  if (!view.Image->LoadImageFile(path)) return;
+  UpdateMenuState();
+  // The outline is kept beside the picture, so the placement can be reopened with it. A
+  // failure names the file it tried to write and why that failed.
+  if (Error e = SaveOutline(app_.Map, path); e.Failed()) {
+    app_.Dialog().Message(MessageKind::Error, "JPEG",
+                          app_.Message("TViewMap", "OutlineNotSaved") + "\n" +
+                              OutlineFileName(path) + "\n" + e.Reason());
+  }
 }
 
 void TAction::DeleteLayerClicked() {

@@ -81,6 +81,8 @@ class TAction : public QMainWindow {
   // Open and Add: the layer file dialog (starting where the last layer file was opened),
   // then the file chosen is opened.
   void ChooseLayerFile(const char* title, const char* defaultExtension, bool add);
+  // Places a JPEG picture under the map and saves its outline beside it.
+  void AddImage(const std::string& path);
   // The layer file dialogs' filter: every layer file the viewer reads, then each kind alone;
   // for saving, the native layer file alone.
   std::string LayerFilter(bool forSave) const;

@@ -7,6 +7,7 @@
 #include "ui/app/caption_apply.h"
 #include "ui/app/tool_window.h"
 #include "ui/map/bounds_dialog.h"
+#include "ui/map/image_dialog.h"
 #include "ui/map/view_map.h"
 #include "ui/project/gauge.h"
 #include "ui/project/log_window.h"
@@ -48,6 +49,7 @@ void App::Create() {
   CreateWindow<TGrid>();
   CreateWindow<TActionDbf>();
   CreateWindow<TFBounds>();
+  CreateWindow<TFImage>();
   CreateWindow<TPrnForm>();
   CreateWindow<TFNewDbf>();
   CreateWindow<TSetLayerDialog>();

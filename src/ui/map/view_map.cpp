@@ -22,6 +22,7 @@
 #include "ui/app/icons.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/map/bounds_dialog.h"
+#include "ui/map/image_tool.h"
 #include "ui/table/geo_database.h"
 
 namespace tervio {
@@ -247,8 +248,13 @@ TViewMap::TViewMap(App& app)
   });
 
   // Windows and tools that come with later parts of the program stay disabled.
-  for (QToolButton* b : {SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi})
+  for (QToolButton* b : {SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBDigi})
     b->setEnabled(false);
+  Image = std::make_unique<ImageTool>(app, *this, SBImage);
+  connect(SBImage, &QToolButton::clicked, this, [this] { Image->ButtonClicked(); });
+  Painter.DrawUnderlay = [this](Canvas& canvas, const ViewTransform& view) {
+    Image->Underlay.Draw(canvas, view, map_.ImgMinX, map_.ImgMinY, map_.ImgMaxX, map_.ImgMaxY);
+  };
 
   SBTools->setText(QString::fromUtf8("\u25B2"));
   SBTools->setStyleSheet("QToolButton { color: red; font-weight: bold; }");
@@ -288,6 +294,8 @@ void TViewMap::LayerListChanged(const MapNotice& n) {
       UpdateTitle();
       break;
     case MapNoticeKind::MapClosed:
+      Image->SwitchOff();
+      Image->Underlay.Clear();
       InfoToggle = 0;
       labelMode_ = LabelMode::Info;
       Digitizing = 0;
@@ -301,6 +309,12 @@ void TViewMap::LayerListChanged(const MapNotice& n) {
       UpdateButtons();
       if (app_.Action) app_.Action->UpdateMenuState();
       RepaintMap();
+      break;
+    case MapNoticeKind::LayerRemoved:
+      if (!map_.ImageLoaded) {  // the outline layer went, and the picture with it
+        Image->SwitchOff();
+        Image->Underlay.Clear();
+      }
       break;
     default:
       break;
@@ -588,6 +602,11 @@ bool TViewMap::KeyPressed(int key) {
     case Qt::Key_Delete:
       Digitized.Lines.clear();
       break;
+    case Qt::Key_I:
+      // The image tool on or off; without a picture the key does nothing.
+      if (!map_.ImageLoaded) return false;
+      Image->ButtonClicked();
+      return true;
     default:
       return false;
   }
@@ -679,8 +698,11 @@ void TViewMap::UpdateButtons() {
   const bool layers = map_.LayerCount() > 0;
   SBProp->setEnabled(layers);
   SBSel->setEnabled(app_.FindWindow("TSelectGeo") != nullptr);
-  // Saving projects and applet files, digitizing and the picture tool come with their own
-  // windows; until then their buttons stay disabled.
+  // A picture can be placed on an empty map too; digitizing waits while the image tool is on.
+  SBImage->setEnabled(true);
+  if (Image && Image->Active()) SBDigi->setEnabled(false);
+  // Saving projects and applet files and digitizing come with their own windows; until then
+  // their buttons stay disabled.
 }
 
 void TViewMap::ApplyCaptions() {

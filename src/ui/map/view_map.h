@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace tervio {
 
 class App;
 class Canvas;
+class ImageTool;
 class TViewMap;
 
 // The drawing surface of the map window: keeps the off-screen picture and hands mouse
@@ -128,6 +130,8 @@ class TViewMap : public ToolWindow {
   uint8_t Digitizing = 0;
   DigitizedPoints Digitized;  // the digitized point list
   MapPainter Painter;
+  // The picture under the map and the frame that places it (SBImage, key "I").
+  std::unique_ptr<ImageTool> Image;
 
   QLabel* GeoLabel = nullptr;
   MapSurface* Surface = nullptr;
