@@ -72,8 +72,14 @@ TEST_F(SettingsTest, ReadsKeysWithDefaultsAndNativeDirectories) {
   EXPECT_EQ(s.HelpParameter[0], "%\\help.txt");
   EXPECT_EQ(s.EventInterval, 5);
   EXPECT_EQ(s.EventFileName, "event.mon");
-  // No caption keys: every entry is empty, so windows keep their designed captions.
-  for (int i = 0; i < kCaptionCount; ++i) EXPECT_TRUE(s.Captions.Text(i, 0).empty()) << i;
+  // No caption keys: every entry a settings file knows is empty, so windows keep their
+  // designed captions; the entries of later windows keep their built-in texts in both
+  // languages, so a settings file from before them does not turn them English.
+  for (int i = 0; i < kFileCaptionCount; ++i) EXPECT_TRUE(s.Captions.Text(i, 0).empty()) << i;
+  for (int i = kFileCaptionCount; i < kCaptionCount; ++i) {
+    EXPECT_EQ(s.Captions.Text(i, 0), CaptionTable::BuiltInText(i, 0)) << i;
+    EXPECT_EQ(s.Captions.Text(i, 1), CaptionTable::BuiltInText(i, 1)) << i;
+  }
 }
 
 TEST_F(SettingsTest, RoundTripKeepsForeignLines) {

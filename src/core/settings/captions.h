@@ -19,6 +19,11 @@
 namespace tervio {
 
 constexpr int kCaptionCount = 186;
+// Entries 0 .. kFileCaptionCount - 1 are the caption keys every settings file knows; a file
+// without them means empty texts (the windows keep their designed captions). The entries
+// after them came with later windows: a settings file written before they existed does not
+// hold them, and they keep their built-in texts.
+constexpr int kFileCaptionCount = 163;
 constexpr int kFirstLanguage = 0;   // English
 constexpr int kSecondLanguage = 1;  // Czech
 

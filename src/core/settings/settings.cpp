@@ -196,6 +196,12 @@ std::vector<std::string> TgF::ReadSettings() {
   Captions.Clear();
   for (int i = 0; i < kCaptionCount; ++i) {
     const std::string n = std::to_string(i);
+    if (i >= kFileCaptionCount && !ini.KeyExists(kLanguage, "fst_" + n) &&
+        !ini.KeyExists(kLanguage, "nxt_" + n)) {
+      for (int language : {kFirstLanguage, kSecondLanguage})
+        Captions.SetText(i, language, std::string(CaptionTable::BuiltInText(i, language)));
+      continue;
+    }
     Captions.SetText(i, kFirstLanguage, DecodeSettingsText(ini.ReadString(kLanguage, "fst_" + n)));
     Captions.SetText(i, kSecondLanguage, DecodeSettingsText(ini.ReadString(kLanguage, "nxt_" + n)));
   }
