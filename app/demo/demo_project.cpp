@@ -2,6 +2,7 @@
 // colour ramp (a stored selection), the owners' table joined to the parcels, the street
 // names as labels. It is built the way a user would build it in the viewer, on a map loaded
 // from the demo files, and saved as Data/Project/lipova.hgf.
+#include <algorithm>
 #include <filesystem>
 
 #include "core/map/layer_list.h"
@@ -62,7 +63,9 @@ bool MakeDemoProject(const std::string& dir, DemoReport& report) {
   (void)parcels.Join(owners, "VLASTNIK", "VLASTNIK");
   if (parcels.Dbf) {
     auto& grid = parcels.Dbf->setGridList;
-    for (size_t k = 1; k < grid.size(); ++k) {
+    // The parcel table's own fields come first; the owners' table follows.
+    const size_t own = std::min<size_t>(grid.size(), 7);
+    for (size_t k = 1; k < own; ++k) {
       const hde::GridLine line = hde::ParseGridLine(grid[k]);
       std::string title = line.Title;
       bool shown = line.Visible;
@@ -77,9 +80,11 @@ bool MakeDemoProject(const std::string& dir, DemoReport& report) {
   map.Layer(1).LabelsFromField("NAZEV");
   map.ShowLabels = 1;
 
-  // The parcels coloured from yellow (small) to red (large); streets and hydrants all shown.
-  ApplySelection(map, {"0#0#VYMERA#N#>#0#--#0#0#VYMERA#255:255:0#200:0:0#0#",
-                       "1#0#ID#N#>#0#--#-1#-1# # # #0#", "2#0#DN#N#>#0#--#-1#-1# # # #0#"});
+  // The parcels coloured from yellow (small) to red (large), the town square in its own
+  // colour; streets and hydrants all shown.
+  ApplySelection(map, {"0#0#VYMERA#N#<#20000#||#0#0#VYMERA#255:255:0#200:0:0#0#",
+                       "0#0#VYMERA#N#>#19999#--#-1#-1# # # #0#", "1#0#ID#N#>#0#--#-1#-1# # # #0#",
+                       "2#0#DN#N#>#0#--#-1#-1# # # #0#"});
   ProjectSession session;
   session.Top = 1;
   session.Left = 122;

@@ -80,7 +80,7 @@ TEST_F(ProjectFileTest, DemoProjectLoadsAndSavesTheSameText) {
   EXPECT_NE(map.Layer(0).Dbf->setGridList[1].find("|"), std::string::npos);
   EXPECT_EQ(map.ShowLabels, 1);
   EXPECT_EQ(map.Layer(1).Geo->Store.GetLabel(0), "Hlavn\xED");
-  ASSERT_EQ(map.ActiveSelection.size(), 3u);
+  ASSERT_EQ(map.ActiveSelection.size(), 4u);
   ASSERT_EQ(session.Selections.size(), 1u);
   EXPECT_EQ(session.SelectionName, session.Selections[0].Name);
   // The ramp coloured the parcels: the smallest and the largest differ.

@@ -295,6 +295,13 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     // The legend and its class label editor.
     {"Legend|New layer name:", "Legenda|Nový název vrstvy:"},  // 180
     {"Edit label|OK", "Upravit popis|OK"},                     // 181
+    // Opening and saving projects.
+    {"Error - read cfg.file:|in project file(file not exists):|Project contents EventLayer: "
+     "importLayer:|The project cannot be saved:|Project file Tervio|Events file "
+     "TervioMonitor|Cannot create new directories:|...wait... loading ",
+     "Chyba - čtení konfig. souboru:|v souboru projektu (soubor neexistuje):|Projekt obsahuje "
+     "vrstvu událostí nebo importu:|Projekt nelze uložit:|Soubor projektu Tervio|Soubor "
+     "událostí TervioMonitor|Nelze vytvořit nové adresáře:|...čekejte... načítá se "},  // 182
 }};
 
 using T = CaptionTarget;
@@ -639,6 +646,15 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TGProject", "AddSelectPrompt", 119, 0),
     Msg("TGProject", "UpdateSelectPrompt", 120, 0),
     Msg("TGProject", "ClearSelectText", 121, 0),
+    Msg("TGProject", "ReadError", 182, 0),
+    Msg("TGProject", "FileMissing", 182, 1),
+    Msg("TGProject", "EventLayer", 182, 2),
+    Msg("TGProject", "SaveFailed", 182, 3),
+    Msg("TGProject", "ProjectFilter", 182, 4),
+    Msg("TGProject", "EventsFilter", 182, 5),
+    Msg("TGProject", "CreateDirFailed", 182, 6),
+    Msg("TGProject", "Loading", 182, 7),
+    Msg("TGProject", "TempPrompt", 152, 1),
 
     // Digitizing window, coordinate editor and layer chooser.
     Cap("TFClip", "RGObject", 3, 3),

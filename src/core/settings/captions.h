@@ -18,7 +18,7 @@
 
 namespace tervio {
 
-constexpr int kCaptionCount = 182;
+constexpr int kCaptionCount = 183;
 constexpr int kFirstLanguage = 0;   // English
 constexpr int kSecondLanguage = 1;  // Czech
 

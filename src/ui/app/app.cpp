@@ -10,6 +10,7 @@
 #include "ui/legend/label_grid.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
+#include "ui/project/project_window.h"
 #include "ui/query/find_geo.h"
 #include "ui/query/select_geo.h"
 #include "ui/style/set_layer_dialog.h"
@@ -43,6 +44,7 @@ void App::Create() {
   CreateWindow<TGeoDatabase>();
   CreateWindow<TGrid>();
   CreateWindow<TActionDbf>();
+  CreateWindow<TGProject>();
   CreateWindow<TFBounds>();
   CreateWindow<TPrnForm>();
   CreateWindow<TFNewDbf>();
@@ -66,9 +68,8 @@ void App::FirstActivation(const std::vector<std::string>& arguments) {
   activated_ = true;
   ApplyCaptions();
   ShowProjectListAtStart = false;
-  // A layer named on the command line is shown at once in the map window.
-  if (ClassifyStartFile(CommandLineFile(arguments)) == StartFileKind::Layer &&
-      !ViewMap->isVisible())
+  // A layer or project named on the command line is shown at once in the map window.
+  if (ClassifyStartFile(CommandLineFile(arguments)) != StartFileKind::None && !ViewMap->isVisible())
     ViewMap->ShowAndRaise();
   ViewMap->OpenFromCommandLine("", true, arguments);
 }

@@ -22,6 +22,7 @@
 #include "ui/app/icons.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/map/bounds_dialog.h"
+#include "ui/project/project_commands.h"
 #include "ui/table/geo_database.h"
 
 namespace tervio {
@@ -246,9 +247,18 @@ TViewMap::TViewMap(App& app)
     if (ToolWindowCore* style = app_.FindWindow("TSetLayerDialog")) style->ToggleShown();
   });
 
+  // Saving projects: the first button asks for the file, the second saves the current one.
+  const auto save = [this](ProjectKind kind, bool ask) {
+    SaveProjectCommand(app_, kind, ask);
+    UpdateButtons();
+  };
+  connect(SBProj, &QToolButton::clicked, this, [save] { save(ProjectKind::Plain, true); });
+  connect(SBProjS, &QToolButton::clicked, this, [save] { save(ProjectKind::Plain, false); });
+  connect(SBEvnt, &QToolButton::clicked, this, [save] { save(ProjectKind::Events, true); });
+  connect(SBEventS, &QToolButton::clicked, this, [save] { save(ProjectKind::Events, false); });
+
   // Windows and tools that come with later parts of the program stay disabled.
-  for (QToolButton* b : {SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi})
-    b->setEnabled(false);
+  for (QToolButton* b : {SBApl, SBAplS, SBImage, SBDigi}) b->setEnabled(false);
 
   SBTools->setText(QString::fromUtf8("\u25B2"));
   SBTools->setStyleSheet("QToolButton { color: red; font-weight: bold; }");
@@ -678,6 +688,8 @@ void TViewMap::ShowToolWindow(const char* name, bool toggle) {
 void TViewMap::UpdateButtons() {
   const bool layers = map_.LayerCount() > 0;
   SBProp->setEnabled(layers);
+  // A project without layers could not be opened again.
+  for (QToolButton* b : {SBProj, SBProjS, SBEvnt, SBEventS}) b->setEnabled(layers);
   SBSel->setEnabled(app_.FindWindow("TSelectGeo") != nullptr);
   // Saving projects and applet files, digitizing and the picture tool come with their own
   // windows; until then their buttons stay disabled.
@@ -714,8 +726,7 @@ int32_t TViewMap::OpenFromCommandLine(const std::string& name, bool useParameter
     case StartFileKind::Layer:
       return FileExists(NativePath(file)) ? OpenLayerByName(NativePath(file)) : 0;
     case StartFileKind::Project:
-      // Projects open with the project window, which comes with its own part.
-      return 0;
+      return app_.OpenProject && app_.OpenProject(NativePath(file)) ? 2 : 0;
     default:
       return 0;
   }
