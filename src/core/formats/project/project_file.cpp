@@ -236,7 +236,8 @@ bool Reader::Layer(std::string_view line, size_t index, ProjectLayer& layer) {
 
 bool Reader::Labels(std::string_view text, size_t line, std::vector<ProjectMapLabel>& labels) {
   labels.clear();
-  if (text.starts_with("noLab")) return true;
+  // "noLab##" as written; a label whose text begins "noLab" is still a label.
+  if (text == "noLab" || text == "noLab#" || text.starts_with(kNoLabels)) return true;
   size_t pos = 0;
   const auto next = [&](std::string_view& field) {
     const size_t hash = text.find('#', pos);
@@ -387,12 +388,17 @@ ProjectReadResult ReadProject(std::string_view text) {
            line.find(kAppletTag) != std::string_view::npos;
   };
   if (at < lines.size() && !tagged(lines[at])) p.Titles = std::string(lines[at++]);
-  for (; at < lines.size(); ++at) {
-    if (lines[at].find(kAppletTag) != std::string_view::npos && p.AppletLine.empty())
-      p.AppletLine = std::string(lines[at]);
-    else if (lines[at].find(kEventsTag) != std::string_view::npos && p.EventsLine.empty())
-      p.EventsLine = std::string(lines[at]);
-  }
+  // The applet line is the last one with its mark (it is written last); the events line the
+  // first other one with its mark.
+  size_t applet = lines.size();
+  for (size_t k = at; k < lines.size(); ++k)
+    if (lines[k].find(kAppletTag) != std::string_view::npos) applet = k;
+  if (applet < lines.size()) p.AppletLine = std::string(lines[applet]);
+  for (size_t k = at; k < lines.size(); ++k)
+    if (k != applet && lines[k].find(kEventsTag) != std::string_view::npos) {
+      p.EventsLine = std::string(lines[k]);
+      break;
+    }
   return r.result;
 }
 
@@ -472,8 +478,9 @@ std::string WriteProject(const ProjectFile& p, bool eventsProject) {
   }
   if (!p.Titles.empty()) line(FieldText(p.Titles, false, true));
   if (eventsProject)
-    line(p.EventsLine.empty() ? "~^E1#1#0#100#0#0#1#1#316#112# #event.mon#" : p.EventsLine);
-  line(p.AppletLine.empty() ? DefaultAppletLine() : p.AppletLine);
+    line(p.EventsLine.empty() ? std::string("~^E1#1#0#100#0#0#1#1#316#112# #event.mon#")
+                              : FieldText(p.EventsLine, false, true));
+  line(p.AppletLine.empty() ? DefaultAppletLine() : FieldText(p.AppletLine, false, true));
   return out;
 }
 
