@@ -301,6 +301,20 @@ TEST_F(ProjectFileTest, DamagedProjectsFailAndLeaveTheMapAsItWas) {
   }
 }
 
+TEST_F(ProjectFileTest, HiddenLayerIsSavedSoThatTheProjectOpensAgain) {
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  ProjectSession session;
+  ASSERT_EQ(Load(map, session, Demo()), "");
+  map.Layer(2).Shown = 0;  // hidden in the legend
+  const fs::path path = root_ / "hidden.hgf";
+  ASSERT_TRUE(WriteProjectFile(CaptureProject(map, session), path.string()).Ok());
+  EXPECT_EQ(Text(path.string()).find("wrongLayer"), std::string::npos);
+  LayerList again;
+  ASSERT_EQ(Load(again, session, path.string()), "");
+  EXPECT_EQ(again.LayerCount(), 3);
+}
+
 TEST_F(ProjectFileTest, MissingJoinTableIsSkipped) {
   std::string text = Text(Demo());
   const size_t at = text.find("vlastnici.dbf|");
