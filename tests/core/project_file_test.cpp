@@ -152,6 +152,21 @@ TEST_F(ProjectFileTest, ValueSurvivesWritingAndReading) {
   }
 }
 
+TEST_F(ProjectFileTest, EventsLineFromTheMonitorSettings) {
+  EventsLineValues v;
+  v.Placements = {{0, 1, 1, 316, 112}, {1, 1, 122, 600, 800}};
+  v.EventFile = "event.mon";
+  // One file; an empty event directory gives "##", written "# #".
+  EXPECT_EQ(FormatEventsLine(v), "~^E1#1#0#100#1#0#1#1#316#112#1#1#122#600#800# #event.mon#");
+  v.SingleFile = false;
+  v.FileCount = "1_2";
+  v.RunProcess = true;
+  v.MaxRows = "-5";
+  v.EventDir = "/ev";
+  v.Placements.resize(1);
+  EXPECT_EQ(FormatEventsLine(v), "~^En#12#1#100#0#0#1#1#316#112#/ev#event.mon#");
+}
+
 TEST_F(ProjectFileTest, DecimalCommasReadAsPoints) {
   const std::string text =
       "1#1#100#100#1#6#/x/pic.jpg#1,5#2,25#10,5#20#\r\n"

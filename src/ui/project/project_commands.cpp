@@ -12,6 +12,7 @@
 #include "core/query/selection.h"
 #include "ui/app/action_window.h"
 #include "ui/app/app.h"
+#include "ui/app/tool_window.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/map/view_map.h"
 #include "ui/project/project_window.h"
@@ -40,6 +41,43 @@ std::string ProjectFilter(const App& app, ProjectKind kind) {
   const std::string plain = Msg(app, "ProjectFilter") + "|*.hgf";
   const std::string events = Msg(app, "EventsFilter") + "|*.hge";
   return kind == ProjectKind::Events ? events + "|" + plain : plain + "|" + events;
+}
+
+WindowPlacement PlacementOf(int32_t code, const QWidget& w) {
+  const QRect r = w.geometry();
+  return {code, r.top(), r.left(), r.height(), r.width()};
+}
+
+// The settings lines of a project saved for the first time: from the settings and the
+// windows as they are.
+void FillSettingsLines(const App& app, ProjectSession& session, bool eventsProject) {
+  const TgF& s = app.Settings;
+  if (eventsProject && session.EventsLine.empty()) {
+    EventsLineValues v;
+    v.SingleFile = s.EventSingleFile;
+    v.FileCount = std::to_string(s.EventFileCount);
+    v.MaxRows = std::to_string(s.EventListMaxRows);
+    v.EventDir = s.EventDir;
+    v.EventFile = s.EventFileName;
+    if (app.Action) v.Placements.push_back(PlacementOf(0, *app.Action));
+    v.Placements.push_back(PlacementOf(1, *app.ViewMap));
+    const std::pair<int32_t, const char*> shown[] = {{3, "TGeoDatabase"}, {4, "TGeoLegend"}};
+    for (const auto& [code, name] : shown)
+      if (const ToolWindowCore* w = app.FindWindow(name); w && w->Window().isVisible())
+        v.Placements.push_back(PlacementOf(code, w->Window()));
+    session.EventsLine = FormatEventsLine(v);
+  }
+  if (session.AppletLine.empty()) {
+    AppletLineValues v;
+    v.EventDir = s.EventDir;
+    v.EventFile = s.EventFileName;
+    v.Interval = s.EventInterval;
+    v.MultipleFiles = !s.EventSingleFile;
+    v.Repeat = s.EventRepeat;
+    v.ReloadProject = s.EventReloadProject;
+    v.MaxRows = s.EventListMaxRows;
+    session.AppletLine = FormatAppletLine(v);
+  }
 }
 
 // After a project loaded: the windows that show what it brought.
@@ -176,6 +214,7 @@ bool SaveProjectTo(App& app, const std::string& path) {
   session.Left = placement.left();
   session.Width = placement.width();
   session.Height = placement.height();
+  FillSettingsLines(app, session, IsEventsProjectName(path));
   if (Error e = WriteProjectFile(CaptureProject(map, session), path); e.Failed()) {
     ShowError(app, Msg(app, "SaveFailed") + "\n" + path + "\n" + e.Reason());
     return false;

@@ -415,12 +415,50 @@ ProjectReadResult ReadProjectFile(const std::string& path) {
 }
 
 std::string DefaultAppletLine() {
-  std::string line = "^*~A#|5|event.mon|0|5|0|0|6#0|1|";
+  return FormatAppletLine(AppletLineValues{});
+}
+
+std::string FormatAppletLine(const AppletLineValues& v) {
+  const auto flag = [](bool b) { return b ? std::string("1") : std::string("0"); };
+  const std::string interval = std::to_string(v.Interval);
+  std::string line = "^*~A#" + FieldText(v.EventDir) + "|" + interval + "|" +
+                     FieldText(v.EventFile) + "|" + flag(v.MultipleFiles) + "|" + interval + "|" +
+                     flag(v.Repeat) + "|" + flag(v.ReloadProject) + "|6#" + flag(v.RunProcess) +
+                     "|" + flag(v.DefaultWindow) + "|";
   for (int row = 0; row < 6; ++row) line += "####";
-  return line + "100||0|||";
+  return line + std::to_string(v.MaxRows) + "||0|||";
+}
+
+std::string FormatEventsLine(const EventsLineValues& v) {
+  std::string line = "~^E";
+  if (v.SingleFile) {
+    line += "1#1#";
+  } else {
+    std::string count = FieldText(v.FileCount);
+    std::erase(count, '_');
+    line += "n#" + count + "#";
+  }
+  line += v.RunProcess ? "1#" : "0#";
+  int32_t rows = 0;
+  line += (ReadInt(v.MaxRows, rows) && rows > 0 ? std::to_string(rows) : std::string("100")) + "#";
+  line += std::to_string(static_cast<int64_t>(v.Placements.size()) - 1) + "#";
+  for (const WindowPlacement& p : v.Placements)
+    line += std::to_string(p.Code) + "#" + std::to_string(p.Top) + "#" + std::to_string(p.Left) +
+            "#" + std::to_string(p.Height) + "#" + std::to_string(p.Width) + "#";
+  line += FieldText(v.EventDir) + "#" + FieldText(v.EventFile) + "#";
+  std::string trimmed(Trim(line));
+  for (size_t at; (at = trimmed.find("##")) != std::string::npos;) trimmed.replace(at, 2, "# #");
+  return trimmed;
 }
 
 namespace {
+
+// The events line of a project that has none: one event file, the main window in its corner.
+EventsLineValues DefaultEventsValues() {
+  EventsLineValues v;
+  v.Placements = {{0, 1, 1, 316, 112}};
+  return v;
+}
 
 std::string LayerLine(const ProjectLayer& l) {
   std::string s(kLayerMarker);
@@ -478,7 +516,7 @@ std::string WriteProject(const ProjectFile& p, bool eventsProject) {
   }
   if (!p.Titles.empty()) line(FieldText(p.Titles, false, true));
   if (eventsProject)
-    line(p.EventsLine.empty() ? std::string("~^E1#1#0#100#0#0#1#1#316#112# #event.mon#")
+    line(p.EventsLine.empty() ? FormatEventsLine(DefaultEventsValues())
                               : FieldText(p.EventsLine, false, true));
   line(p.AppletLine.empty() ? DefaultAppletLine() : FieldText(p.AppletLine, false, true));
   return out;

@@ -140,4 +140,37 @@ bool ParseProjectColor(std::string_view text, Color& color);
 // The settings line of the applet export as written when there is none yet.
 std::string DefaultAppletLine();
 
+// A window's place on the screen in the events line: code 0 main window, 1 map window,
+// 2 event monitor, 3 attribute table, 4 legend, 5 event list.
+struct WindowPlacement {
+  int32_t Code = 0, Top = 0, Left = 0, Height = 0, Width = 0;
+};
+
+// What the events line of an events project holds: the event monitor's settings and the
+// placements of the windows.
+struct EventsLineValues {
+  bool SingleFile = true;
+  std::string FileCount;  // the count as typed ("_" are left out)
+  bool RunProcess = false;
+  std::string MaxRows = "100";
+  std::vector<WindowPlacement> Placements;
+  std::string EventDir;
+  std::string EventFile = "event.mon";
+};
+
+// The events line: "~^E1#1#" (one event file) or "~^En#" and the count, the run flag, the
+// list's row limit ("100" unless a positive number), the number of placements less one and
+// the placements, the event directory and file; trimmed, "##" written as "# #".
+std::string FormatEventsLine(const EventsLineValues& values);
+
+// What the applet settings line holds, from the settings.
+struct AppletLineValues {
+  std::string EventDir, EventFile = "event.mon";
+  int32_t Interval = 5;
+  bool MultipleFiles = false, Repeat = false, ReloadProject = false;
+  bool RunProcess = false, DefaultWindow = true;
+  int32_t MaxRows = 100;
+};
+std::string FormatAppletLine(const AppletLineValues& values);
+
 }  // namespace tervio
