@@ -155,6 +155,26 @@ TEST_F(ProjectViewerTest, ProjectWindowAddsUpdatesAndClearsTheStoredSelection) {
   EXPECT_NE(text.find("\r\nnoLab##\r\n0#noName#0#0#VYMERA#"), std::string::npos);
 }
 
+TEST_F(ProjectViewerTest, SavingAMapFromTheTemporaryDirectoryCopiesItsLayersOut) {
+  StartWithDemo();
+  const fs::path temp = home / "temp";
+  app->Settings.TempDir = temp.string();
+  OpenLayer(CopyLayer("nc", temp, "nc"));
+  const fs::path kept = home / "kept";
+  dialogs.Files.push_back((home / "p.hgf").string());
+  dialogs.Inputs.push_back(kept.string());
+  ASSERT_TRUE(SaveProjectCommand(*app, ProjectKind::Plain, true));
+  EXPECT_TRUE(fs::exists(kept / "nc.tvo"));
+  EXPECT_TRUE(fs::exists(kept / "nc.dbf"));
+  const std::string text = ReadFileText(home / "p.hgf");
+  EXPECT_NE(text.find((kept / "nc.tvo").string()), std::string::npos);
+  EXPECT_EQ(text.find(temp.string()), std::string::npos);
+  // The project opens from there once the temporary files are gone.
+  fs::remove_all(temp);
+  EXPECT_TRUE(app->OpenProject((home / "p.hgf").string()));
+  EXPECT_EQ(Layers().LayerCount(), 1);
+}
+
 }  // namespace
 }  // namespace tervio::testing
 
