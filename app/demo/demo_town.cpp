@@ -343,7 +343,7 @@ bool MakeDemoTown(const std::string& dir, DemoReport& report) {
     }
     report.Files.push_back(path.string());
   }
-  return true;
+  return MakeDemoProject(dir, report);
 }
 
 }  // namespace tervio

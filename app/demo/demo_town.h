@@ -36,4 +36,9 @@ struct DemoReport {
 // replaced; nothing else in `dir` is touched. False with report.Error on failure.
 bool MakeDemoTown(const std::string& dir, DemoReport& report);
 
+// Writes the demo project Data/Project/lipova.hgf for the demo town under `dir`: the layers
+// styled, the parcels coloured by area (a stored selection), the owners joined, the street
+// names labelled. False with report.Error on failure.
+bool MakeDemoProject(const std::string& dir, DemoReport& report);
+
 }  // namespace tervio

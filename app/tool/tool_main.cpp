@@ -23,6 +23,7 @@ const char kUsage[] =
     "  convert IN OUT [--visible-only]   write a layer as .tvo or .shp\n"
     "  render [--size WxH] [--labels FIELD] [--seed N] [--style STYLE]... [--select LINE]...\n"
     "         -o OUT FILE...             draw layers to .png, .jpg, .svg, .pdf, .emf or .wmf;\n"
+    "                                    a project (.hgf, .hge) is drawn as it opens\n"
     "                                    STYLE is LAYER:LINECOLOUR:FILLCOLOUR:THICK:STYLE:SIZE\n"
     "                                    (colours a name, 0..15, R,G,B or -1), LINE a\n"
     "                                    selection line of 13 fields each ended by \"#\"\n"

@@ -1,21 +1,27 @@
 // tervio-tool render: opens layer files as the viewer's command line does (random default
 // style, parts of large shape files as further layers), gives layers the styles asked for,
 // applies selection lines as "Select" does, fits the whole map into the picture and writes it as
-// PNG, JPEG, SVG, PDF, enhanced metafile or old-style metafile. Runs without a display.
+// PNG, JPEG, SVG, PDF, enhanced metafile or old-style metafile. A project file (.hgf, .hge) is
+// drawn as the viewer opens it: its layers, styles, labels and stored selection. Runs without a
+// display.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/formats/project/project_file.h"
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
+#include "core/map/project_map.h"
 #include "core/platform/clock.h"
 #include "core/query/layer_style.h"
 #include "core/query/selection.h"
 #include "core/query/selection_line.h"
+#include "core/settings/settings.h"
 #include "render_output.h"
 #include "tool.h"
 
@@ -124,6 +130,55 @@ bool OpenLayers(LayerList& map, const std::vector<std::string>& files) {
   return true;
 }
 
+bool IsProjectName(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  return ext == ".hgf" || ext == ".hge";
+}
+
+// Opens a project as the viewer does. Files named in it that are not where it says are looked
+// for in the installation's data directories ($TERVIO_HOME/Data/...) and beside the project's
+// own directory (a project in Data/Project finds Data/Vector and Data/Table). False (with a
+// message) when it does not open.
+bool OpenProject(LayerList& map, const std::string& path) {
+  if (const std::string missing = MissingFileReason(path); !missing.empty()) {
+    FileError(path, missing);
+    return false;
+  }
+  const ProjectReadResult read = ReadProjectFile(path);
+  if (!read.Ok()) {
+    FileError(path, "not a project: " + read.Reason);
+    return false;
+  }
+  TgF dirs;
+  const char* home = std::getenv("TERVIO_HOME");
+  const std::string data = home && *home ? NativePath(std::string(home) + "/Data/") : std::string();
+  const std::string beside = DirectoryOf(NativePath(path)) + "../";
+  dirs.SavedVectorDir = data.empty() ? beside + "Vector/" : data + "Vector/";
+  dirs.SavedTableDir = data.empty() ? beside + "Table/" : data + "Table/";
+  dirs.DataVectorDir = beside + "Vector/";
+  dirs.DataTableDir = beside + "Table/";
+  ProjectLoadOptions options;
+  options.Resolve = [&dirs](int32_t kind, const std::string& file) {
+    return dirs.ResolveDataFile(kind, file);
+  };
+  options.ApplySelection = [](LayerList& m, const std::vector<std::string>& lines) {
+    ApplySelection(m, lines);
+  };
+  ProjectSession session;
+  const ProjectLoadResult loaded = LoadProjectIntoMap(map, session, read.Project, options);
+  if (loaded.Fault == ProjectLoadFault::FileMissing) {
+    FileError(path, "the layer file \"" + loaded.Name + "\" is nowhere to be found");
+    return false;
+  }
+  if (!loaded.Ok()) {
+    FileError(map.LoadFailure.File, map.LoadFailure.Reason.empty()
+                                        ? std::string("invalid layer file")
+                                        : map.LoadFailure.Reason);
+    return false;
+  }
+  return true;
+}
+
 // Labels every object of every layer from `field` and switches the label pass on. False when
 // no layer has that field.
 bool LabelAll(LayerList& map, const std::string& field) {
@@ -186,7 +241,9 @@ int CmdRender(const Args& args) {
   // The picture stands for the screen, so labels at full map have their font's size.
   map.ScreenW = o.Width;
   map.ScreenH = o.Height;
-  if (!OpenLayers(map, o.Files)) return 1;
+  const bool project = std::any_of(o.Files.begin(), o.Files.end(), IsProjectName);
+  if (project && o.Files.size() > 1) return UsageError("a project is drawn alone, without layers");
+  if (project ? !OpenProject(map, o.Files[0]) : !OpenLayers(map, o.Files)) return 1;
   if (auto error = StyleAndSelect(map, o)) return UsageError(*error);
   if (!o.LabelField.empty() && !LabelAll(map, o.LabelField)) return 1;
   map.FullMap(0);

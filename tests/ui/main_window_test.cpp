@@ -30,8 +30,10 @@ TEST_F(MainWindow, MenuStateFollowsTheNumberOfLayers) {
     EXPECT_EQ(Main().Savesig1->isEnabled(), c.save);
     EXPECT_EQ(Main().CopyMM->isEnabled(), c.copy);
     EXPECT_EQ(Main().ExportMM->isEnabled(), c.exportMap);
+    // A project can always be opened; saving one needs a layer.
+    EXPECT_TRUE(Main().Openhpf->isEnabled());
+    EXPECT_EQ(Main().Savehpf->isEnabled(), c.layers > 0);
     // Entries whose commands come later are never offered.
-    EXPECT_FALSE(Main().Openhpf->isEnabled());
     EXPECT_FALSE(Main().ImportAsciiMM->isEnabled());
   }
   // Help entries only with a help program; "Default" not with noConfig.

@@ -305,6 +305,13 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "image|Don't save boundFile",
      "Chybný soubor JPEG !|Chyba - nelze vytvořit dočasnou vrstvu !|Obrázek jako "
      "podklad|Obrázek JPEG|Nelze uložit soubor obrysu"},  // 185
+    // Opening and saving projects.
+    {"Error - read cfg.file:|in project file(file not exists):|Project contents EventLayer: "
+     "importLayer:|The project cannot be saved:|Project file Tervio|Events file "
+     "TervioMonitor|Cannot create new directories:|...wait... loading ",
+     "Chyba - čtení konfig. souboru:|v souboru projektu (soubor neexistuje):|Projekt obsahuje "
+     "vrstvu událostí nebo importu:|Projekt nelze uložit:|Soubor projektu Tervio|Soubor "
+     "událostí TervioMonitor|Nelze vytvořit nové adresáře:|...čekejte... načítá se "},  // 186
 }};
 
 using T = CaptionTarget;
@@ -652,6 +659,15 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TGProject", "AddSelectPrompt", 119, 0),
     Msg("TGProject", "UpdateSelectPrompt", 120, 0),
     Msg("TGProject", "ClearSelectText", 121, 0),
+    Msg("TGProject", "ReadError", 186, 0),
+    Msg("TGProject", "FileMissing", 186, 1),
+    Msg("TGProject", "EventLayer", 186, 2),
+    Msg("TGProject", "SaveFailed", 186, 3),
+    Msg("TGProject", "ProjectFilter", 186, 4),
+    Msg("TGProject", "EventsFilter", 186, 5),
+    Msg("TGProject", "CreateDirFailed", 186, 6),
+    Msg("TGProject", "Loading", 186, 7),
+    Msg("TGProject", "TempPrompt", 152, 1),
 
     // Digitizing window, coordinate editor and layer chooser.
     Cap("TFClip", "RGObject", 3, 3),

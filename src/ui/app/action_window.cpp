@@ -22,6 +22,7 @@
 #include "ui/map/image_tool.h"
 #include "ui/map/map_output.h"
 #include "ui/map/view_map.h"
+#include "ui/project/project_commands.h"
 
 namespace tervio {
 
@@ -125,6 +126,9 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
   connect(Savesig1, &QAction::triggered, this, [this] { SaveLayerClicked(); });
   connect(CopyMM, &QAction::triggered, this, [this] { CopyMapClicked(); });
   connect(ExportMM, &QAction::triggered, this, [this] { ExportMapClicked(); });
+  connect(Openhpf, &QAction::triggered, this, [this] { ChooseAndOpenProject(app_); });
+  connect(Savehpf, &QAction::triggered, this,
+          [this] { SaveProjectCommand(app_, ProjectKind::Plain, true); });
   connect(EnglishMM, &QAction::triggered, this, [this] { LanguageChosen(0); });
   connect(CzechMM, &QAction::triggered, this, [this] { LanguageChosen(1); });
   connect(DefaultMM, &QAction::triggered, this, [this] { DefaultCaptionsChosen(); });
@@ -243,9 +247,10 @@ void TAction::UpdateMenuState() {
   Savesig1->setEnabled(any);
   CopyMM->setEnabled(any);
   ExportMM->setEnabled(any);
-  // Projects, ASCII layers, the properties dialog come with their own parts of the program.
-  for (QAction* a : {Openhpf, Savehpf, ImportAsciiMM, ExportAsciiMM, PropertiesMM, AboutMM})
-    a->setEnabled(false);
+  Openhpf->setEnabled(true);
+  Savehpf->setEnabled(any);
+  // ASCII layers and the properties dialog come with their own parts of the program.
+  for (QAction* a : {ImportAsciiMM, ExportAsciiMM, PropertiesMM, AboutMM}) a->setEnabled(false);
   const TgF& s = app_.Settings;
   EnglishMM->setChecked(s.LanguageIndex == 0);
   CzechMM->setChecked(s.LanguageIndex == 1);

@@ -13,6 +13,7 @@
 #include "ui/project/log_window.h"
 #include "ui/project/project_list.h"
 #include "ui/project/set_dir.h"
+#include "ui/project/project_window.h"
 #include "ui/query/find_geo.h"
 #include "ui/query/select_geo.h"
 #include "ui/style/geo_legend.h"
@@ -48,6 +49,7 @@ void App::Create() {
   CreateWindow<TGeoDatabase>();
   CreateWindow<TGrid>();
   CreateWindow<TActionDbf>();
+  CreateWindow<TGProject>();
   CreateWindow<TFBounds>();
   CreateWindow<TFImage>();
   CreateWindow<TPrnForm>();
@@ -80,9 +82,8 @@ void App::FirstActivation(const std::vector<std::string>& arguments) {
   if (ShowProjectListAtStart)
     if (auto* list = FindWindow<TProjectLst>()) list->ShowAndRaise();
   ShowProjectListAtStart = false;
-  // A layer named on the command line is shown at once in the map window.
-  if (ClassifyStartFile(CommandLineFile(arguments)) == StartFileKind::Layer &&
-      !ViewMap->isVisible())
+  // A layer or project named on the command line is shown at once in the map window.
+  if (ClassifyStartFile(CommandLineFile(arguments)) != StartFileKind::None && !ViewMap->isVisible())
     ViewMap->ShowAndRaise();
   ViewMap->OpenFromCommandLine("", true, arguments);
 }

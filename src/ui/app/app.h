@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/map/layer_list.h"
+#include "core/map/project_map.h"
 #include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
 #include "core/settings/settings.h"
@@ -108,6 +109,11 @@ class App {
   // Opens a project file (.hgf or .hge) in the map window; false when it failed (the map
   // is then as it was). The project commands set it.
   std::function<bool(const std::string& path)> OpenProject;
+  // The current project: its file, stored selections and the settings lines it carries.
+  ProjectSession Project;
+  // A project (or the copy out of the temporary directory) set the picture's file and extent
+  // in Map (ImageFile, ImgMinX..ImgMaxY, ImageLoaded): the picture tool decodes it again.
+  std::function<void()> ProjectImageChanged;
   // Layer `layer` has a new table object (its structure was edited and the file written);
   // the table window shows it again. Set by the table window.
   std::function<void(int32_t layer)> TableReloaded;

@@ -203,4 +203,26 @@ bool ImageTool::LoadImageFile(const std::string& path) {
   return true;
 }
 
+bool ImageTool::DecodePlacedPicture() {
+  LayerList& map = app_.Map;
+  if (!map.ImageLoaded || map.ImageFile.empty()) {
+    Underlay.Clear();
+    return false;
+  }
+  Error decoded;
+  {
+    WaitCursor wait;
+    decoded = Underlay.Load(map.ImageFile, map.ScreenW, map.ScreenH);
+  }
+  if (decoded.Failed()) {
+    map.ImageLoaded = map.ImageShown = 0;
+    std::string text = app_.Message("TViewMap", "WrongJpeg") + "\n" + map.ImageFile;
+    if (!decoded.Reason().empty()) text += "\n" + decoded.Reason();
+    app_.Dialog().Message(MessageKind::Error, "JPEG", text);
+  }
+  if (auto* dialog = app_.FindWindow<TFImage>()) dialog->Fill();
+  view_.RepaintMap();
+  return decoded.Ok();
+}
+
 }  // namespace tervio

@@ -23,6 +23,7 @@
 #include "ui/app/wait_cursor.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/image_tool.h"
+#include "ui/project/project_commands.h"
 #include "ui/table/geo_database.h"
 
 namespace tervio {
@@ -247,14 +248,25 @@ TViewMap::TViewMap(App& app)
     if (ToolWindowCore* style = app_.FindWindow("TSetLayerDialog")) style->ToggleShown();
   });
 
+  // Saving projects: the first button asks for the file, the second saves the current one.
+  const auto save = [this](ProjectKind kind, bool ask) {
+    SaveProjectCommand(app_, kind, ask);
+    UpdateButtons();
+  };
+  connect(SBProj, &QToolButton::clicked, this, [save] { save(ProjectKind::Plain, true); });
+  connect(SBProjS, &QToolButton::clicked, this, [save] { save(ProjectKind::Plain, false); });
+  connect(SBEvnt, &QToolButton::clicked, this, [save] { save(ProjectKind::Events, true); });
+  connect(SBEventS, &QToolButton::clicked, this, [save] { save(ProjectKind::Events, false); });
+
   // Windows and tools that come with later parts of the program stay disabled.
-  for (QToolButton* b : {SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBDigi})
-    b->setEnabled(false);
+  for (QToolButton* b : {SBApl, SBAplS, SBDigi}) b->setEnabled(false);
   Image = std::make_unique<ImageTool>(app, *this, SBImage);
   connect(SBImage, &QToolButton::clicked, this, [this] { Image->ButtonClicked(); });
   Painter.DrawUnderlay = [this](Canvas& canvas, const ViewTransform& view) {
     Image->Underlay.Draw(canvas, view, map_.ImgMinX, map_.ImgMinY, map_.ImgMaxX, map_.ImgMaxY);
   };
+  // A project (or its copy out of the temporary directory) placed a picture: decode it.
+  app.ProjectImageChanged = [this] { Image->DecodePlacedPicture(); };
 
   SBTools->setText(QString::fromUtf8("\u25B2"));
   SBTools->setStyleSheet("QToolButton { color: red; font-weight: bold; }");
@@ -268,7 +280,9 @@ TViewMap::TViewMap(App& app)
   setFocusPolicy(Qt::StrongFocus);
 }
 
-TViewMap::~TViewMap() = default;
+TViewMap::~TViewMap() {
+  app_.ProjectImageChanged = nullptr;
+}
 
 int32_t TViewMap::MapWidth() const {
   return Surface->width();
@@ -697,6 +711,8 @@ void TViewMap::ShowToolWindow(const char* name, bool toggle) {
 void TViewMap::UpdateButtons() {
   const bool layers = map_.LayerCount() > 0;
   SBProp->setEnabled(layers);
+  // A project without layers could not be opened again.
+  for (QToolButton* b : {SBProj, SBProjS, SBEvnt, SBEventS}) b->setEnabled(layers);
   SBSel->setEnabled(app_.FindWindow("TSelectGeo") != nullptr);
   // A picture can be placed on an empty map too; digitizing waits while the image tool is on.
   SBImage->setEnabled(true);
@@ -736,8 +752,7 @@ int32_t TViewMap::OpenFromCommandLine(const std::string& name, bool useParameter
     case StartFileKind::Layer:
       return FileExists(NativePath(file)) ? OpenLayerByName(NativePath(file)) : 0;
     case StartFileKind::Project:
-      // Projects open with the project window, which comes with its own part.
-      return 0;
+      return app_.OpenProject && app_.OpenProject(NativePath(file)) ? 2 : 0;
     default:
       return 0;
   }

@@ -62,6 +62,8 @@ class TSelectGeo : public ToolWindow {
   void RowDoubleClicked(int row);
 
   const std::vector<std::string>& Lines() const;
+  // Shows App::SelectionLines again after another window replaced them (a project opened).
+  void ReloadLines() { RebuildGrid(); }
 
   QLabel *Label1, *Label2, *Label3, *PSel;
   QComboBox *CBLayer, *CBDbfField, *CBData, *CBdatF, *CBBcolor, *CBEcolor;

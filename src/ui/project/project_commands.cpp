@@ -1,0 +1,275 @@
+#include "ui/project/project_commands.h"
+
+#include <QLayout>
+
+#include <filesystem>
+
+#include "core/base/text.h"
+#include "core/formats/native/native_file.h"
+#include "core/formats/project/project_file.h"
+#include "core/io/paths.h"
+#include "core/map/project_map.h"
+#include "core/query/selection.h"
+#include "ui/app/action_window.h"
+#include "ui/app/app.h"
+#include "ui/app/tool_window.h"
+#include "ui/app/wait_cursor.h"
+#include "ui/map/view_map.h"
+#include "ui/project/project_window.h"
+#include "ui/query/select_geo.h"
+
+namespace tervio {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Msg(const App& app, const char* name) {
+  return app.Message("TGProject", name);
+}
+
+// Every error of the project commands is an error box whose text starts with "Error:".
+void ShowError(App& app, const std::string& text) {
+  app.Dialog().Message(MessageKind::Error, "Error", "Error: " + text);
+}
+
+bool HasExtension(const std::string& path, const char* ext) {
+  return LowerExtension(path) == ext;
+}
+
+std::string ProjectFilter(const App& app, ProjectKind kind) {
+  const std::string plain = Msg(app, "ProjectFilter") + "|*.hgf";
+  const std::string events = Msg(app, "EventsFilter") + "|*.hge";
+  return kind == ProjectKind::Events ? events + "|" + plain : plain + "|" + events;
+}
+
+WindowPlacement PlacementOf(int32_t code, const QWidget& w) {
+  const QRect r = w.geometry();
+  return {code, r.top(), r.left(), r.height(), r.width()};
+}
+
+// The settings lines of a project saved for the first time: from the settings and the
+// windows as they are.
+void FillSettingsLines(const App& app, ProjectSession& session, bool eventsProject) {
+  const TgF& s = app.Settings;
+  if (eventsProject && session.EventsLine.empty()) {
+    EventsLineValues v;
+    v.SingleFile = s.EventSingleFile;
+    v.FileCount = std::to_string(s.EventFileCount);
+    v.MaxRows = std::to_string(s.EventListMaxRows);
+    v.EventDir = s.EventDir;
+    v.EventFile = s.EventFileName;
+    if (app.Action) v.Placements.push_back(PlacementOf(0, *app.Action));
+    v.Placements.push_back(PlacementOf(1, *app.ViewMap));
+    const std::pair<int32_t, const char*> shown[] = {{3, "TGeoDatabase"}, {4, "TGeoLegend"}};
+    for (const auto& [code, name] : shown)
+      if (const ToolWindowCore* w = app.FindWindow(name); w && w->Window().isVisible())
+        v.Placements.push_back(PlacementOf(code, w->Window()));
+    session.EventsLine = FormatEventsLine(v);
+  }
+  if (session.AppletLine.empty()) {
+    AppletLineValues v;
+    v.EventDir = s.EventDir;
+    v.EventFile = s.EventFileName;
+    v.Interval = s.EventInterval;
+    v.MultipleFiles = !s.EventSingleFile;
+    v.Repeat = s.EventRepeat;
+    v.ReloadProject = s.EventReloadProject;
+    v.MaxRows = s.EventListMaxRows;
+    session.AppletLine = FormatAppletLine(v);
+  }
+}
+
+// After a project loaded: the windows that show what it brought.
+void ShowLoadedProject(App& app, const ProjectLoadResult& result) {
+  LayerList& map = app.Map;
+  app.SelectionLines.assign(1, std::string());
+  for (const std::string& line : result.SelectionLines) app.SelectionLines.push_back(line);
+  if (app.SelectionLines.size() < 2) app.SelectionLines.emplace_back();
+  if (auto* select = app.FindWindow<TSelectGeo>()) select->ReloadLines();
+  if (auto* project = app.FindWindow<TGProject>()) project->Refresh();
+  if (map.ShowLabels) app.ViewMap->SetLabelMode(LabelMode::Info);
+  if (result.ImagePlaced && app.ProjectImageChanged) app.ProjectImageChanged();
+  map.Notify(MapNoticeKind::LegendChanged);
+  map.Notify(MapNoticeKind::RepaintRequested);
+  app.ViewMap->UpdateButtons();
+  if (app.Action) app.Action->UpdateMenuState();
+}
+
+}  // namespace
+
+bool OpenProjectFile(App& app, const std::string& path) {
+  const std::string file = NativePath(std::string(Trim(path)));
+  if (file.empty()) return false;
+  app.Settings.ProjectDir = DirectoryOf(file);
+  if (HasExtension(file, ".hgf") || HasExtension(file, ".hge")) return LoadProject(app, file);
+  // Applet configuration files open with the applet export, which is not part of the viewer.
+  return false;
+}
+
+bool LoadProject(App& app, const std::string& path) {
+  LayerList& map = app.Map;
+  TViewMap& view = *app.ViewMap;
+  if (!view.isVisible()) view.ShowAndRaise();
+  if (view.layout()) view.layout()->activate();
+  map.SetWindowSize(view.MapWidth(), view.MapHeight());
+  const std::string caption = map.Caption;
+  map.SetCaption(Msg(app, "Loading") + path);
+
+  ProjectReadResult read;
+  ProjectLoadResult loaded;
+  ProjectSession session = app.Project;
+  {
+    WaitCursor wait;
+    read = ReadProjectFile(path);
+    if (read.Ok()) {
+      ProjectLoadOptions options;
+      options.Resolve = [&app](int32_t kind, const std::string& file) {
+        return app.Settings.ResolveDataFile(kind, file);
+      };
+      options.ApplySelection = [](LayerList& m, const std::vector<std::string>& lines) {
+        ApplySelection(m, lines);
+      };
+      loaded = LoadProjectIntoMap(map, session, read.Project, options);
+    }
+  }
+  map.SetCaption(caption);
+  if (!read.Ok()) {
+    std::string text = Msg(app, "ReadError") + path;
+    if (read.Fault == ProjectReadFault::Damaged) text += "\n" + read.Reason;
+    ShowError(app, text);
+    return false;
+  }
+  if (!loaded.Ok()) {
+    if (loaded.Fault == ProjectLoadFault::FileMissing) {
+      ShowError(app, Msg(app, "FileMissing") + loaded.Name);
+    } else {
+      std::string text = app.Message("TViewMap", "LoadFailedText") + "\n" + map.LoadFailure.File;
+      if (!map.LoadFailure.Reason.empty()) text += "\n" + map.LoadFailure.Reason;
+      ShowError(app, text);
+    }
+    return false;
+  }
+  session.Path = path;
+  app.Project = std::move(session);
+  app.Settings.CodePage = app.Project.CodePage;
+  ShowLoadedProject(app, loaded);
+  return true;
+}
+
+void ChooseAndOpenProject(App& app) {
+  FileDialogRequest r;
+  r.Title = app.Message("TAction", "OpenProjectTitle");
+  r.Directory = app.Settings.ProjectDir;
+  r.DefaultExtension = "HGF";
+  r.Filter = ProjectFilter(app, ProjectKind::Plain);
+  if (const auto file = app.Dialog().OpenFile(r)) OpenProjectFile(app, *file);
+}
+
+bool SaveProjectCommand(App& app, ProjectKind kind, bool askPath) {
+  if (app.Map.LayerCount() == 0) return false;
+  const char* ext = kind == ProjectKind::Events ? ".hge" : ".hgf";
+  std::string path = app.Project.Path;
+  if (askPath || path.empty() || !HasExtension(path, ext)) {
+    FileDialogRequest r;
+    r.Title = app.Message("TAction", "SaveProjectTitle");
+    r.Directory = app.Settings.ProjectDir;
+    r.DefaultExtension = kind == ProjectKind::Events ? "HGE" : "HGF";
+    r.Filter = ProjectFilter(app, kind);
+    r.ConfirmOverwrite = true;
+    const auto file = app.Dialog().SaveFile(r);
+    if (!file) return false;
+    path = *file;
+  }
+  app.Settings.ProjectDir = DirectoryOf(path);
+  if (LayersFromTempDir(app)) CopyTempData(app, DirectoryOf(path));
+  return SaveProjectTo(app, path);
+}
+
+bool SaveProjectTo(App& app, const std::string& path) {
+  LayerList& map = app.Map;
+  if (map.LayerCount() == 0) return false;
+  WaitCursor wait;
+  // Layers that exist only in memory (digitized or built from text) are saved beside the
+  // project first, each under its own name.
+  for (int32_t i = 0; i < map.LayerCount(); ++i) {
+    TShapeGeo& layer = map.Layer(i);
+    if (!layer.FileName.empty() && FileExists(layer.FileName)) continue;
+    std::string name = std::string(Trim(layer.LayerName));
+    for (char& c : name)
+      if (c == '/' || c == '\\' || c == '#' || c == ':' || static_cast<unsigned char>(c) < 32)
+        c = '_';
+    if (name.empty()) name = "layer" + std::to_string(i + 1);
+    const std::string file = (fs::path(DirectoryOf(path)) / (name + ".tvo")).string();
+    NativeWriteReport report;
+    if (Error e = WriteNativeFile(layer, false, file, "", false, report); e.Failed()) {
+      ShowError(app, Msg(app, "SaveFailed") + "\n" + file + "\n" + e.Reason());
+      return false;
+    }
+    layer.FileName = file;
+  }
+  ProjectSession session = app.Project;
+  const QRect placement = app.ViewMap->geometry();
+  session.Top = placement.top();
+  session.Left = placement.left();
+  session.Width = placement.width();
+  session.Height = placement.height();
+  FillSettingsLines(app, session, IsEventsProjectName(path));
+  if (Error e = WriteProjectFile(CaptureProject(map, session), path); e.Failed()) {
+    ShowError(app, Msg(app, "SaveFailed") + "\n" + path + "\n" + e.Reason());
+    return false;
+  }
+  app.Project.Path = path;
+  return true;
+}
+
+bool LayersFromTempDir(const App& app) {
+  const std::string temp = NativePath(app.Settings.TempDir);
+  if (Trim(temp).empty()) return false;
+  const std::string dir = temp.ends_with('/') ? temp : temp + "/";
+  for (int32_t i = 0; i < app.Map.LayerCount(); ++i)
+    if (NativePath(app.Map.Layer(i).FileName).starts_with(dir)) return true;
+  return false;
+}
+
+void CopyTempData(App& app, const std::string& projectDir) {
+  const auto answer = app.Dialog().Input("!!! Temp files :", Msg(app, "TempPrompt"), projectDir);
+  if (!answer || Trim(*answer).empty()) return;
+  std::string dir = NativePath(std::string(Trim(*answer)));
+  while (dir.find("//") != std::string::npos) dir.replace(dir.find("//"), 2, "/");
+  if (!dir.ends_with('/')) dir += '/';
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) {
+    ShowError(app, Msg(app, "CreateDirFailed") + dir + " !!!");
+    return;
+  }
+  WaitCursor wait;
+  LayerList& map = app.Map;
+  for (int32_t i = 0; i < map.LayerCount(); ++i) {
+    TShapeGeo& layer = map.Layer(i);
+    // Written in the native format, so the file takes the native extension.
+    fs::path file = fs::path(dir) / FileNameOf(layer.FileName);
+    file.replace_extension(".tvo");
+    std::string table;
+    if (layer.HasDbf && layer.Dbf && !layer.Dbf->FileName.empty())
+      table = (fs::path(dir) / FileNameOf(layer.Dbf->FileName)).string();
+    NativeWriteReport report;
+    if (Error e = WriteNativeFile(layer, false, file.string(), table, false, report); e.Failed()) {
+      ShowError(app, Msg(app, "SaveFailed") + "\n" + file.string() + "\n" + e.Reason());
+      continue;
+    }
+    layer.FileName = file.string();
+    if (!table.empty()) layer.Dbf->FileName = table;
+  }
+  if (map.ImageLoaded && FileExists(map.ImageFile)) {
+    const fs::path image = fs::path(dir) / FileNameOf(map.ImageFile);
+    fs::copy_file(map.ImageFile, image, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+      map.ImageFile = image.string();
+      if (app.ProjectImageChanged) app.ProjectImageChanged();
+    }
+  }
+}
+
+}  // namespace tervio

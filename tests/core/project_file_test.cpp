@@ -1,0 +1,369 @@
+// Project files: the demo town's project saved, read and loaded back gives the same text and
+// the same map; moved projects find their files; damaged projects give their message and
+// leave the map as it was.
+#include "core/formats/project/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <unistd.h>
+
+#include "core/io/file_io.h"
+#include "core/map/project_map.h"
+#include "core/query/selection.h"
+#include "core/settings/settings.h"
+#include "demo/demo_town.h"
+
+namespace tervio {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = fs::temp_directory_path() / ("tervio-project-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    DemoReport report;
+    ASSERT_TRUE(MakeDemoTown(root_.string(), report)) << report.Error;
+  }
+  static void TearDownTestSuite() { fs::remove_all(root_); }
+
+  static std::string Demo() { return (root_ / "Data/Project/lipova.hgf").string(); }
+  static std::string Text(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(path, text).Ok()) << path;
+    return text;
+  }
+  static void Write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static ProjectLoadOptions Options() {
+    ProjectLoadOptions o;
+    o.ApplySelection = [](LayerList& map, const std::vector<std::string>& lines) {
+      ApplySelection(map, lines);
+    };
+    return o;
+  }
+  // Loads a project file into `map`; the read or load fault in words ("" when it loaded).
+  static std::string Load(LayerList& map, ProjectSession& session, const std::string& path,
+                          const ProjectLoadOptions& options = Options()) {
+    const ProjectReadResult read = ReadProjectFile(path);
+    if (!read.Ok()) return "read: " + read.Reason;
+    const ProjectLoadResult loaded = LoadProjectIntoMap(map, session, read.Project, options);
+    if (!loaded.Ok()) return "load: " + loaded.Name;
+    return "";
+  }
+
+  static fs::path root_;
+};
+
+fs::path ProjectFileTest::root_;
+
+TEST_F(ProjectFileTest, DemoProjectLoadsAndSavesTheSameText) {
+  const std::string original = Text(Demo());
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  ProjectSession session;
+  ASSERT_EQ(Load(map, session, Demo()), "");
+  ASSERT_EQ(map.LayerCount(), 3);
+
+  // Styles, fonts, join, columns, labels, the ramp selection: all back on the map.
+  EXPECT_EQ(map.Layer(1).Geo->Store.DefThick, 1);
+  EXPECT_EQ(map.LabelFonts[1].Size, 9);
+  EXPECT_TRUE(map.LabelFonts[1].Bold);
+  EXPECT_EQ(map.Layer(0).JoinOk, 1);
+  EXPECT_GE(map.Layer(0).Dbf->GetFieldNum("OBEC"), 0);
+  EXPECT_NE(map.Layer(0).Dbf->setGridList[1].find("|"), std::string::npos);
+  EXPECT_EQ(map.ShowLabels, 1);
+  EXPECT_EQ(map.Layer(1).Geo->Store.GetLabel(0), "Hlavn\xED");
+  ASSERT_EQ(map.ActiveSelection.size(), 4u);
+  ASSERT_EQ(session.Selections.size(), 1u);
+  EXPECT_EQ(session.SelectionName, session.Selections[0].Name);
+  // The ramp coloured the parcels: the smallest and the largest differ.
+  std::set<Color> fills;
+  for (int32_t i = 0; i < map.Layer(0).GetObjectCount(); ++i)
+    fills.insert(map.Layer(0).GetFillColor(i));
+  EXPECT_GT(fills.size(), 10u);
+
+  const fs::path again = root_ / "again.hgf";
+  ASSERT_TRUE(WriteProjectFile(CaptureProject(map, session), again.string()).Ok());
+  EXPECT_EQ(Text(again.string()), original);
+
+  // The events project is the same text with the events line before the applet line.
+  const fs::path events = root_ / "again.HGE";
+  ASSERT_TRUE(WriteProjectFile(CaptureProject(map, session), events.string()).Ok());
+  std::string withEvents = Text(events.string());
+  const size_t applet = original.rfind("^*~A#");
+  ASSERT_NE(applet, std::string::npos);
+  const std::string eventsLine = withEvents.substr(applet, withEvents.size() - original.size());
+  EXPECT_EQ(eventsLine.substr(0, 3), "~^E");
+  EXPECT_EQ(withEvents.erase(applet, eventsLine.size()), original);
+
+  // Reading the events project keeps its events line, and writing it gives it back.
+  const ProjectReadResult read = ReadProjectFile(events.string());
+  ASSERT_TRUE(read.Ok()) << read.Reason;
+  EXPECT_EQ(read.Project.EventsLine + "\r\n", eventsLine);
+  EXPECT_EQ(WriteProject(read.Project, true), Text(events.string()));
+}
+
+TEST_F(ProjectFileTest, ValueSurvivesWritingAndReading) {
+  ProjectFile p;
+  p.CodePage = 3;
+  p.HasImage = true;
+  p.ImageFile = "/maps/ortho.jpg";
+  p.ImgMinX = -745000.25;
+  p.ImgMinY = -1040000;
+  p.ImgMaxX = -744000;
+  p.ImgMaxY = -1039000.5;
+  ProjectLayer l;
+  l.LineColor = 0x0000FF;
+  l.FillColor = kNoColor;
+  l.Thick = 0;
+  l.Switched = 1;
+  l.StyleIndex = 3;
+  l.SymbolSize = 12;
+  l.LayerFile = "/maps/roads.shp";
+  l.Lines = {"Roads", "Main", "Side"};
+  l.HasTable = true;
+  l.LabelField = "NAME";
+  l.TableFile = "/maps/roads.dbf";
+  l.LabelFont = {"DejaVu Sans", 11, 12, 0x00FF00};
+  l.Columns = {"NAME|Name|1|", "ID|ID|0|"};
+  l.Joins = {"/maps/owners.dbf|OWNER|OWNER"};
+  l.HasRowAction = true;
+  l.RowAction = {"firefox", "/docs/", "NAME", ".html"};
+  p.Layers = {l, ProjectLayer{}};
+  p.Layers[1].LayerFile = "/maps/wells.tvo";
+  p.MapLabels = {{"Oak street", 0, 4, 12.5, -3.25}};
+  p.CurrentSelection = {"noName", {"0#0#NAME#C#=#Oak#--#-1#-1# # # #0#"}, {}};
+  p.AppletLine = DefaultAppletLine();
+  for (bool events : {false, true}) {
+    const std::string text = WriteProject(p, events);
+    const ProjectReadResult read = ReadProject(text);
+    ASSERT_TRUE(read.Ok()) << read.Reason;
+    ProjectFile expected = p;
+    if (events) expected.EventsLine = read.Project.EventsLine;
+    EXPECT_EQ(read.Project, expected);
+    EXPECT_EQ(WriteProject(read.Project, events), text);
+  }
+}
+
+TEST_F(ProjectFileTest, EventsLineFromTheMonitorSettings) {
+  EventsLineValues v;
+  v.Placements = {{0, 1, 1, 316, 112}, {1, 1, 122, 600, 800}};
+  v.EventFile = "event.mon";
+  // One file; an empty event directory gives "##", written "# #".
+  EXPECT_EQ(FormatEventsLine(v), "~^E1#1#0#100#1#0#1#1#316#112#1#1#122#600#800# #event.mon#");
+  v.SingleFile = false;
+  v.FileCount = "1_2";
+  v.RunProcess = true;
+  v.MaxRows = "-5";
+  v.EventDir = "/ev";
+  v.Placements.resize(1);
+  EXPECT_EQ(FormatEventsLine(v), "~^En#12#1#100#0#0#1#1#316#112#/ev#event.mon#");
+}
+
+TEST_F(ProjectFileTest, DecimalCommasReadAsPoints) {
+  const std::string text =
+      "1#1#100#100#1#6#/x/pic.jpg#1,5#2,25#10,5#20#\r\n"
+      "Tervio(LMB)#0:0:0#-1:-1:-1#0#0#10#/x/a.shp##0#0#0#Arial#8#0#0:0:0#noGrid##noJoin##\r\n"
+      "Tervio(LME)#\r\n"
+      "Elm#0#2#3,75#-4,5###\r\n"
+      "0#noName#noSel~#noLab##\r\n"
+      "^*~A#\r\n";
+  const ProjectReadResult read = ReadProject(text);
+  ASSERT_TRUE(read.Ok()) << read.Reason;
+  EXPECT_DOUBLE_EQ(read.Project.ImgMinX, 1.5);
+  EXPECT_DOUBLE_EQ(read.Project.ImgMinY, 2.25);
+  ASSERT_EQ(read.Project.MapLabels.size(), 1u);
+  EXPECT_DOUBLE_EQ(read.Project.MapLabels[0].X, 3.75);
+  EXPECT_DOUBLE_EQ(read.Project.MapLabels[0].Y, -4.5);
+}
+
+TEST_F(ProjectFileTest, MovedProjectFindsItsFilesInTheDataDirectories) {
+  // The project as if written on another machine: every path in a directory that is not here.
+  std::string text = Text(Demo());
+  const std::string here = root_.string() + "/Data/";
+  for (size_t at; (at = text.find(here)) != std::string::npos;)
+    text.replace(at, here.size(), "C:\\gis\\elsewhere\\");
+  const fs::path moved = root_ / "moved";
+  fs::create_directories(moved);
+  Write(moved / "lipova.hgf", text);
+
+  TgF settings;
+  const auto options = [&] {
+    ProjectLoadOptions o = Options();
+    o.Resolve = [&](int32_t kind, const std::string& path) {
+      return settings.ResolveDataFile(kind, path);
+    };
+    return o;
+  };
+  struct Case {
+    const char* what;
+    std::string savedVector, dataVector, savedTable, dataTable;
+  };
+  const std::string vector = (root_ / "Data/Vector/").string();
+  const std::string table = (root_ / "Data/Table/").string();
+  for (const Case& c :
+       {Case{"configured directories", vector, "/nowhere/", table, "/nowhere/"},
+        Case{"program's data directories", "/nowhere/", vector, "/nowhere/", table}}) {
+    SCOPED_TRACE(c.what);
+    settings.SavedVectorDir = c.savedVector;
+    settings.DataVectorDir = c.dataVector;
+    settings.SavedTableDir = c.savedTable;
+    settings.DataTableDir = c.dataTable;
+    LayerList map;
+    map.SetWindowSize(800, 600);
+    ProjectSession session;
+    ASSERT_EQ(Load(map, session, (moved / "lipova.hgf").string(), options()), "");
+    ASSERT_EQ(map.LayerCount(), 3);
+    EXPECT_EQ(fs::path(map.Layer(0).FileName), fs::path(vector) / "parcely.shp");
+    // The joined table was found too.
+    EXPECT_EQ(map.Layer(0).JoinOk, 1);
+  }
+
+  // Without the data directories the first layer is missing: its name is the message.
+  settings.SavedVectorDir = settings.DataVectorDir = "/nowhere/";
+  LayerList map;
+  ProjectSession session;
+  EXPECT_EQ(Load(map, session, (moved / "lipova.hgf").string(), options()),
+            "load: C:\\gis\\elsewhere\\Vector/parcely.shp");
+  EXPECT_EQ(map.LayerCount(), 0);
+}
+
+TEST_F(ProjectFileTest, DamagedProjectsFailAndLeaveTheMapAsItWas) {
+  const std::string good = Text(Demo());
+  const auto lines = [&] {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = good.find("\r\n", start)) != std::string::npos; start = end + 2)
+      out.push_back(good.substr(start, end - start));
+    return out;
+  }();
+  const auto join = [](const std::vector<std::string>& ls) {
+    std::string t;
+    for (const std::string& l : ls) t += l + "\r\n";
+    return t;
+  };
+  auto with = [&](size_t line, const std::string& text) {
+    auto ls = lines;
+    ls[line] = text;
+    return join(ls);
+  };
+  auto header = lines[0];
+  struct Case {
+    const char* what;
+    std::string text;
+    ProjectReadFault fault;  // None: reads, but the load fails
+  };
+  std::string countZero = header;
+  countZero.replace(countZero.find("#3#"), 3, "#0#");
+  std::string countHigh = header;
+  countHigh.replace(countHigh.find("#3#"), 3, "#9#");
+  std::string badNumber = lines[1];
+  badNumber.replace(badNumber.find("#0#10#"), 6, "#x#10#");
+  const std::string missingFile =
+      with(2, lines[2].substr(0, lines[2].find("/ulice")) + "/gone.shp" +
+                  lines[2].substr(lines[2].find(".shp") + 4));
+  const fs::path junk = root_ / "junk.shp";
+  Write(junk, std::string(200, 'x'));
+  std::string junkLayer = lines[3];
+  const size_t h0 = junkLayer.find(root_.string());
+  junkLayer.replace(h0, junkLayer.find(".shp") + 4 - h0, junk.string());
+  const std::vector<Case> cases = {
+      {"one line", lines[0] + "\r\n", ProjectReadFault::Empty},
+      {"layer count 0", with(0, countZero), ProjectReadFault::BadLayers},
+      {"wrongLayer line", with(2, "wrongLayer#"), ProjectReadFault::BadLayers},
+      {"missing layer marker", with(1, "Tervio(XXX)" + lines[1].substr(11)),
+       ProjectReadFault::BadLayers},
+      {"missing end marker", with(4, "nothing"), ProjectReadFault::BadLayers},
+      {"layer line with too few fields", with(1, lines[1].substr(0, 60)),
+       ProjectReadFault::Damaged},
+      {"cut off after the layers", join({lines[0], lines[1], lines[2], lines[3]}),
+       ProjectReadFault::Damaged},
+      {"more layers than lines", with(0, countHigh), ProjectReadFault::Damaged},
+      {"style index not a number", with(1, badNumber), ProjectReadFault::Damaged},
+      {"selection count too high", with(6, "7" + lines[6].substr(1)), ProjectReadFault::Damaged},
+      {"selection count not a number", with(6, "x" + lines[6].substr(1)),
+       ProjectReadFault::Damaged},
+      {"header not numbers", with(0, "a#b#c#d#e#f#"), ProjectReadFault::Damaged},
+      {"missing layer file", missingFile, ProjectReadFault::None},
+      {"layer file that is no shape file", with(3, junkLayer), ProjectReadFault::None},
+  };
+  ASSERT_NE(lines[4].find("Tervio(LME)"), std::string::npos);
+
+  // A map with one layer that must survive every failed load.
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  ASSERT_EQ(map.OpenLayerFile((root_ / "Data/Vector/hydranty.shp").string()), 1);
+  ProjectSession session;
+  session.Titles = "kept##";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = root_ / "damaged.hgf";
+    Write(path, c.text);
+    const std::string result = Load(map, session, path.string());
+    const ProjectReadResult read = ReadProjectFile(path.string());
+    EXPECT_EQ(read.Fault, c.fault) << read.Reason;
+    EXPECT_FALSE(result.empty());
+    EXPECT_EQ(map.LayerCount(), 1);
+    EXPECT_EQ(fs::path(map.Layer(0).FileName).filename(), "hydranty.shp");
+    EXPECT_EQ(session.Titles, "kept##");
+  }
+}
+
+TEST_F(ProjectFileTest, HiddenLayerIsSavedSoThatTheProjectOpensAgain) {
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  ProjectSession session;
+  ASSERT_EQ(Load(map, session, Demo()), "");
+  map.Layer(2).Shown = 0;  // hidden in the legend
+  const fs::path path = root_ / "hidden.hgf";
+  ASSERT_TRUE(WriteProjectFile(CaptureProject(map, session), path.string()).Ok());
+  EXPECT_EQ(Text(path.string()).find("wrongLayer"), std::string::npos);
+  LayerList again;
+  ASSERT_EQ(Load(again, session, path.string()), "");
+  EXPECT_EQ(again.LayerCount(), 3);
+}
+
+TEST_F(ProjectFileTest, MissingJoinTableIsSkipped) {
+  std::string text = Text(Demo());
+  const size_t at = text.find("vlastnici.dbf|");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 9, "nikdo_nic");
+  const fs::path path = root_ / "nojoin.hgf";
+  Write(path, text);
+  LayerList map;
+  ProjectSession session;
+  ASSERT_EQ(Load(map, session, path.string()), "");
+  EXPECT_EQ(map.LayerCount(), 3);
+  EXPECT_EQ(map.Layer(0).JoinOk, 0);
+}
+
+TEST_F(ProjectFileTest, SaveThatFailsKeepsTheOldFile) {
+  const fs::path dir = root_ / "locked";
+  fs::create_directories(dir);
+  const fs::path path = dir / "p.hgf";
+  Write(path, "old");
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  ProjectFile p;
+  p.Layers.resize(1);
+  p.Layers[0].LayerFile = "/x/a.shp";
+  const Error e = WriteProjectFile(p, path.string());
+  fs::permissions(dir, fs::perms::owner_all);
+  if (::geteuid() != 0) {  // root writes anyway
+    EXPECT_TRUE(e.Failed());
+    EXPECT_EQ(Text(path.string()), "old");
+  }
+  // A file name with the field separator cannot be stored.
+  p.Layers[0].LayerFile = "/x/a#b.shp";
+  EXPECT_TRUE(WriteProjectFile(p, (root_ / "q.hgf").string()).Failed());
+  EXPECT_FALSE(fs::exists(root_ / "q.hgf"));
+}
+
+}  // namespace
+}  // namespace tervio
