@@ -300,6 +300,21 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "Č.:|Soubor nenalezen:|Otevírání projektů není v této verzi k dispozici."},  // 182
     {"Places:|Directories:", "Místa:|Adresáře:"},                                 // 183
     {"Log:|Progress", "Protokol:|Průběh"},                                        // 184
+    {"Czech language| CP program - database (source) |Database (target) - for conversion "
+     "|Source file:|Converted file:|Choose|Convert|Conversion finished.|Conversion error "
+     "!!!|Choose the file to convert|All files|Converting",
+     "Český jazyk| CP program - databáze (zdroj) |Databáze (cíl) - pro konverzi |Zdrojový "
+     "soubor:|Cílový soubor:|Vyber|Proveď|Konverze ukončena.|Chyba konverze !!!|Vyberte soubor "
+     "ke konverzi|Všechny soubory|Konverze"},  // 185
+    {"default (sorted IBM)|Czech Windows page 1250|Czech Windows 3.1 CE|Czech "
+     "Kamenický|Latin 1 encoding|Latin 2 encoding|ECMA ANSI encoding|ANSI - Czech only by "
+     "the generator|IBM - without any diacritics|Sem - IBM without any graphics|Mac encoding",
+     "implicitní (setříděno IBM)|čeština Windows page 1250|čeština Windows 3.1 CE|čeština "
+     "Kamenických|kodování Latin 1|kodování Latin 2|kodování ECMA ansi|Ansi - česky jen dle "
+     "generátoru|Ibm  - bez vsech hacku a carek|Sem - ibm bez jakekoliv grafiky|kodovaní pro "
+     "macI"},  // 186
+    {"GIS viewer|Version:|The applet export is not available in this version.",
+     "Prohlížeč GIS|Verze:|Export appletu není v této verzi k dispozici."},  // 187
 }};
 
 using T = CaptionTarget;
@@ -455,8 +470,8 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TPropr", "CBIni", 126, 0),
     Cap("TPropr", "GBHelp", 130, 0),
     Cap("TPropr", "LF1", 131, 0),
-    Cap("TPropr", "LF2", 131, 1),
-    Cap("TPropr", "LF3", 131, 2),
+    Cap("TPropr", "LF2", 131, 2),  // program 2 runs on Ctrl+F1
+    Cap("TPropr", "LF3", 131, 1),  // program 3 runs on Shift+F1
     Cap("TPropr", "LProgram", 53, 0),
     Cap("TPropr", "LParameter", 54, 0),
     Cap("TPropr", "LE1", 143, 0),
@@ -493,6 +508,43 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TPropr", "ProjectMissingText", 156, 4),
     Msg("TPropr", "AppletViewerCaptions", 161, -1),
     Msg("TPropr", "AppletProjectCaptions", 162, -1),
+    Cap("TPropr", "TSCzech", 185, 0),
+    Cap("TPropr", "RadioGroup1", 185, 1),
+    Cap("TPropr", "RadioGroup2", 185, 2),
+    Cap("TPropr", "LSource", 185, 3),
+    Cap("TPropr", "LDest", 185, 4),
+    Cap("TPropr", "Button1", 185, 5),
+    Cap("TPropr", "Button2", 185, 6),
+    Msg("TPropr", "ConvertDone", 185, 7),
+    Msg("TPropr", "ConvertError", 185, 8),
+    Msg("TPropr", "ChooseSourceTitle", 185, 9),
+    Msg("TPropr", "AllFiles", 185, 10),
+    Msg("TPropr", "Converting", 185, 11),
+    Item("TPropr", "RadioGroup1", 0, 186, 0),
+    Item("TPropr", "RadioGroup1", 1, 186, 1),
+    Item("TPropr", "RadioGroup1", 2, 186, 2),
+    Item("TPropr", "RadioGroup1", 3, 186, 3),
+    Item("TPropr", "RadioGroup1", 4, 186, 4),
+    Item("TPropr", "RadioGroup1", 5, 186, 5),
+    Item("TPropr", "RadioGroup1", 6, 186, 6),
+    Item("TPropr", "RadioGroup1", 7, 186, 7),
+    Item("TPropr", "RadioGroup1", 8, 186, 8),
+    Item("TPropr", "RadioGroup1", 9, 186, 9),
+    Item("TPropr", "RadioGroup1", 10, 186, 10),
+    Item("TPropr", "RadioGroup2", 0, 186, 1),
+    Item("TPropr", "RadioGroup2", 1, 186, 2),
+    Item("TPropr", "RadioGroup2", 2, 186, 3),
+    Item("TPropr", "RadioGroup2", 3, 186, 4),
+    Item("TPropr", "RadioGroup2", 4, 186, 5),
+    Item("TPropr", "RadioGroup2", 5, 186, 6),
+    Item("TPropr", "RadioGroup2", 6, 186, 7),
+    Item("TPropr", "RadioGroup2", 7, 186, 8),
+    Item("TPropr", "RadioGroup2", 8, 186, 9),
+    Item("TPropr", "RadioGroup2", 9, 186, 10),
+    Cap("TPropr", "LKind", 187, 0),
+    Msg("TPropr", "VersionLabel", 187, 1),
+    Cap("TPropr", "LExportNote", 187, 2),
+    Hint("TPropr", "E1", 131, 4),
 
     // Project list.
     Title("TProjectLst", 49, 0, "List of geoProjects"),
