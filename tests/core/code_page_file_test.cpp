@@ -36,6 +36,20 @@ TEST_F(CodePageFileTest, DbaseFileConvertedInPlaceKeepsItsHeaderAndBinaryFields)
   EXPECT_EQ(std::filesystem::directory_iterator(dir_)->path(), path);  // no temporary left
 }
 
+TEST_F(CodePageFileTest, BinaryFieldsKeptAcrossBlocks) {
+  // 20,000 records of 12 bytes: the records cross the read blocks at odd places.
+  const std::vector<std::vector<std::string>> rows(20000, {"\xe8\xe8\xe8", "\xe8\xe8\xe8\xe8"});
+  const std::string dbf = testing::MakeDbf({{"NAME", 'C', 7}, {"ID", 'I', 4}}, rows);
+  const std::string path = Write("big.dbf", dbf);
+  ASSERT_TRUE(ConvertCodePageFile(path, path, 1, 4).Ok());
+  const std::string out = ReadBytes(path);
+  ASSERT_EQ(out.size(), dbf.size());
+  const size_t start = 32 + 2 * 32 + 1;
+  for (size_t r = 0; r < rows.size(); ++r)
+    ASSERT_EQ(out.substr(start + r * 12, 12), " \x9f\x9f\x9f    \xe8\xe8\xe8\xe8") << r;
+  EXPECT_EQ(out.back(), '\x1A');
+}
+
 TEST_F(CodePageFileTest, HeaderLongerThanItsDescriptorsIsKept) {
   // A table that keeps 16 more header bytes after the terminator (its length field says so).
   std::string dbf = testing::MakeDbf({{"NAME", 'C', 2}}, {{"\xe8\xe8"}});

@@ -313,8 +313,8 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "Kamenických|kodování Latin 1|kodování Latin 2|kodování ECMA ansi|Ansi - česky jen dle "
      "generátoru|Ibm  - bez vsech hacku a carek|Sem - ibm bez jakekoliv grafiky|kodovaní pro "
      "macI"},  // 186
-    {"GIS viewer|Version:|The applet export is not available in this version.",
-     "Prohlížeč GIS|Verze:|Export appletu není v této verzi k dispozici."},  // 187
+    {"GIS viewer|The applet export is not available in this version.",
+     "Prohlížeč GIS|Export appletu není v této verzi k dispozici."},  // 187
 }};
 
 using T = CaptionTarget;
@@ -542,8 +542,7 @@ constexpr CaptionBinding kBindings[] = {
     Item("TPropr", "RadioGroup2", 8, 186, 9),
     Item("TPropr", "RadioGroup2", 9, 186, 10),
     Cap("TPropr", "LKind", 187, 0),
-    Msg("TPropr", "VersionLabel", 187, 1),
-    Cap("TPropr", "LExportNote", 187, 2),
+    Cap("TPropr", "LExportNote", 187, 1),
     Hint("TPropr", "E1", 131, 4),
 
     // Project list.

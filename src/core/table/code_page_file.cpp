@@ -27,10 +27,10 @@ bool IsBinaryField(char type) {
 
 // Where the records of a dBase file lie and which of their bytes are text.
 struct DbfLayout {
-  uint64_t headerEnd = 0;      // bytes copied unchanged
-  uint64_t recordsStart = 0;   // first record
-  uint64_t recordsEnd = 0;     // end of the last record (0: no record mask)
-  std::vector<bool> textByte;  // per byte of a record: convert it
+  uint64_t headerEnd = 0;         // bytes copied unchanged
+  uint64_t recordsStart = 0;      // first record
+  uint64_t recordsEnd = 0;        // end of the last record (0: no record mask)
+  std::vector<uint8_t> textByte;  // per byte of a record: 1 to convert it
 };
 
 uint32_t U16(const char* b) {
@@ -48,7 +48,7 @@ Error CopyDbfHeader(std::ifstream& in, AtomicFile& out, uint64_t fileSize, DbfLa
   char header[32];
   if (!in.read(header, 32)) return damaged;
   std::string bytes(header, 32);
-  std::vector<bool> textByte = {true};  // the deletion flag
+  std::vector<uint8_t> textByte = {1};  // the deletion flag
   uint64_t fieldBytes = 1;
   for (;;) {
     char d[32];
@@ -57,7 +57,7 @@ Error CopyDbfHeader(std::ifstream& in, AtomicFile& out, uint64_t fileSize, DbfLa
     if (!in.read(d + 1, 31)) return damaged;
     bytes.append(d, 32);
     const uint32_t length = static_cast<uint8_t>(d[16]);
-    textByte.insert(textByte.end(), length, !IsBinaryField(d[11]));
+    textByte.insert(textByte.end(), length, IsBinaryField(d[11]) ? 0 : 1);
     fieldBytes += length;
   }
   bytes.push_back('\x0D');
@@ -86,17 +86,29 @@ Error CopyDbfHeader(std::ifstream& in, AtomicFile& out, uint64_t fileSize, DbfLa
   return {};
 }
 
-// Converts `count` bytes that start at file offset `offset`.
+void ConvertRange(char* bytes, size_t from, size_t to, const CodePageByteMap& map) {
+  for (size_t i = from; i < to; ++i)
+    bytes[i] = static_cast<char>(map[static_cast<uint8_t>(bytes[i])]);
+}
+
+// Converts `count` bytes that start at file offset `offset`: in the records only the bytes
+// of text fields, elsewhere every byte.
 void ConvertBlock(char* bytes, size_t count, uint64_t offset, const DbfLayout& layout,
                   const CodePageByteMap& map) {
   const size_t recordLength = layout.textByte.size();
-  for (size_t i = 0; i < count; ++i) {
-    const uint64_t at = offset + i;
-    if (recordLength > 0 && at >= layout.recordsStart && at < layout.recordsEnd &&
-        !layout.textByte[(at - layout.recordsStart) % recordLength])
-      continue;
-    bytes[i] = static_cast<char>(map[static_cast<uint8_t>(bytes[i])]);
+  const uint64_t end = offset + count;
+  const uint64_t first = std::clamp(layout.recordsStart, offset, end);
+  const uint64_t last = recordLength == 0 ? first : std::clamp(layout.recordsEnd, first, end);
+  ConvertRange(bytes, 0, first - offset, map);
+  if (last > first) {
+    size_t column = (first - layout.recordsStart) % recordLength;
+    for (size_t i = first - offset; i < last - offset; ++i) {
+      if (layout.textByte[column])
+        bytes[i] = static_cast<char>(map[static_cast<uint8_t>(bytes[i])]);
+      if (++column == recordLength) column = 0;
+    }
   }
+  ConvertRange(bytes, last - offset, count, map);
 }
 
 }  // namespace

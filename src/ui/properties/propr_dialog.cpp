@@ -328,7 +328,7 @@ void TPropr::ApplyCaptions() {
   };
   items(SourceButtons, "RadioGroup1");
   items(TargetButtons, "RadioGroup2");
-  aboutVersion_->setText(ToQ(Text("VersionLabel") + " " + app_.Settings.VersionText));
+  aboutVersion_->setText(ToQ(app_.Settings.VersionText));
 }
 
 }  // namespace tervio
