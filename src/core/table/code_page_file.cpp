@@ -120,6 +120,7 @@ bool IsDbaseFileName(const std::string& path) {
 Error ConvertCodePageFile(const std::string& source, const std::string& dest, int32_t fromRow,
                           int32_t toRow, const ConvertProgress& progress) {
   if (fromRow == kDefaultCodePageRow) toRow = kDefaultCodePageRow;
+  if (source.empty()) return Error::Fail("no source file");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(source, ec))
     return Error::Fail("cannot read " + source + ": no such file");
