@@ -20,9 +20,9 @@ constexpr size_t kBlockSize = 65536;
 
 // Field types whose bytes are binary numbers (or ASCII digits that conversion never
 // changes): integer, currency, date-time, double, memo/general/picture block numbers,
-// time stamp, autoincrement, double (dBase 7), null flags, varbinary.
+// time stamp, autoincrement, double (dBase 7), null flags, varbinary, blob.
 bool IsBinaryField(char type) {
-  return std::string_view("IYTBGMP@+O0Q").find(type) != std::string_view::npos;
+  return std::string_view("IYTBGMP@+O0QW").find(type) != std::string_view::npos;
 }
 
 // Where the records of a dBase file lie and which of their bytes are text.
