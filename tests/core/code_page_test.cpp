@@ -1,18 +1,14 @@
-// Czech code pages: the byte table, byte and string conversion, and file conversion.
+// Czech code pages: the byte table, byte and string conversion.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/text/code_page.h"
-#include "dbf_builder.h"
 
 namespace tervio {
 namespace {
-
-using testing::ReadBytes;
 
 // The 44 Czech and Slovak letters in the order of the table positions 0..43.
 const char* const kLetters = "ČüéďäĎŤčěĚĹÍľĺÄÁÉžŽôöÓůÚýÖÜŠĽÝŘťáíóúňŇŮÔšřŕŔ";
@@ -75,48 +71,6 @@ TEST(CodePageConvert, Bytes) {
     EXPECT_EQ(ConvertString(ConvertString(cp1250, 1, row), row, 1), cp1250) << row;
   EXPECT_EQ(ConvertString("Plze\xf2 \xe8", 1, 4), "Plze\xe5 \x9f");
   EXPECT_EQ(ConvertString("", 1, 4), "");
-}
-
-class CodePageFileTest : public testing::TempDirTest {};
-
-TEST_F(CodePageFileTest, DbaseFileConvertedInPlaceKeepsItsHeader) {
-  std::string dbf = testing::MakeDbf({{"NAME", 'C', 6}}, {{"\xe8\xe8\xe8"}, {"abc"}});
-  // Header and descriptor bytes that look like letters stay as they are.
-  dbf[20] = static_cast<char>(0xE8);
-  dbf[32 + 20] = static_cast<char>(0xE8);
-  const std::string path = Write("t.dbf", dbf);
-  const size_t headerSize = 32 + 32 + 1 + 1;  // header, descriptor, terminator, flag
-  ASSERT_TRUE(ConvertCodePageFile(path, path, 1, 4));
-  const std::string out = ReadBytes(path);
-  ASSERT_EQ(out.size(), dbf.size());
-  EXPECT_EQ(out.substr(0, headerSize), dbf.substr(0, headerSize));
-  EXPECT_EQ(out.substr(headerSize, 3), "\x9f\x9f\x9f");
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-}
-
-TEST_F(CodePageFileTest, OtherFilesAndTheDefaultRow) {
-  const std::string text = "\xe8\xe1 x\r\n";
-  const std::string src = Write("a.txt", text);
-  ASSERT_TRUE(ConvertCodePageFile(src, Path("b.txt"), 1, 6));
-  EXPECT_EQ(ReadBytes(Path("b.txt")), "ca x\r\n");
-  // The default source row copies byte for byte, whatever the target.
-  ASSERT_TRUE(ConvertCodePageFile(src, Path("c.txt"), 6, 4));
-  EXPECT_EQ(ReadBytes(Path("c.txt")), text);
-  // A large file crosses the block boundary.
-  std::string big(20000, '\xe8');
-  ASSERT_TRUE(ConvertCodePageFile(Write("big.txt", big), Path("big2.txt"), 1, 4));
-  EXPECT_EQ(ReadBytes(Path("big2.txt")), std::string(20000, '\x9f'));
-}
-
-TEST_F(CodePageFileTest, FailuresLeaveTheTargetAlone) {
-  const std::string target = Write("target.dbf", "old");
-  EXPECT_FALSE(ConvertCodePageFile(Path("missing.dbf"), target, 1, 4));
-  // A dBase file whose descriptors never end.
-  const std::string broken = Write("broken.dbf", std::string(32, '\0') + std::string(50, 'A'));
-  EXPECT_FALSE(ConvertCodePageFile(broken, target, 1, 4));
-  EXPECT_FALSE(ConvertCodePageFile(Write("s.txt", "x"), Path("no/such/dir/t.txt"), 1, 4));
-  EXPECT_EQ(ReadBytes(target), "old");
-  EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
 }
 
 }  // namespace

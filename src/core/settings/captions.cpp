@@ -312,6 +312,21 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "Chyba - čtení konfig. souboru:|v souboru projektu (soubor neexistuje):|Projekt obsahuje "
      "vrstvu událostí nebo importu:|Projekt nelze uložit:|Soubor projektu Tervio|Soubor "
      "událostí TervioMonitor|Nelze vytvořit nové adresáře:|...čekejte... načítá se "},  // 186
+    {"Czech language| CP program - database (source) |Database (target) - for conversion "
+     "|Source file:|Converted file:|Choose|Convert|Conversion finished.|Conversion error "
+     "!!!|Choose the file to convert|All files|Converting",
+     "Český jazyk| CP program - databáze (zdroj) |Databáze (cíl) - pro konverzi |Zdrojový "
+     "soubor:|Cílový soubor:|Vyber|Proveď|Konverze ukončena.|Chyba konverze !!!|Vyberte soubor "
+     "ke konverzi|Všechny soubory|Konverze"},  // 187
+    {"default (sorted IBM)|Czech Windows page 1250|Czech Windows 3.1 CE|Czech "
+     "Kamenický|Latin 1 encoding|Latin 2 encoding|ECMA ANSI encoding|ANSI - Czech only by "
+     "the generator|IBM - without any diacritics|Sem - IBM without any graphics|Mac encoding",
+     "implicitní (setříděno IBM)|čeština Windows page 1250|čeština Windows 3.1 CE|čeština "
+     "Kamenických|kodování Latin 1|kodování Latin 2|kodování ECMA ansi|Ansi - česky jen dle "
+     "generátoru|Ibm  - bez vsech hacku a carek|Sem - ibm bez jakekoliv grafiky|kodovaní pro "
+     "macI"},  // 188
+    {"GIS viewer|The applet export is not available in this version.",
+     "Prohlížeč GIS|Export appletu není v této verzi k dispozici."},  // 189
 }};
 
 using T = CaptionTarget;
@@ -467,8 +482,8 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TPropr", "CBIni", 126, 0),
     Cap("TPropr", "GBHelp", 130, 0),
     Cap("TPropr", "LF1", 131, 0),
-    Cap("TPropr", "LF2", 131, 1),
-    Cap("TPropr", "LF3", 131, 2),
+    Cap("TPropr", "LF2", 131, 2),  // program 2 runs on Ctrl+F1
+    Cap("TPropr", "LF3", 131, 1),  // program 3 runs on Shift+F1
     Cap("TPropr", "LProgram", 53, 0),
     Cap("TPropr", "LParameter", 54, 0),
     Cap("TPropr", "LE1", 143, 0),
@@ -505,6 +520,42 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TPropr", "ProjectMissingText", 156, 4),
     Msg("TPropr", "AppletViewerCaptions", 161, -1),
     Msg("TPropr", "AppletProjectCaptions", 162, -1),
+    Cap("TPropr", "TSCzech", 187, 0),
+    Cap("TPropr", "RadioGroup1", 187, 1),
+    Cap("TPropr", "RadioGroup2", 187, 2),
+    Cap("TPropr", "LSource", 187, 3),
+    Cap("TPropr", "LDest", 187, 4),
+    Cap("TPropr", "Button1", 187, 5),
+    Cap("TPropr", "Button2", 187, 6),
+    Msg("TPropr", "ConvertDone", 187, 7),
+    Msg("TPropr", "ConvertError", 187, 8),
+    Msg("TPropr", "ChooseSourceTitle", 187, 9),
+    Msg("TPropr", "AllFiles", 187, 10),
+    Msg("TPropr", "Converting", 187, 11),
+    Item("TPropr", "RadioGroup1", 0, 188, 0),
+    Item("TPropr", "RadioGroup1", 1, 188, 1),
+    Item("TPropr", "RadioGroup1", 2, 188, 2),
+    Item("TPropr", "RadioGroup1", 3, 188, 3),
+    Item("TPropr", "RadioGroup1", 4, 188, 4),
+    Item("TPropr", "RadioGroup1", 5, 188, 5),
+    Item("TPropr", "RadioGroup1", 6, 188, 6),
+    Item("TPropr", "RadioGroup1", 7, 188, 7),
+    Item("TPropr", "RadioGroup1", 8, 188, 8),
+    Item("TPropr", "RadioGroup1", 9, 188, 9),
+    Item("TPropr", "RadioGroup1", 10, 188, 10),
+    Item("TPropr", "RadioGroup2", 0, 188, 1),
+    Item("TPropr", "RadioGroup2", 1, 188, 2),
+    Item("TPropr", "RadioGroup2", 2, 188, 3),
+    Item("TPropr", "RadioGroup2", 3, 188, 4),
+    Item("TPropr", "RadioGroup2", 4, 188, 5),
+    Item("TPropr", "RadioGroup2", 5, 188, 6),
+    Item("TPropr", "RadioGroup2", 6, 188, 7),
+    Item("TPropr", "RadioGroup2", 7, 188, 8),
+    Item("TPropr", "RadioGroup2", 8, 188, 9),
+    Item("TPropr", "RadioGroup2", 9, 188, 10),
+    Cap("TPropr", "LKind", 189, 0),
+    Cap("TPropr", "LExportNote", 189, 1),
+    Hint("TPropr", "E1", 131, 4),
 
     // Project list.
     Title("TProjectLst", 49, 0, "List of geoProjects"),

@@ -2,9 +2,6 @@
 #include "core/text/code_page.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace tervio {
@@ -58,15 +55,17 @@ bool ValidRow(int32_t row) {
   return row >= 0 && row < kCodePageRows;
 }
 
-// Byte maps for every pair of rows, built once: map[b] is ConvertByte(b, from, to).
-using ByteMap = std::array<uint8_t, 256>;
+}  // namespace
 
-const ByteMap& MapFor(int32_t fromRow, int32_t toRow) {
-  static const std::vector<ByteMap> maps = [] {
-    std::vector<ByteMap> all(kCodePageRows * kCodePageRows);
+// Byte maps for every pair of rows, built once; the last one is the identity, for rows
+// outside the table.
+const CodePageByteMap& ByteMapFor(int32_t fromRow, int32_t toRow) {
+  static const std::vector<CodePageByteMap> maps = [] {
+    std::vector<CodePageByteMap> all(kCodePageRows * kCodePageRows + 1);
+    for (int32_t b = 0; b < 256; ++b) all.back()[b] = static_cast<uint8_t>(b);
     for (int32_t from = 0; from < kCodePageRows; ++from) {
       for (int32_t to = 0; to < kCodePageRows; ++to) {
-        ByteMap& map = all[from * kCodePageRows + to];
+        CodePageByteMap& map = all[from * kCodePageRows + to];
         for (int32_t b = 0; b < 256; ++b) map[b] = static_cast<uint8_t>(b);
         const auto& src = kCodePageTable[from];
         for (int32_t b = 128; b < 256; ++b) {
@@ -77,47 +76,9 @@ const ByteMap& MapFor(int32_t fromRow, int32_t toRow) {
     }
     return all;
   }();
+  if (!ValidRow(fromRow) || !ValidRow(toRow)) return maps.back();
   return maps[fromRow * kCodePageRows + toRow];
 }
-
-bool EndsWithDbf(const std::string& name) {
-  std::string ext = std::filesystem::path(name).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".dbf";
-}
-
-// Copies the dBase header (file header, field descriptors, terminator and the first
-// record's deletion flag) unchanged. False when the descriptors are cut off.
-bool CopyDbfHeader(std::ifstream& in, std::ofstream& out, uint64_t fileSize) {
-  char block[32];
-  if (!in.read(block, 32)) return false;
-  out.write(block, 32);
-  const uint64_t headerLength =
-      static_cast<uint8_t>(block[8]) | (static_cast<uint64_t>(static_cast<uint8_t>(block[9])) << 8);
-  uint64_t pos = 32;
-  for (;;) {
-    if (!in.read(block, 1)) return false;
-    if (static_cast<uint8_t>(block[0]) == 0x0D) break;
-    if (!in.read(block + 1, 31)) return false;
-    out.write(block, 32);
-    pos += 32;
-  }
-  out.write(block, 1);
-  pos += 1;
-  // Tables whose header length announces more header bytes (after the terminator)
-  // keep those bytes too; the first record's deletion flag follows.
-  uint64_t dataStart = (headerLength >= pos && headerLength <= fileSize) ? headerLength : pos;
-  uint64_t copyEnd = std::min(fileSize, dataStart + 1);
-  std::vector<char> rest(copyEnd - pos);
-  if (!rest.empty()) {
-    if (!in.read(rest.data(), static_cast<std::streamsize>(rest.size()))) return false;
-    out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
-  }
-  return true;
-}
-
-}  // namespace
 
 int32_t SourceEntryRow(int32_t entry) {
   return entry >= 0 && entry < kCodePageRows ? kEntryRows[entry] : kDefaultCodePageRow;
@@ -128,15 +89,14 @@ int32_t TargetEntryRow(int32_t entry) {
 }
 
 uint8_t ConvertByte(uint8_t byte, int32_t fromRow, int32_t toRow) {
-  if (byte < 128 || !ValidRow(fromRow) || !ValidRow(toRow)) return byte;
-  return MapFor(fromRow, toRow)[byte];
+  return ByteMapFor(fromRow, toRow)[byte];
 }
 
 namespace {
 
 void ConvertInPlace(char* bytes, size_t count, int32_t fromRow, int32_t toRow) {
   if (!ValidRow(fromRow) || !ValidRow(toRow) || fromRow == toRow) return;
-  const ByteMap& map = MapFor(fromRow, toRow);
+  const CodePageByteMap& map = ByteMapFor(fromRow, toRow);
   for (size_t i = 0; i < count; ++i)
     bytes[i] = static_cast<char>(map[static_cast<uint8_t>(bytes[i])]);
 }
@@ -147,40 +107,6 @@ std::string ConvertString(std::string_view text, int32_t fromRow, int32_t toRow)
   std::string out(text);
   ConvertInPlace(out.data(), out.size(), fromRow, toRow);
   return out;
-}
-
-bool ConvertCodePageFile(const std::string& source, const std::string& dest, int32_t fromRow,
-                         int32_t toRow) {
-  if (fromRow == kDefaultCodePageRow) toRow = kDefaultCodePageRow;
-  std::error_code ec;
-  const auto fileSize = std::filesystem::file_size(source, ec);
-  if (ec) return false;
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return false;
-  const std::string tmp = dest + ".tmp";
-  bool ok = true;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    if (EndsWithDbf(source)) ok = CopyDbfHeader(in, out, fileSize);
-    std::vector<char> block(8192);
-    while (ok) {
-      in.read(block.data(), static_cast<std::streamsize>(block.size()));
-      const std::streamsize got = in.gcount();
-      if (got <= 0) break;
-      ConvertInPlace(block.data(), static_cast<size_t>(got), fromRow, toRow);
-      out.write(block.data(), got);
-    }
-    if (in.bad()) ok = false;
-    out.flush();
-    if (!out) ok = false;
-  }
-  if (ok) {
-    std::filesystem::rename(tmp, dest, ec);
-    ok = !ec;
-  }
-  if (!ok) std::filesystem::remove(tmp, ec);
-  return ok;
 }
 
 }  // namespace tervio

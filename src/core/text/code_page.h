@@ -1,5 +1,5 @@
 // Czech code pages: the byte table that maps the characters of eleven 8-bit encodings
-// onto each other, and the conversion of strings and whole files between them.
+// onto each other, and the conversion of bytes and strings between them.
 #pragma once
 
 #include <array>
@@ -33,14 +33,8 @@ int32_t TargetEntryRow(int32_t entry);
 // leave the byte unchanged.
 uint8_t ConvertByte(uint8_t byte, int32_t fromRow, int32_t toRow);
 std::string ConvertString(std::string_view text, int32_t fromRow, int32_t toRow);
-
-// Converts the file `source` into `dest` (which may be the same file). A ".dbf" source
-// keeps its header and field descriptors unchanged; every later byte is converted.
-// When fromRow is the default row the file is copied unchanged. The result is written
-// to a temporary file beside `dest` and renamed over it at the end, so a failure never
-// leaves a half-written target. Returns false when the source cannot be read, the
-// dBase header is damaged, or the target cannot be written.
-bool ConvertCodePageFile(const std::string& source, const std::string& dest, int32_t fromRow,
-                         int32_t toRow);
+// The whole map of a pair of rows: map[b] is ConvertByte(b, fromRow, toRow).
+using CodePageByteMap = std::array<uint8_t, 256>;
+const CodePageByteMap& ByteMapFor(int32_t fromRow, int32_t toRow);
 
 }  // namespace tervio

@@ -23,6 +23,7 @@
 #include "ui/map/map_output.h"
 #include "ui/map/view_map.h"
 #include "ui/project/project_commands.h"
+#include "ui/properties/propr_dialog.h"
 
 namespace tervio {
 
@@ -132,6 +133,11 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
   connect(EnglishMM, &QAction::triggered, this, [this] { LanguageChosen(0); });
   connect(CzechMM, &QAction::triggered, this, [this] { LanguageChosen(1); });
   connect(DefaultMM, &QAction::triggered, this, [this] { DefaultCaptionsChosen(); });
+  // Both open the properties dialog on its "About program..." page.
+  for (QAction* a : {PropertiesMM, AboutMM})
+    connect(a, &QAction::triggered, this, [this] {
+      if (auto* dialog = app_.FindWindow<TPropr>()) dialog->Open(TPropr::AboutPage);
+    });
   connect(HelpF1MM, &QAction::triggered, this, [this] { HelpChosen(1); });
   connect(HelpCtrlF1MM, &QAction::triggered, this, [this] { HelpChosen(2); });
   connect(HelpShiftF1MM, &QAction::triggered, this, [this] { HelpChosen(3); });
@@ -249,8 +255,8 @@ void TAction::UpdateMenuState() {
   ExportMM->setEnabled(any);
   Openhpf->setEnabled(true);
   Savehpf->setEnabled(any);
-  // ASCII layers and the properties dialog come with their own parts of the program.
-  for (QAction* a : {ImportAsciiMM, ExportAsciiMM, PropertiesMM, AboutMM}) a->setEnabled(false);
+  // ASCII layers come with their own part of the program.
+  for (QAction* a : {ImportAsciiMM, ExportAsciiMM}) a->setEnabled(false);
   const TgF& s = app_.Settings;
   EnglishMM->setChecked(s.LanguageIndex == 0);
   CzechMM->setChecked(s.LanguageIndex == 1);

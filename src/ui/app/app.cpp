@@ -12,8 +12,9 @@
 #include "ui/project/gauge.h"
 #include "ui/project/log_window.h"
 #include "ui/project/project_list.h"
-#include "ui/project/set_dir.h"
 #include "ui/project/project_window.h"
+#include "ui/project/set_dir.h"
+#include "ui/properties/propr_dialog.h"
 #include "ui/query/find_geo.h"
 #include "ui/query/select_geo.h"
 #include "ui/style/geo_legend.h"
@@ -61,6 +62,7 @@ void App::Create() {
   CreateWindow<TFGague>();
   CreateWindow<TFSetDir>();
   CreateWindow<TLogF>();
+  CreateWindow<TPropr>();
   Action->UpdateMenuState();
   ViewMap->UpdateButtons();
   // The project list, shown at the first activation when the settings file lists projects.
