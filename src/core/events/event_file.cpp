@@ -111,6 +111,8 @@ void ReadStatic(const IniFile& ini, EventFile& out) {
   s.Message = ini.ReadString(kStatic, "eMessage");
   s.EventCount = ini.ReadInteger(kStatic, "eventCount", 0);
   s.MoveAll = ini.ReadInteger(kStatic, "moveAll", 0);
+  // A load, a reset or a stop ends the file before its events.
+  if (!s.Load.empty() || s.ResetAll == "1" || s.Interval == 0) return;
   // Events are read up to the first one without a layer or object; the loop is bounded by
   // the keys really in the file, whatever eventCount claims.
   for (int32_t i = 1; i <= s.EventCount; ++i) {

@@ -23,8 +23,16 @@ bool SavedStyles::Save(LayerList& map, int32_t layer, int32_t object) {
     if (!slot.InUse && free < 0) free = s;
   }
   if (free < 0) return false;
-  slots_[static_cast<size_t>(free)] = {
-      1, layer, object, r->StyleIndex, r->SymbolSize, r->Thick, r->LineColor, r->FillColor};
+  SavedStyle& slot = slots_[static_cast<size_t>(free)];
+  slot.InUse = 1;
+  slot.Layer = layer;
+  slot.Object = object;
+  slot.LayerId = &map.Layer(layer);
+  slot.StyleIndex = r->StyleIndex;
+  slot.SymbolSize = r->SymbolSize;
+  slot.Thick = r->Thick;
+  slot.LineColor = r->LineColor;
+  slot.FillColor = r->FillColor;
   if (free == used_) ++used_;
   if (used_ >= kFullAt) {
     ResetAll(map);
@@ -34,7 +42,8 @@ bool SavedStyles::Save(LayerList& map, int32_t layer, int32_t object) {
 }
 
 void SavedStyles::Restore(LayerList& map, SavedStyle& slot) {
-  if (TObjectRec* r = ObjectOf(map, slot.Layer, slot.Object)) {
+  TObjectRec* r = ObjectOf(map, slot.Layer, slot.Object);
+  if (r && &map.Layer(slot.Layer) == slot.LayerId) {
     r->StyleIndex = slot.StyleIndex;
     r->SymbolSize = slot.SymbolSize;
     r->Thick = slot.Thick;

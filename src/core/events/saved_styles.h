@@ -16,6 +16,9 @@ class LayerList;
 struct SavedStyle {
   uint8_t InUse = 0;
   int32_t Layer = 0, Object = 0;
+  // The layer the style was saved from: a slot whose layer index now names another layer
+  // (layers were removed or reordered) is dropped instead of restyling a stranger.
+  const void* LayerId = nullptr;
   int32_t StyleIndex = 0, SymbolSize = 0;
   uint8_t Thick = 0;
   Color LineColor = 0, FillColor = kNoColor;
