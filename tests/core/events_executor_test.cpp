@@ -84,9 +84,10 @@ TEST_F(EventsFixture, CommandsBuildLayersFromText) {
   EXPECT_LE(map.View.MapMinX, 0);
   EXPECT_GE(map.View.MapMaxX, 2000);
 
-  // Commands that do nothing: an unknown type, a layer not made from text, empty
-  // coordinates, a record that does not exist, a negative show field.
-  Run("[Dynamic]\ncreateLayer=x|area|l|1|2|\naddObject=shp|l|1|2|\naddObject=pts|l| | \n"
+  // Commands that do nothing: an unknown type, an infinite coordinate, a layer not made
+  // from text, empty coordinates, a record that does not exist, a negative show field.
+  Run("[Dynamic]\ncreateLayer=x|area|l|1|2|\ncreateLayer=y|point|l|inf|2|\naddObject=shp|l|1|2|"
+      "\naddObject=pts|l| | \n"
       "modifyObject=pts|7|l|1|2|\nsetLayerFont=pts|-1|red|20|3|\n");
   EXPECT_EQ(map.LayerCount(), 3);
   EXPECT_EQ(map.Layer(2).GetObjectCount(), 1);

@@ -1,6 +1,7 @@
 #include "core/events/event_executor.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "core/base/numbers.h"
 #include "core/base/text.h"
@@ -25,6 +26,19 @@ struct CommandText {
   bool Ok = false;
 };
 
+// False when a coordinate reads as infinite or not-a-number ("inf", "nan", "1e999"): such
+// an object could not be placed, drawn or fitted.
+bool FiniteCoordinates(std::string_view rest) {
+  while (!rest.empty()) {
+    const size_t bar = rest.find('|');
+    double v = 0;
+    if (ParseTextNumber(rest.substr(0, bar), v) && !std::isfinite(v)) return false;
+    if (bar == std::string_view::npos) break;
+    rest.remove_prefix(bar + 1);
+  }
+  return true;
+}
+
 CommandText SplitCommand(const std::string& value, size_t fieldCount) {
   CommandText out;
   std::string_view v(value);
@@ -37,7 +51,7 @@ CommandText SplitCommand(const std::string& value, size_t fieldCount) {
   }
   out.Rest = std::string(v);
   const std::string_view rest = Trim(out.Rest);
-  out.Ok = !rest.empty() && rest != "|" && rest != "||";
+  out.Ok = !rest.empty() && rest != "|" && rest != "||" && FiniteCoordinates(rest);
   return out;
 }
 

@@ -300,6 +300,9 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "Č.:|Soubor nenalezen:|Otevírání projektů není v této verzi k dispozici."},  // 182
     {"Places:|Directories:", "Místa:|Adresáře:"},                                 // 183
     {"Log:|Progress", "Protokol:|Průběh"},                                        // 184
+    // The event list.
+    {"Save List|Text files|The list could not be saved:",
+     "Uložit seznam|Textové soubory|Seznam se nepodařilo uložit:"},  // 185
 }};
 
 using T = CaptionTarget;
@@ -705,6 +708,9 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TListEv", "BitBtn1", 140, 0),
     Cap("TListEv", "BitBtn2", 140, 1),
     Cap("TListEv", "LMaxLines", 141, 0),
+    Msg("TListEv", "SaveTitle", 185, 0),
+    Msg("TListEv", "TextFiles", 185, 1),
+    Msg("TListEv", "SaveFailed", 185, 2),
     Title("TPrnForm", 55, 0),
     Cap("TPrnForm", "LTitle", 56, 0),
     Cap("TPrnForm", "SBFont", 169, 0),

@@ -18,7 +18,7 @@
 
 namespace tervio {
 
-constexpr int kCaptionCount = 185;
+constexpr int kCaptionCount = 186;
 constexpr int kFirstLanguage = 0;   // English
 constexpr int kSecondLanguage = 1;  // Czech
 
