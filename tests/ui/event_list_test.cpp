@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +39,29 @@ TEST_F(EventListTest, BoundedListClearAndSave) {
   w.BitBtn1->click();
   EXPECT_TRUE(w.List().Lines().empty());
   EXPECT_TRUE(w.Memo1->toPlainText().isEmpty());
+}
+
+// Both languages name every control; with TERVIO_SHOTS set the window is saved as a PNG in
+// that directory for each.
+TEST_F(EventListTest, CaptionsInBothLanguages) {
+  Start();
+  TListEv& w = *app->FindWindow<TListEv>();
+  w.resize(420, 260);
+  w.show();
+  w.ShowFileName("3event.mon");
+  for (const char* line : {"[2026-12-13 04:30:00]", "car 12 at  1.50000000000000E+0003",
+                           "Not found:/data/events/4event.mon"})
+    w.AddLine(line);
+  const char* shots = std::getenv("TERVIO_SHOTS");
+  for (int language : {0, 1}) {
+    app->Settings.LanguageIndex = language;
+    app->ApplyCaptions();
+    QApplication::processEvents();
+    EXPECT_EQ(w.BitBtn1->text(), language == 0 ? "Clear List" : "Smazat seznam");
+    EXPECT_EQ(w.LMaxLines->text(), language == 0 ? "Max.Lines:" : QString("Max. řádků:"));
+    if (shots)
+      w.grab().save(QString(shots) + (language == 0 ? "/event-list-en.png" : "/event-list-cs.png"));
+  }
 }
 
 }  // namespace
