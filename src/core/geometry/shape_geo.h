@@ -83,6 +83,8 @@ class TShapeGeo {
   uint8_t JoinOk = 0, JoinDone = 0;
   uint8_t Loaded = 0, Shown = 0;
   uint8_t OutlineMode = 0, Flag2 = 0, Flag3 = 0;
+  // Created from text (event commands, ASCII import): event commands find it by name.
+  uint8_t FromText = 0;
   std::string LabelField;
   std::string LayerName;
   std::string FileName;

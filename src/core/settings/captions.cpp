@@ -327,6 +327,9 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "macI"},  // 188
     {"GIS viewer|The applet export is not available in this version.",
      "Prohlížeč GIS|Export appletu není v této verzi k dispozici."},  // 189
+    // The event list.
+    {"Save List|Text files|The list could not be saved:",
+     "Uložit seznam|Textové soubory|Seznam se nepodařilo uložit:"},  // 190
 }};
 
 using T = CaptionTarget;
@@ -777,6 +780,9 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TListEv", "BitBtn1", 140, 0),
     Cap("TListEv", "BitBtn2", 140, 1),
     Cap("TListEv", "LMaxLines", 141, 0),
+    Msg("TListEv", "SaveTitle", 190, 0),
+    Msg("TListEv", "TextFiles", 190, 1),
+    Msg("TListEv", "SaveFailed", 190, 2),
     Title("TPrnForm", 55, 0),
     Cap("TPrnForm", "LTitle", 56, 0),
     Cap("TPrnForm", "SBFont", 169, 0),

@@ -6,6 +6,7 @@
 #include "ui/app/action_window.h"
 #include "ui/app/caption_apply.h"
 #include "ui/app/tool_window.h"
+#include "ui/events/event_list.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/image_dialog.h"
 #include "ui/map/view_map.h"
@@ -63,6 +64,7 @@ void App::Create() {
   CreateWindow<TFSetDir>();
   CreateWindow<TLogF>();
   CreateWindow<TPropr>();
+  CreateWindow<TListEv>();
   Action->UpdateMenuState();
   ViewMap->UpdateButtons();
   // The project list, shown at the first activation when the settings file lists projects.

@@ -1,0 +1,95 @@
+// An event file read into a value: the commands of its [Dynamic] section in file order, the
+// settings of its [Static] section and its numbered events. Reading never fails: whatever
+// the bytes (an empty file, a file cut off while its writer rewrites it, binary garbage),
+// missing or unreadable keys take their defaults and Problems says what looked wrong.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/geo_types.h"
+
+namespace tervio {
+
+// Commands of the [Dynamic] section, in the numbering the command executor uses.
+enum class EventCommandKind : int32_t {
+  CreateLayer = 0,
+  AddObject = 1,
+  ModifyObject = 2,
+  SetLayerFont = 3
+};
+
+struct EventCommand {
+  EventCommandKind Kind;
+  std::string Value;  // the text after "=", up to a further "=", trimmed
+};
+
+// One numbered event of the [Static] section.
+struct EventRecord {
+  int32_t Layer = -1, Object = -1;
+  int32_t ObjectType = -1;  // new style index; -1 keeps it
+  int32_t ObjectSize = -1;  // new symbol size; only 5..25 is taken
+  bool RangeColor = false;
+  Color FillColor = kNoColor;
+  Color BeginColor = kNoColor, EndColor = kNoColor;
+  double MinValue = 0, MaxValue = 0, Value = 0;
+  Color OutLineColor = kNoColor;
+  int32_t DblOutLine = -1;  // 1 thick, 0 thin, other: kept
+  bool Centre = false, CentreZoom = false, Blink = false, Reset = false, Beep = false;
+  int32_t Hide = -1;  // 1 hide, 0 show, other: kept
+  std::string Message;
+  std::string LabelSet;
+  std::string MoveX, MoveY;  // trimmed and lower-cased; eMoveXY already split into them
+};
+
+struct EventStatic {
+  std::string Load;
+  std::string ResetAll;  // trimmed
+  int32_t Loop = -1;
+  int32_t Interval = -1;
+  bool Refresh = true;
+  int32_t ResetMap = 0;
+  std::string SaveMetafile;
+  std::string LoadJpgFile;
+  std::string Message;
+  int32_t EventCount = 0;
+  int32_t MoveAll = 0;
+  // Events 1 .. n, up to the first one without a layer or object (which ends the file).
+  std::vector<EventRecord> Events;
+  // An event up to eventCount had no layer or object: processing stops after the events
+  // read and the map is not saved.
+  bool EventsCut = false;
+};
+
+struct EventFile {
+  bool DynamicPresent = false;         // [Dynamic] holds at least one command with a value
+  std::vector<EventCommand> Commands;  // in file order, up to the first other key
+  EventStatic Static;
+  bool StaticPresent = false;
+  // Readable notes on what looked wrong (empty file, no [Static] section, cut-off events);
+  // the monitor puts them into the event list.
+  std::vector<std::string> Problems;
+};
+
+// Event files are small; a larger file is taken as damaged.
+constexpr size_t kMaxEventFileBytes = size_t{4} << 20;
+
+// Reads an event file's text.
+EventFile ParseEventFile(std::string_view text);
+
+// Reads a colour of an event: a colour name, an index 0..15 or "R:G:B"; an empty or
+// unreadable text is no colour.
+Color EventColor(std::string_view text);
+
+// A real number in the event list's scientific form, 23 characters wide: a blank or "-",
+// one digit, ".", fourteen digits, "E", the exponent's sign and four digits
+// (" 1.50000000000000E+0003").
+std::string ScientificText(double value);
+
+// The message with every "~x" replaced by x (or, when it has no "~x", every "~X"), and the
+// same for "~y" / "~Y", each written by ScientificText.
+std::string ReplaceCoordinates(std::string_view message, double x, double y);
+
+}  // namespace tervio

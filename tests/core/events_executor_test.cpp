@@ -1,0 +1,267 @@
+#include "core/events/event_executor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/events/map_metafile.h"
+#include "core/map/layer_list.h"
+#include "core/platform/clock.h"
+
+namespace tervio {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the executor asks of the program around it.
+struct RecordingHost : EventHost {
+  std::vector<std::string> Lines, Calls;
+  std::vector<std::string> Saved;
+  void AddListLine(const std::string& line) override { Lines.push_back(line); }
+  void DrawObject(int32_t l, int32_t o) override { Log("draw", l, o); }
+  void Blink(int32_t l, int32_t o) override { Log("blink", l, o); }
+  void Beep() override { Calls.push_back("beep"); }
+  bool SaveMetafile(const std::string& path, std::string&) override {
+    Saved.push_back(path);
+    return true;
+  }
+  void LoadProject(const std::string& path) override { Calls.push_back("load " + path); }
+  void StopTimer() override { Calls.push_back("stop"); }
+  void StartTimer() override { Calls.push_back("start"); }
+  void StopMonitor() override { Calls.push_back("monitor off"); }
+  void SetIntervalSeconds(int32_t s) override { Calls.push_back("interval " + std::to_string(s)); }
+  Font LabelFont() override { return Font{"Sans", 9, true, false, false, false, 0x00FF00}; }
+  DateTime Now() override {
+    DateTime t;
+    t.Year = 2002, t.Month = 3, t.Day = 15, t.Hour = 14, t.Minute = 30;
+    return t;
+  }
+  void Log(const char* what, int32_t l, int32_t o) {
+    Calls.push_back(std::string(what) + " " + std::to_string(l) + "," + std::to_string(o));
+  }
+};
+
+// A map of layers made by event commands: 0 "pts" (points at 1000,50 and 2000,60), 1 "area"
+// (a 10 x 10 square), and 2 "shp", a layer that did not come from text.
+struct EventsFixture : ::testing::Test {
+  LayerList map;
+  RecordingHost host;
+  EventExecutor exec{map, host};
+
+  void SetUp() override {
+    map.SetWindowSize(400, 300);
+    Run("[Dynamic]\n"
+        "createLayer=pts|point|p0|1000|50|\n"
+        "addObject=PTS |p1|2000|60,5|\n"
+        "createLayer=area|Poly|a0|0|0|10|0|10|10|0|10|\n");
+    auto shp = std::make_unique<TShapeGeo>("shp", LayerStyle{});
+    ASSERT_TRUE(shp->AddObjectFromText("5|5|", kGeoPoint));
+    map.AppendLayer(std::move(shp));
+    host.Lines.clear();
+    host.Calls.clear();
+  }
+  void Run(const std::string& text) { exec.Run(ParseEventFile(text), "event.mon"); }
+  TObjectRec& Rec(int32_t l, int32_t o) { return map.Layer(l).Geo->Rec(o); }
+  Vertex At(int32_t l, int32_t o) { return map.Layer(l).Geo->Vertices(o)[0]; }
+};
+
+TEST_F(EventsFixture, CommandsBuildLayersFromText) {
+  ASSERT_EQ(map.LayerCount(), 3);
+  EXPECT_EQ(map.Busy, 0);  // the first layer made the empty map drawable
+  const TShapeGeo& pts = map.Layer(0);
+  EXPECT_EQ(pts.GeoType, kGeoPoint);
+  ASSERT_EQ(pts.GetObjectCount(), 2);
+  EXPECT_EQ(At(0, 1).Y, 60.5);  // "," read as the decimal separator
+  EXPECT_EQ(Rec(0, 1).StyleIndex, 33);
+  EXPECT_EQ(Rec(0, 1).FillColor, 0xFF0000);
+  EXPECT_EQ(Rec(0, 1).LineColor, 0x0000FF);
+  EXPECT_EQ(pts.Dbf->GetRecordCount(), 2);
+  EXPECT_EQ(map.LabelFonts[0].Name, "Sans");
+  EXPECT_EQ(map.Layer(1).GeoType, kGeoPolygon);  // "Poly" in any case
+  EXPECT_EQ(Rec(1, 0).StyleIndex, 1);
+  EXPECT_EQ(Rec(1, 0).FillColor, kNoColor);
+  EXPECT_LE(map.View.MapMinX, 0);
+  EXPECT_GE(map.View.MapMaxX, 2000);
+
+  // Commands that do nothing: an unknown type, an infinite coordinate, a layer not made
+  // from text, empty coordinates, a record that does not exist, a negative show field.
+  Run("[Dynamic]\ncreateLayer=x|area|l|1|2|\ncreateLayer=y|point|l|inf|2|\naddObject=shp|l|1|2|"
+      "\naddObject=pts|l| | \n"
+      "modifyObject=pts|7|l|1|2|\nsetLayerFont=pts|-1|red|20|3|\n");
+  EXPECT_EQ(map.LayerCount(), 3);
+  EXPECT_EQ(map.Layer(2).GetObjectCount(), 1);
+  EXPECT_EQ(pts.GetObjectCount(), 2);
+  EXPECT_EQ(map.LabelFonts[0].Size, 9);
+
+  Run("[Dynamic]\nmodifyObject=pts|1|l|7|8|#9|9|\nsetLayerFont=pts|1|red|20|3|\n");
+  EXPECT_EQ(At(0, 1).X, 7);
+  EXPECT_EQ(map.LabelFonts[0].Size, 20);
+  EXPECT_TRUE(map.LabelFonts[0].Bold && map.LabelFonts[0].Italic);
+  EXPECT_EQ(map.LabelFonts[0].Colour, 0x0000FF);
+}
+
+TEST_F(EventsFixture, EventsRestyleAndStopAtAMissingLayer) {
+  Run("[Static]\neventCount=3\nsaveMetafile=m.emf\n"
+      "eLayer1=0\neObject1=0\neRangeColor1=1\neBeginColor1=0\neEndColor1=1\n"
+      "eMinValue1=10\neMaxValue1=20\neValue1=5\neMessage1=low ~x\neObjectSize1=5\n"
+      "eLayer2=0\neObject2=1\neFillColor2=lime\neObjectSize2=30\neDblOutLine2=1\n"
+      "eOutLineColor2=0:0:128\neObjectType2=4\neHide2=1\neLabelSet2=car\n"
+      "eObject3=0\n");
+  // Event 1: value below the ramp, so only its message.
+  EXPECT_EQ(Rec(0, 0).SymbolSize, 10);
+  EXPECT_EQ(Rec(0, 0).FillColor, 0xFF0000);
+  ASSERT_EQ(host.Lines.size(), 3u);
+  EXPECT_EQ(host.Lines[0], "[2002-03-15 14:30:00]");
+  EXPECT_EQ(host.Lines[1], "low  1.00000000000000E+0003");
+  EXPECT_EQ(host.Lines[2], "Event file ends at event 3 of 3: event.mon");
+  // Event 2 applied in full; size 30 is not taken.
+  const TObjectRec& r = Rec(0, 1);
+  EXPECT_EQ(r.FillColor, 0x00FF00);
+  EXPECT_EQ(r.LineColor, 0x800000);
+  EXPECT_EQ(r.SymbolSize, 10);
+  EXPECT_EQ(r.Thick, 1);
+  EXPECT_EQ(r.StyleIndex, 4);
+  EXPECT_FALSE(map.Layer(0).IsVisible(1));
+  EXPECT_EQ(map.Layer(0).Geo->Store.GetLabel(1), "car");
+  EXPECT_EQ(map.ShowLabels, 1);
+  EXPECT_TRUE(host.Saved.empty());  // the missing third layer skipped the save
+
+  Run("[Static]\neventCount=1\neLayer1=1\neObject1=0\neRangeColor1=1\neBeginColor1=0:0:0\n"
+      "eEndColor1=200:100:0\neMinValue1=0\neMaxValue1=10\neValue1=10\neObjectSize1=5\n"
+      "saveMetafile=out/map[#yyyymmddhhnnss#].emf\n");
+  EXPECT_EQ(Rec(1, 0).FillColor, 0x0064C8);  // the end colour at the maximum
+  EXPECT_EQ(Rec(1, 0).StyleIndex, 0);        // the clear brush became solid to show the fill
+  EXPECT_EQ(Rec(1, 0).SymbolSize, 5);
+  EXPECT_EQ(host.Saved, std::vector<std::string>{"out/map20020315143000.emf"});
+}
+
+TEST_F(EventsFixture, MovesPointsAndShapes) {
+  Run("[Static]\neventCount=3\n"
+      "eLayer1=0\neObject1=0\neMoveX1=p10\neMoveY1=m0,5\n"
+      "eLayer2=0\neObject2=1\neMoveXY2=10|\n"
+      "eLayer3=1\neObject3=0\neMoveX3=10\neMoveY3=P2\n");
+  EXPECT_EQ(At(0, 0).X, 1010);
+  EXPECT_EQ(At(0, 0).Y, 49.5);
+  EXPECT_EQ(At(0, 1).X, 10);
+  EXPECT_EQ(At(0, 1).Y, 60.5);
+  const Bounds b = map.Layer(1).GetBounds(0);  // absolute x ignored, y shifted
+  EXPECT_EQ(b.MinX, 0);
+  EXPECT_EQ(b.MinY, 2);
+  EXPECT_EQ(b.MaxY, 12);
+
+  // moveAll shifts every object of every layer and refits the extent.
+  Run("[Static]\neventCount=1\nmoveAll=1\neLayer1=0\neObject1=99\neMoveX1=m100\neFillColor1=red\n");
+  EXPECT_EQ(At(2, 0).X, -95);
+  EXPECT_EQ(map.Layer(1).GetBounds(0).MinX, -100);
+  EXPECT_EQ(map.View.MapMinX, -100);
+  EXPECT_EQ(Rec(0, 0).FillColor, 0xFF0000);  // no style change with moveAll
+}
+
+TEST_F(EventsFixture, ResetRestoresTheStyleBeforeTheFirstEvent) {
+  Run("[Static]\neventCount=2\neLayer1=0\neObject1=0\neFillColor1=red\neObjectSize1=20\n"
+      "eLayer2=0\neObject2=0\neFillColor2=lime\neHide2=1\n");
+  EXPECT_EQ(exec.Styles.UsedCount(), 1);
+  Run("[Static]\neventCount=1\neLayer1=0\neObject1=0\neReset1=1\neFillColor1=aqua\n");
+  EXPECT_EQ(Rec(0, 0).FillColor, 0xFF0000);
+  EXPECT_EQ(Rec(0, 0).SymbolSize, 10);
+  EXPECT_FALSE(map.Layer(0).IsVisible(0));  // visibility is not part of the style
+
+  Run("[Static]\neventCount=1\neLayer1=1\neObject1=0\neFillColor1=red\n");
+  map.DeleteLayer(0);  // the saved slot of "area" now names the layer "shp"
+  Run("[Static]\nresetAll=1\neventCount=1\neLayer1=0\neObject1=0\neFillColor1=lime\n");
+  EXPECT_EQ(exec.Styles.UsedCount(), 0);
+  EXPECT_EQ(Rec(0, 0).FillColor, 0x0000FF);  // the events of this file did not run
+  EXPECT_EQ(Rec(1, 0).FillColor, 0xFF0000);  // "shp" did not take the style of "area"
+  EXPECT_EQ(host.Calls, (std::vector<std::string>{"stop", "start"}));
+}
+
+TEST_F(EventsFixture, FullStyleTableRestoresAll) {
+  for (int32_t i = 0; i < SavedStyles::kFullAt; ++i)
+    ASSERT_TRUE(exec.AddObject("pts|p|" + std::to_string(i) + "|1|"));
+  int reapplied = 0;
+  map.ReapplySelection = [&] { ++reapplied; };
+  EventStatic s;
+  EventRecord e;
+  e.Layer = 0;
+  e.FillColor = 0x00FF00;
+  for (e.Object = 0; e.Object < SavedStyles::kFullAt - 1; ++e.Object) exec.ProcessEvent(e, s);
+  EXPECT_EQ(exec.Styles.UsedCount(), SavedStyles::kFullAt - 1);
+  EXPECT_EQ(Rec(0, 0).FillColor, 0x00FF00);
+  exec.ProcessEvent(e, s);
+  EXPECT_EQ(exec.Styles.UsedCount(), 0);
+  EXPECT_EQ(Rec(0, 0).FillColor, 0xFF0000);
+  EXPECT_EQ(reapplied, 1);
+}
+
+TEST_F(EventsFixture, MonitorSettingsAndSuppression) {
+  exec.Suppress.Blink = true;
+  Run("[Static]\nloop=4\ninterval=7\nrefresh=0\neMessage=hello [#yyyy#]\neventCount=1\n"
+      "eLayer1=0\neObject1=0\neBeep1=1\neBlink1=1\neCentre1=1\n");
+  EXPECT_EQ(exec.EventFileCounter, 4);
+  EXPECT_EQ(host.Lines.front(), "hello [#yyyy#]");  // the list expands patterns itself
+  EXPECT_EQ(host.Calls, (std::vector<std::string>{"interval 7", "draw 0,0", "beep"}));
+
+  host.Calls.clear();
+  host.Lines.clear();
+  Run("[Static]\ninterval=0\neMessage=never\neventCount=1\neLayer1=0\neObject1=0\neBeep1=1\n");
+  EXPECT_EQ(host.Calls, std::vector<std::string>{"monitor off"});
+  EXPECT_TRUE(host.Lines.empty());
+
+  host.Calls.clear();
+  Run("[Static]\nload=C:\\nowhere\\missing.hgp\neventCount=1\n");
+  EXPECT_EQ(host.Lines, std::vector<std::string>{"Not found:C:\\nowhere\\missing.hgp"});
+  EXPECT_EQ(host.Calls, (std::vector<std::string>{"stop", "start"}));
+}
+
+// A file cut anywhere while its writer rewrites it runs without harm.
+TEST_F(EventsFixture, TruncatedFilesRunSafely) {
+  const std::string full =
+      "[Dynamic]\ncreateLayer=cars|line|c|1|2|3|4|\naddObject=cars|d|5|6|7,5|8|\n"
+      "[Static]\neventCount=2\neLayer1=3\neObject1=1\neFillColor1=red\neMoveX1=p1\n"
+      "eMessage1=~x\neLayer2=0\neObject2=0\neReset2=1\nsaveMetafile=a.wmf\n";
+  for (size_t n = 0; n <= full.size(); n += 3) {
+    LayerList m;
+    RecordingHost h;
+    EventExecutor e(m, h);
+    e.Run(ParseEventFile(std::string_view(full).substr(0, n)), "cut");
+    EXPECT_LE(m.LayerCount(), 1);
+    if (m.LayerCount() == 1) EXPECT_LE(m.Layer(0).GetObjectCount(), 2);
+  }
+}
+
+TEST(EventsFiles, ReadsFromDiskAndSavesMetafiles) {
+  const fs::path dir = fs::temp_directory_path() / "tervio_events_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    std::ofstream(dir / "1event.mon") << "[Dynamic]\r\ncreateLayer=a|line|x|0|0|100|50|\r\n"
+                                         "[Static]\r\neventCount=1\r\neLayer1=0\r\neObject1=0\r\n"
+                                         "eOutLineColor1=red\r\nsaveMetafile=map.emf\r\n";
+  }
+  LayerList map;
+  ManualClock clock;
+  struct Host : RecordingHost {
+    LayerList* Map;
+    Clock* Clk;
+    bool SaveMetafile(const std::string& path, std::string& error) override {
+      return SaveMapMetafile(*Map, *Clk, path, error);
+    }
+  } host;
+  host.Map = &map;
+  host.Clk = &clock;
+  EventExecutor exec(map, host);
+  exec.BaseDir = dir.string();
+  exec.RunFile((dir / "1event.mon").string());
+  ASSERT_EQ(map.LayerCount(), 1);
+  EXPECT_EQ(map.Layer(0).GetLineColor(0), 0x0000FF);
+  EXPECT_GT(fs::file_size(dir / "map.emf"), 100u);
+
+  exec.RunFile((dir / "none.mon").string());
+  ASSERT_FALSE(host.Lines.empty());
+  EXPECT_NE(host.Lines.back().find("Event file unreadable"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tervio
