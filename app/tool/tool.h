@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace tervio {
+class LayerList;
+}
+
 namespace tervio::tool {
 
 using Args = std::vector<std::string>;
@@ -15,6 +19,7 @@ int CmdConvert(const Args& args);
 int CmdRender(const Args& args);
 int CmdMakeDemo(const Args& args);
 int CmdPrintTable(const Args& args);
+int CmdEvents(const Args& args);
 
 int UsageError(const std::string& message);
 // Prints "tervio-tool: " and the reason why `path` failed to stderr, naming the path once:
@@ -22,6 +27,9 @@ int UsageError(const std::string& message);
 void FileError(const std::string& path, const std::string& reason);
 // Why `path` cannot be read as a file (missing, a directory, ...); empty when it is a file.
 std::string MissingFileReason(const std::string& path);
+// Opens a project file (.hgf, .hge) into `map` as the viewer does, looking for files that
+// moved in the data directories; false (with a message) when it does not open.
+bool OpenProjectIntoMap(LayerList& map, const std::string& path);
 std::string JsonString(const std::string& s);
 std::string JsonNumber(double v);
 

@@ -30,6 +30,10 @@ const char kUsage[] =
     "  print-table [--sort FIELD] [--title TEXT] -o OUT.pdf TABLE\n"
     "                                    print a table (.dbf, or a .shp or .tvo layer's\n"
     "                                    table) to PDF as the viewer prints it\n"
+    "  events [--ticks N] [--frames DIR] PROJECT\n"
+    "                                    run N ticks (default 1) of the event monitor on a\n"
+    "                                    project with its event settings; each tick's map\n"
+    "                                    is written to DIR as tick-0001.png ...\n"
     "  make-demo [DIR]                   write the demo town data into DIR (by default the\n"
     "                                    viewer's data folder)\n"
     "  --version                         print the version\n";
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
   if (cmd == "convert") return CmdConvert(args);
   if (cmd == "render") return CmdRender(args);
   if (cmd == "print-table") return CmdPrintTable(args);
+  if (cmd == "events") return CmdEvents(args);
   if (cmd == "make-demo") return CmdMakeDemo(args);
   return UsageError("unknown command \"" + cmd + "\"");
 }

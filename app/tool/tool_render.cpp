@@ -135,11 +135,13 @@ bool IsProjectName(const std::string& path) {
   return ext == ".hgf" || ext == ".hge";
 }
 
+}  // namespace
+
 // Opens a project as the viewer does. Files named in it that are not where it says are looked
 // for in the installation's data directories ($TERVIO_HOME/Data/...) and beside the project's
 // own directory (a project in Data/Project finds Data/Vector and Data/Table). False (with a
 // message) when it does not open.
-bool OpenProject(LayerList& map, const std::string& path) {
+bool OpenProjectIntoMap(LayerList& map, const std::string& path) {
   if (const std::string missing = MissingFileReason(path); !missing.empty()) {
     FileError(path, missing);
     return false;
@@ -178,6 +180,8 @@ bool OpenProject(LayerList& map, const std::string& path) {
   }
   return true;
 }
+
+namespace {
 
 // Labels every object of every layer from `field` and switches the label pass on. False when
 // no layer has that field.
@@ -243,7 +247,7 @@ int CmdRender(const Args& args) {
   map.ScreenH = o.Height;
   const bool project = std::any_of(o.Files.begin(), o.Files.end(), IsProjectName);
   if (project && o.Files.size() > 1) return UsageError("a project is drawn alone, without layers");
-  if (project ? !OpenProject(map, o.Files[0]) : !OpenLayers(map, o.Files)) return 1;
+  if (project ? !OpenProjectIntoMap(map, o.Files[0]) : !OpenLayers(map, o.Files)) return 1;
   if (auto error = StyleAndSelect(map, o)) return UsageError(*error);
   if (!o.LabelField.empty() && !LabelAll(map, o.LabelField)) return 1;
   map.FullMap(0);

@@ -48,11 +48,8 @@ TEST_F(Windows, RegistryFindsTheWindowsByTypeAndName) {
 
 TEST_F(Windows, ButtonTogglesItsWindowRedWhileShownGreyWhileHidden) {
   Start();
-  // A button whose window is not registered stays disabled.
-  EXPECT_FALSE(Main().ChBMonitor->isEnabled());
-
-  const std::pair<QPushButton*, const char*> cases[] = {{Main().CBMap, "TViewMap"},
-                                                        {Main().CBData, "TGeoDatabase"}};
+  const std::pair<QPushButton*, const char*> cases[] = {
+      {Main().CBMap, "TViewMap"}, {Main().CBData, "TGeoDatabase"}, {Main().ChBMonitor, "TFMon"}};
   for (const auto& [button, name] : cases) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(button->isEnabled());

@@ -7,6 +7,7 @@
 #include "ui/app/caption_apply.h"
 #include "ui/app/tool_window.h"
 #include "ui/events/event_list.h"
+#include "ui/events/monitor.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/image_dialog.h"
 #include "ui/map/view_map.h"
@@ -65,6 +66,7 @@ void App::Create() {
   CreateWindow<TLogF>();
   CreateWindow<TPropr>();
   CreateWindow<TListEv>();
+  CreateWindow<TFMon>();
   Action->UpdateMenuState();
   ViewMap->UpdateButtons();
   // The project list, shown at the first activation when the settings file lists projects.

@@ -1,0 +1,136 @@
+// tervio-tool events: opens a project and runs ticks of the event monitor against it with the
+// project's event settings, as the viewer's monitor does on its timer, without a display. The
+// event list lines go to standard output; with --frames each tick's map is written as a PNG.
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/events/monitor_cycle.h"
+#include "core/formats/project/project_file.h"
+#include "core/io/paths.h"
+#include "core/map/layer_list.h"
+#include "core/map/map_painter.h"
+#include "core/platform/clock.h"
+#include "render_output.h"
+#include "tool.h"
+
+namespace tervio::tool {
+
+namespace {
+
+constexpr int32_t kWidth = 800, kHeight = 600;
+constexpr int32_t kMaxTicks = 100000;
+
+// The event list on standard output; "interval=0" ends the run and a project named by an
+// event file is opened into the map.
+class ToolHost : public EventHost {
+ public:
+  explicit ToolHost(LayerList& map) : map_(map) {}
+  void AddListLine(const std::string& line) override { std::printf("%s\n", line.c_str()); }
+  void StopMonitor() override { Stopped = true; }
+  void LoadProject(const std::string& path) override {
+    if (!OpenProjectIntoMap(map_, path)) return;
+    map_.FullMap(0);
+  }
+  bool Stopped = false;
+
+ private:
+  LayerList& map_;
+};
+
+struct EventsOptions {
+  int32_t Ticks = 1;
+  std::string Frames, Project;
+};
+
+std::optional<std::string> ParseOptions(const Args& args, EventsOptions& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--ticks" || a == "--frames") {
+      if (i + 1 >= args.size()) return a + " needs a value";
+      const std::string& v = args[++i];
+      if (a == "--frames") {
+        o.Frames = v;
+        continue;
+      }
+      const auto r = std::from_chars(v.data(), v.data() + v.size(), o.Ticks);
+      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.Ticks < 1 || o.Ticks > kMaxTicks)
+        return "bad tick count \"" + v + "\" (1.." + std::to_string(kMaxTicks) + ")";
+    } else if (a.size() > 1 && a[0] == '-') {
+      return "unknown option " + a;
+    } else if (!o.Project.empty()) {
+      return std::string("events takes one project");
+    } else {
+      o.Project = a;
+    }
+  }
+  if (o.Project.empty()) return std::string("events needs a project file");
+  return std::nullopt;
+}
+
+// The events directory of the installation ($TERVIO_HOME/Data/Events/) or beside the
+// project's directory (Data/Project finds Data/Events).
+std::string DataEventsDir(const std::string& project) {
+  const char* home = std::getenv("TERVIO_HOME");
+  if (home && *home) return NativePath(std::string(home) + "/Data/Events/");
+  return DirectoryOf(NativePath(project)) + "../Events/";
+}
+
+}  // namespace
+
+int CmdEvents(const Args& args) {
+  EventsOptions o;
+  if (auto error = ParseOptions(args, o)) return UsageError(*error);
+  if (!o.Frames.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.Frames, ec);
+    if (ec) {
+      FileError(o.Frames, "cannot create the directory: " + ec.message());
+      return 1;
+    }
+  }
+  const auto drawing = o.Frames.empty() ? nullptr : StartDrawing();
+
+  LayerList map;
+  map.SetWindowSize(kWidth, kHeight);
+  map.ScreenW = kWidth;
+  map.ScreenH = kHeight;
+  if (!OpenProjectIntoMap(map, o.Project)) return 1;
+  map.FullMap(0);
+  const ProjectReadResult read = ReadProjectFile(o.Project);
+  MonitorSettings base;
+  base.DataEventsDir = DataEventsDir(o.Project);
+  int32_t interval = 3;
+  const MonitorSettings settings =
+      MonitorSettingsOfProject(read.Project.EventsLine, read.Project.AppletLine, base, interval);
+
+  ToolHost host(map);
+  MonitorCycle cycle(map, host);
+  cycle.Executor.SearchDirs = {DirectoryOf(NativePath(o.Project)), base.DataEventsDir};
+  ManualClock clock;
+  MapPainter painter(map, clock);
+  for (int32_t tick = 1; tick <= o.Ticks; ++tick) {
+    const TickResult result = cycle.Tick(settings);
+    if (result == TickResult::Ended) {
+      std::printf("The Events ended...\n");
+      break;
+    }
+    if (!o.Frames.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/tick-%04d.png", tick);
+      std::string error;
+      if (!WritePicture(
+              o.Frames + name, kWidth, kHeight, [&](Canvas& c) { painter.PaintMap(c); }, error)) {
+        std::fprintf(stderr, "tervio-tool: %s\n", error.c_str());
+        return 1;
+      }
+    }
+    if (host.Stopped) break;  // "interval=0" stops the monitor
+  }
+  return 0;
+}
+
+}  // namespace tervio::tool

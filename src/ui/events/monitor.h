@@ -1,0 +1,83 @@
+// The event monitor window "Monitor Event": polls event files with a timer and runs them
+// against the map (one file, or a numbered series), with "Run"/"Stop", the polling interval,
+// the "Disable" boxes, the event list and "Reset project".
+#pragma once
+
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/events/event_host.h"
+#include "core/events/monitor_cycle.h"
+#include "ui/app/tool_window.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tervio {
+
+class App;
+class TFMon;
+
+// What the events ask of the viewer: the event list, the map window's drawing, blinking and
+// beep, loading projects and the monitor's timer.
+class MonitorHost : public EventHost {
+ public:
+  MonitorHost(App& app, TFMon& monitor) : app_(app), monitor_(monitor) {}
+  void AddListLine(const std::string& line) override;
+  void DrawObject(int32_t layer, int32_t object) override;
+  void Blink(int32_t layer, int32_t object) override;
+  void Beep() override;
+  void LoadProject(const std::string& path) override;
+  void StopTimer() override;
+  void StartTimer() override;
+  void StopMonitor() override;
+  void SetIntervalSeconds(int32_t seconds) override;
+  Font LabelFont() override;
+
+ private:
+  App& app_;
+  TFMon& monitor_;
+};
+
+class TFMon : public ToolWindow {
+  Q_OBJECT
+ public:
+  explicit TFMon(App& app);
+
+  // Busy cleared, saved styles restored and emptied, boxes cleared, the interval from the
+  // settings, the series at file 0.
+  void Initialise();
+  void IntervalEdited();  // MaskEdit1 left: a positive number becomes the interval
+  void RunClicked();
+  void StopClicked();
+  void SuppressionChanged();
+  void ListClicked();
+  void ResetProjectClicked();
+  // One tick of the timer (ignored while a tick runs).
+  void Timer1Timer();
+  // Stops polling: the timer off, "Run" enabled and "Stop" disabled.
+  void Stop();
+
+  // The event settings of the current settings.
+  MonitorSettings CurrentSettings() const;
+
+  QLabel* LInterval;
+  QLineEdit* MaskEdit1;
+  QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+  QGroupBox *GBDisable, *GBEvent;
+  QCheckBox *B1, *B2, *B3, *B4, *B5;
+  QTimer Timer1;
+  MonitorHost Host;
+  MonitorCycle Cycle;
+
+ private:
+  void PaintRed(QWidget* w, bool red);
+};
+
+}  // namespace tervio

@@ -1,0 +1,29 @@
+# events: ticks of the event monitor on a project. A tick that restyles an object draws
+# another picture than one that does nothing; a numbered series of two files ends on the
+# third tick; interval=0 ends the run; bad arguments are usage errors.
+EV="$(mktemp -d)"
+"$TOOL" make-demo "$EV" >/dev/null
+P="$EV/Data/Project/lipova.hgf"
+mkdir -p "$EV/Data/Events"
+printf '[Static]\n' >"$EV/Data/Events/event.mon"
+check "events on a quiet file" 0 "$TOOL" events --frames "$EV/quiet" "$P"
+printf '[Static]\neventCount=1\neLayer1=0\neObject1=0\neFillColor1=red\neObjectSize1=40\n' >"$EV/Data/Events/event.mon"
+check "events restyling an object" 0 "$TOOL" events --ticks 2 --frames "$EV/red" "$P"
+if [[ -s "$EV/red/tick-0002.png" ]] && ! cmp -s "$EV/quiet/tick-0001.png" "$EV/red/tick-0001.png"; then
+  pass=$((pass+1)); else echo "FAIL events frames missing or unchanged"; fail=$((fail+1)); fi
+# A numbered series of two files (0event.mon, 1event.mon) without repeat.
+awk '/\^\*~A#/ { printf "~^En#2#0#100#0#0#1#1#316#112# #event.mon#\r\n" } { print }' "$P" >"$EV/Data/Project/series.hge"
+cp "$EV/Data/Events/event.mon" "$EV/Data/Events/0event.mon"
+printf '[Static]\neMessage=second\n' >"$EV/Data/Events/1event.mon"
+check "events on a numbered series" 0 "$TOOL" events --ticks 5 --frames "$EV/series" "$EV/Data/Project/series.hge"
+if grep -q '^second$' /tmp/tervio_tool_out.$$ && grep -q 'The Events ended' /tmp/tervio_tool_out.$$ &&
+   [[ -e "$EV/series/tick-0002.png" && ! -e "$EV/series/tick-0003.png" ]]; then
+  pass=$((pass+1)); else echo "FAIL events series did not end after two files"; fail=$((fail+1)); fi
+printf '[Static]\ninterval=0\n' >"$EV/Data/Events/event.mon"
+check "events stopped by interval 0" 0 "$TOOL" events --ticks 4 --frames "$EV/stop" "$P"
+if [[ -e "$EV/stop/tick-0001.png" && ! -e "$EV/stop/tick-0002.png" ]]; then pass=$((pass+1)); else
+  echo "FAIL interval=0 did not stop the run"; fail=$((fail+1)); fi
+check "events without a project" 2 "$TOOL" events
+check "events with a bad tick count" 2 "$TOOL" events --ticks 0 "$P"
+check "events on a missing project" 1 "$TOOL" events "$EV/none.hgf"
+rm -rf "$EV"

@@ -1,0 +1,156 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/map/layer_list.h"
+#include "ui/events/event_list.h"
+#include "ui/events/monitor.h"
+#include "viewer_fixture.h"
+
+namespace tervio::testing {
+namespace {
+
+constexpr Color kRed = 0x0000FF;  // colours are stored blue-green-red
+
+class Monitor : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    Start();
+    OpenLayer(TestData("columbus.shp"));
+    events = home / "ev";
+    fs::create_directories(events);
+    app->Settings.EventDir = events.string() + "/";
+    app->Settings.EventFileName = "event.mon";
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(events / name, std::ios::binary) << text;
+  }
+  // An event file painting object `object` of layer 0 in `colour`.
+  static std::string Paint(int object, const std::string& colour) {
+    return "[Static]\neventCount=1\neLayer1=0\neObject1=" + std::to_string(object) +
+           "\neFillColor1=" + colour + "\n";
+  }
+  Color Fill(int32_t object) { return Layers().Layer(0).Geo->Rec(object).FillColor; }
+  TFMon& Mon() { return *app->FindWindow<TFMon>(); }
+  std::string LastListLine() {
+    const auto& lines = app->FindWindow<TListEv>()->List().Lines();
+    return lines.empty() ? std::string() : lines.back();
+  }
+
+  fs::path events;
+};
+
+TEST_F(Monitor, SingleFileTickRestylesAndResetAllRestores) {
+  const Color before = Fill(0);
+  Write("event.mon", Paint(0, "red") + "interval=7\n");
+  TFMon& m = Mon();
+  m.BitBtn1->click();
+  EXPECT_TRUE(m.Timer1.isActive());
+  EXPECT_FALSE(m.BitBtn1->isEnabled());
+  m.Timer1Timer();
+  EXPECT_EQ(Fill(0), kRed);
+  EXPECT_EQ(m.Timer1.interval(), 7000);
+  EXPECT_EQ(m.MaskEdit1->text(), "7");
+  EXPECT_EQ(LastListLine().front(), '[');  // the time stamp of the processed file
+
+  // A tick arriving while another runs returns at once.
+  Write("event.mon", Paint(0, "lime"));
+  m.Cycle.Busy = true;
+  m.Timer1Timer();
+  EXPECT_EQ(Fill(0), kRed);
+  m.Cycle.Busy = false;
+  m.Timer1Timer();
+  EXPECT_EQ(Fill(0), 0x00FF00u);
+
+  // Initialise restores the style from before the first event.
+  m.Initialise();
+  EXPECT_EQ(Fill(0), before);
+  EXPECT_EQ(m.Cycle.Executor.Styles.UsedCount(), 0);
+
+  // interval=0 stops the monitor; "Run" starts it again.
+  Write("event.mon", "[Static]\ninterval=0\n");
+  m.Timer1Timer();
+  EXPECT_FALSE(m.Timer1.isActive());
+  EXPECT_TRUE(m.BitBtn1->isEnabled());
+  EXPECT_FALSE(m.BitBtn2->isEnabled());
+  m.BitBtn1->click();
+  EXPECT_TRUE(m.Timer1.isActive());
+  m.BitBtn2->click();
+}
+
+TEST_F(Monitor, NumberedFilesAdvanceAndEnd) {
+  app->Settings.EventSingleFile = false;
+  app->Settings.EventFileCount = 2;
+  Write("0event.mon", Paint(0, "red"));
+  Write("1event.mon", Paint(1, "lime"));
+  TFMon& m = Mon();
+  m.BitBtn1->click();
+  m.Timer1Timer();
+  EXPECT_EQ(Fill(0), kRed);
+  EXPECT_EQ(app->FindWindow<TListEv>()->windowTitle(), "0event.mon");
+  m.Timer1Timer();
+  EXPECT_EQ(Fill(1), 0x00FF00u);
+  const size_t messages = dialogs.Log.size();
+  m.Timer1Timer();  // number 2 is past the series
+  ASSERT_EQ(dialogs.Log.size(), messages + 1);
+  EXPECT_EQ(dialogs.Log.back().Text, "The Events ended...");
+  EXPECT_FALSE(m.Timer1.isActive());
+  EXPECT_TRUE(m.BitBtn1->isEnabled());
+
+  // With repeat the series wraps: 0, 1, 2 (missing: "Not found:"), 0 ...
+  app->Settings.EventRepeat = true;
+  m.Initialise();
+  int reapplied = 0;
+  Layers().ReapplySelection = [&reapplied] { ++reapplied; };
+  for (int k = 0; k < 3; ++k) m.Timer1Timer();
+  EXPECT_EQ(reapplied, 1);
+  EXPECT_EQ(m.Cycle.Executor.EventFileCounter, 0);
+  const auto& lines = app->FindWindow<TListEv>()->List().Lines();
+  bool notFound = false;
+  for (const std::string& line : lines)
+    notFound |= line == "Not found:" + (events / "2event.mon").string();
+  EXPECT_TRUE(notFound);
+  // "loop" sets the number of the next file.
+  Write("0event.mon", Paint(0, "red") + "loop=1\n");
+  m.Timer1Timer();
+  EXPECT_EQ(m.Cycle.Executor.EventFileCounter, 1);
+}
+
+TEST_F(Monitor, ChoosesTheFileOfTheSeries) {
+  MonitorSettings s;
+  s.EventDir = "C:\\\\ev\\\\";
+  s.SingleFile = false;
+  s.FileCount = 5;
+  int32_t counter = 3;
+  bool wrapped = false;
+  const EventFileChoice c = ChooseEventFile(s, counter, wrapped);
+  EXPECT_EQ(c.Path, "C:/ev/3event.mon");
+  EXPECT_FALSE(c.Found);
+  EXPECT_EQ(counter, 4);
+}
+
+TEST_F(Monitor, CaptionsInBothLanguages) {
+  TFMon& m = Mon();
+  m.show();
+  app->Settings.LanguageIndex = 1;
+  app->ApplyCaptions();
+  EXPECT_EQ(m.BitBtn1->text(), "Spustit");
+  EXPECT_EQ(m.B5->text().toStdString(), "Seznam událostí");
+  if (const char* dir = std::getenv("TERVIO_SHOTS")) {
+    for (int lang : {0, 1}) {
+      app->Settings.LanguageIndex = lang;
+      app->ApplyCaptions();
+      QApplication::processEvents();
+      m.grab().save(QString(dir) + (lang ? "/monitor_cs.png" : "/monitor_en.png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tervio::testing
+
+int main(int argc, char** argv) {
+  return tervio::testing::RunWindowTests(argc, argv);
+}
