@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/map/layer_list.h"
+#include "demo/demo_town.h"
 #include "ui/events/event_list.h"
 #include "ui/events/monitor.h"
 #include "viewer_fixture.h"
@@ -116,6 +117,40 @@ TEST_F(Monitor, NumberedFilesAdvanceAndEnd) {
   Write("0event.mon", Paint(0, "red") + "loop=1\n");
   m.Timer1Timer();
   EXPECT_EQ(m.Cycle.Executor.EventFileCounter, 1);
+}
+
+// An events project sets the event settings; "Reset project" stops polling, restores the
+// saved styles and opens the project again.
+TEST_F(Monitor, EventsProjectSetsTheSettingsAndResetReopensIt) {
+  DemoReport report;
+  ASSERT_TRUE(MakeDemoTown((home / "demo").string(), report)) << report.Error;
+  const std::string hgf = ReadFileText(home / "demo/Data/Project/lipova.hgf");
+  const size_t applet = hgf.find("^*~A#");
+  ASSERT_NE(applet, std::string::npos);
+  const fs::path hge = home / "demo/Data/Project/series.hge";
+  std::ofstream(hge, std::ios::binary)
+      << hgf.substr(0, applet) + "~^En#4#0#100#0#0#1#1#316#112#C:\\ev\\#tick.mon#\r\n" +
+             hgf.substr(applet);
+  TFMon& m = Mon();
+  m.BitBtn1->click();
+  ASSERT_TRUE(app->OpenProject(hge.string()));
+  EXPECT_FALSE(m.Timer1.isActive());  // loading a project stops polling
+  EXPECT_TRUE(m.BitBtn1->isEnabled());
+  EXPECT_FALSE(app->Settings.EventSingleFile);
+  EXPECT_EQ(app->Settings.EventFileCount, 4);
+  EXPECT_EQ(app->Settings.EventDir, "C:\\ev\\");
+  EXPECT_EQ(app->Settings.EventFileName, "tick.mon");
+
+  const Color before = Fill(0);
+  Write("x.mon", Paint(0, "lime"));
+  m.Cycle.Executor.RunFile((events / "x.mon").string());
+  ASSERT_NE(Fill(0), before);
+  m.BitBtn1->click();
+  m.BitBtn3->click();
+  EXPECT_FALSE(m.Timer1.isActive());
+  EXPECT_EQ(m.Cycle.Executor.Styles.UsedCount(), 0);
+  EXPECT_EQ(app->Project.Path, hge.string());
+  EXPECT_EQ(Fill(0), before);
 }
 
 TEST_F(Monitor, ChoosesTheFileOfTheSeries) {

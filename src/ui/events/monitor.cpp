@@ -155,6 +155,28 @@ MonitorSettings TFMon::CurrentSettings() const {
   return m;
 }
 
+void TFMon::ProjectLoading() {
+  if (Cycle.Busy)
+    Timer1.stop();
+  else
+    Stop();
+}
+
+void TFMon::TakeProjectSettings(const std::string& eventsLine, const std::string& appletLine) {
+  TgF& s = app_.Settings;
+  int32_t interval = s.EventInterval;
+  const MonitorSettings m =
+      MonitorSettingsOfProject(eventsLine, appletLine, CurrentSettings(), interval);
+  s.EventDir = m.EventDir;
+  s.EventFileName = m.EventFileName;
+  s.EventSingleFile = m.SingleFile;
+  s.EventRepeat = m.Repeat;
+  s.EventFileCount = m.FileCount;
+  s.EventInterval = interval;
+  MaskEdit1->setText(QString::number(interval));
+  Timer1.setInterval(interval * 1000);
+}
+
 void TFMon::IntervalEdited() {
   const int seconds = MaskEdit1->text().toInt();
   if (seconds > 0) Timer1.setInterval(seconds * 1000);

@@ -64,6 +64,11 @@ class TFMon : public ToolWindow {
   // Stops polling: the timer off, "Run" enabled and "Stop" disabled.
   void Stop();
 
+  // A project starts loading: polling stops (an event file's "load" resumes it afterwards).
+  void ProjectLoading();
+  // An events project was opened: its event settings become the settings.
+  void TakeProjectSettings(const std::string& eventsLine, const std::string& appletLine);
+
   // The event settings of the current settings.
   MonitorSettings CurrentSettings() const;
 

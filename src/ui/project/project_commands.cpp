@@ -14,6 +14,7 @@
 #include "ui/app/app.h"
 #include "ui/app/tool_window.h"
 #include "ui/app/wait_cursor.h"
+#include "ui/events/monitor.h"
 #include "ui/map/view_map.h"
 #include "ui/project/project_window.h"
 #include "ui/query/select_geo.h"
@@ -110,6 +111,8 @@ bool OpenProjectFile(App& app, const std::string& path) {
 bool LoadProject(App& app, const std::string& path) {
   LayerList& map = app.Map;
   TViewMap& view = *app.ViewMap;
+  TFMon* monitor = app.FindWindow<TFMon>();
+  if (monitor) monitor->ProjectLoading();
   if (!view.isVisible()) view.ShowAndRaise();
   if (view.layout()) view.layout()->activate();
   map.SetWindowSize(view.MapWidth(), view.MapHeight());
@@ -153,6 +156,8 @@ bool LoadProject(App& app, const std::string& path) {
   session.Path = path;
   app.Project = std::move(session);
   app.Settings.CodePage = app.Project.CodePage;
+  if (monitor && IsEventsProjectName(path))
+    monitor->TakeProjectSettings(read.Project.EventsLine, read.Project.AppletLine);
   ShowLoadedProject(app, loaded);
   return true;
 }
