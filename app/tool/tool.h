@@ -1,8 +1,13 @@
 // tervio-tool: the command-line companion of the viewer.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace tervio {
+class TShapeGeo;
+}
 
 namespace tervio::tool {
 
@@ -23,6 +28,10 @@ void FileError(const std::string& path, const std::string& reason);
 // Why `path` cannot be read as a file (missing, a directory, ...); empty when it is a file.
 std::string MissingFileReason(const std::string& path);
 std::string JsonString(const std::string& s);
+// The ASCII layer files of convert (.e01, .d01, .d02): reading one into a layer (empty with
+// the reason on failure), and writing a layer in the form its extension names.
+std::vector<std::unique_ptr<TShapeGeo>> ReadAsciiLayer(const std::string& path, std::string& error);
+bool WriteAsciiLayer(const TShapeGeo& layer, const std::string& out);
 std::string JsonNumber(double v);
 
 }  // namespace tervio::tool
