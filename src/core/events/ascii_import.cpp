@@ -251,7 +251,13 @@ AsciiImportResult ImportAscii(LayerList& map, EventHost& host, const std::string
     result.Message = e.Reason();
     return result;
   }
-  const AsciiPlan plan = PlanAsciiImport(text, AsciiFormOf(path));
+  return ImportAsciiText(map, host, text, AsciiFormOf(path), progress);
+}
+
+AsciiImportResult ImportAsciiText(LayerList& map, EventHost& host, std::string_view text,
+                                  AsciiForm form, const AsciiProgress& progress) {
+  AsciiImportResult result;
+  const AsciiPlan plan = PlanAsciiImport(text, form);
   if (!plan.Error.empty()) {
     result.Message = plan.Error;
     return result;

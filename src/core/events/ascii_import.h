@@ -46,5 +46,8 @@ struct AsciiImportResult {
 // extent is recomputed and the map reset to the full extent of all layers.
 AsciiImportResult ImportAscii(LayerList& map, EventHost& host, const std::string& path,
                               const AsciiProgress& progress = {});
+// The same for file text already read, in the given form.
+AsciiImportResult ImportAsciiText(LayerList& map, EventHost& host, std::string_view text,
+                                  AsciiForm form, const AsciiProgress& progress = {});
 
 }  // namespace tervio
