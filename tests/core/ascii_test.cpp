@@ -141,6 +141,8 @@ TEST_F(AsciiTest, MalformedFilesNameTheLineAndAddNothing) {
        "Line 3: an x value has no y value"},
       {"badtype.e01", "createLayer = a|circle| |1|2|\r\n", "Line 1: unknown layer type"},
       {"onlyadd.e01", "addObject = a| |1|2|\r\n", "no createLayer"},
+      {"flat.d02", "Layer = a\r\nType = point\r\nBounds = 5|0|5|1\r\n0|0|1|2|\r\n",
+       "Line 3: the bounds"},
       {"bounds.d02", "Layer = a\r\nType = point\r\nBounds = 0|0|x|1\r\n0|0|1|2|\r\n",
        "Line 3: the bounds"},
   };

@@ -82,7 +82,7 @@ bool IsBoundsLine(std::string_view t) {
 }
 
 // "bounds = minX|minY|maxX|maxY"; false when the four numbers cannot be read.
-bool ReadBounds(std::string_view line, AsciiPlan& plan) {
+bool ReadBounds(std::string_view line, int32_t lineNo, AsciiPlan& plan) {
   const std::string v = AfterEquals(line);
   double b[4] = {};
   size_t pos = 0;
@@ -94,8 +94,9 @@ bool ReadBounds(std::string_view line, AsciiPlan& plan) {
       return false;
     pos = bar + 1;
   }
-  if (b[0] > b[2] || b[1] > b[3]) return false;
+  if (b[0] >= b[2] || b[1] >= b[3]) return false;
   plan.HasBounds = true;
+  plan.BoundsLine = lineNo;
   plan.MinX = b[0], plan.MinY = b[1], plan.MaxX = b[2], plan.MaxY = b[3];
   return true;
 }
@@ -108,7 +109,9 @@ void PlanEvents(const std::vector<std::string_view>& lines, AsciiPlan& plan) {
     const std::string_view t = Trim(lines[n]);
     if (t.empty() || t[0] == ';') continue;
     if (IsBoundsLine(t)) {
-      if (!ReadBounds(t, plan)) plan.Error = LineError(lineNo, "the bounds need four numbers");
+      if (!ReadBounds(t, lineNo, plan))
+        plan.Error =
+            LineError(lineNo, "the bounds need four numbers, each minimum below its maximum");
       continue;
     }
     const bool create = plan.Commands.empty() && ContainsIgnoringCase(t, "createlayer");
@@ -179,8 +182,9 @@ void PlanImport(const std::vector<std::string_view>& lines, AsciiPlan& plan) {
     const std::string_view t = Trim(lines[n]);
     if (t.empty() || t[0] == ';') continue;
     if (IsBoundsLine(t)) {
-      if (!ReadBounds(t, plan))
-        return void(plan.Error = LineError(lineNo, "the bounds need four numbers"));
+      if (!ReadBounds(t, lineNo, plan))
+        return void(plan.Error = LineError(
+                        lineNo, "the bounds need four numbers, each minimum below its maximum"));
       continue;
     }
     if (!haveName) {
@@ -280,6 +284,12 @@ AsciiImportResult ImportAsciiText(LayerList& map, EventHost& host, std::string_v
   if (plan.HasBounds) {
     const double coef[6] = {};
     layer->Rescale(plan.MinX, plan.MinY, plan.MaxX, plan.MaxY, coef);
+    const Bounds b = layer->LayerBounds();
+    if (!std::isfinite(b.MinX) || !std::isfinite(b.MinY) || !std::isfinite(b.MaxX) ||
+        !std::isfinite(b.MaxY)) {
+      result.Message = LineError(plan.BoundsLine, "the layer cannot be fitted to these bounds");
+      return result;
+    }
   }
   const bool wasEmpty = map.LayerCount() == 0;
   if (wasEmpty) map.View.ResetMapExtent();

@@ -28,6 +28,7 @@ struct AsciiPlan {
   std::vector<AsciiCommand> Commands;
   bool HasBounds = false;
   double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+  int32_t BoundsLine = 0;
   std::string Error;  // empty when the file is sound
 };
 
