@@ -45,6 +45,15 @@ TEST_F(AsciiMenuTest, MalformedFileShowsTheLineAndAddsNothing) {
   EXPECT_NE(dialogs.Log[1].Text.find("Line 2: \"x\" is not a number"), std::string::npos)
       << dialogs.Log[1].Text;
   EXPECT_EQ(Layers().LayerCount(), 0);
+
+  // A sound file into the empty map shows the map window with the new layer.
+  Map().hide();
+  std::ofstream(file, std::ios::binary) << "createLayer = a|line| |1|2|3|4|\r\n";
+  dialogs.Files.push_back(file.string());
+  Main().ImportAsciiMM->trigger();
+  EXPECT_EQ(dialogs.Log.size(), 3u);
+  EXPECT_EQ(Layers().LayerCount(), 1);
+  EXPECT_TRUE(Map().isVisible());
 }
 
 }  // namespace

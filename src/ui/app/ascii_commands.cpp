@@ -10,6 +10,7 @@
 #include "core/io/paths.h"
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"
+#include "ui/map/view_map.h"
 #include "ui/project/gauge.h"
 
 namespace tervio {
@@ -81,6 +82,11 @@ void ImportAsciiCommand(App& app) {
   const AsciiImportResult result =
       WithProgress(app, "ImportAsciiProgress", *file,
                    [&](const AsciiProgress& p) { return ImportAscii(app.Map, host, *file, p); });
+  if (result.Ok && app.ViewMap && !app.ViewMap->isVisible()) {
+    // The first layer of an empty map: show the map window and fit the map to it.
+    app.ViewMap->ShowAndRaise();
+    app.Map.FullMap(0);
+  }
   if (!result.Ok)
     app.Dialog().Message(
         MessageKind::Error, r.Title,
