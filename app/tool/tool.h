@@ -1,11 +1,13 @@
 // tervio-tool: the command-line companion of the viewer.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tervio {
 class LayerList;
+class TShapeGeo;
 }
 
 namespace tervio::tool {
@@ -31,6 +33,10 @@ std::string MissingFileReason(const std::string& path);
 // moved in the data directories; false (with a message) when it does not open.
 bool OpenProjectIntoMap(LayerList& map, const std::string& path);
 std::string JsonString(const std::string& s);
+// The ASCII layer files of convert (.e01, .d01, .d02): reading one into a layer (empty with
+// the reason on failure), and writing a layer in the form its extension names.
+std::vector<std::unique_ptr<TShapeGeo>> ReadAsciiLayer(const std::string& path, std::string& error);
+bool WriteAsciiLayer(const TShapeGeo& layer, const std::string& out);
 std::string JsonNumber(double v);
 
 }  // namespace tervio::tool

@@ -1,5 +1,6 @@
 // tervio-tool convert: writes a layer file (.shp or .tvo) as a native layer file or a shape
-// file, with its table beside it.
+// file, with its table beside it, or as an ASCII layer file (.e01, .d01, .d02); ASCII layer
+// files are read as input too.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/base/text.h"
+#include "core/formats/ascii/ascii_export.h"
 #include "core/formats/native/native_file.h"
 #include "core/formats/shape/shape_writer.h"
 #include "core/geometry/shape_geo.h"
@@ -135,13 +137,22 @@ int CmdConvert(const Args& args) {
   const std::string& in = files[0];
   const std::string& out = files[1];
   const std::string outExt = LowerExtension(out);
-  if (outExt != ".tvo" && outExt != ".shp") return UsageError("OUT must end in .tvo or .shp");
+  const bool asciiOut = AsciiFormOf(out) != AsciiForm::None;
+  if (outExt != ".tvo" && outExt != ".shp" && !asciiOut)
+    return UsageError("OUT must end in .tvo, .shp, .e01, .d01 or .d02");
+  if (asciiOut && visibleOnly) return UsageError("--visible-only needs OUT in .tvo or .shp");
 
   if (const std::string missing = MissingFileReason(in); !missing.empty()) {
     FileError(in, missing);
     return 1;
   }
-  auto parts = OpenLayerParts(in, "", LayerStyle{});
+  std::string asciiError;
+  auto parts = AsciiFormOf(in) != AsciiForm::None ? ReadAsciiLayer(in, asciiError)
+                                                  : OpenLayerParts(in, "", LayerStyle{});
+  if (!asciiError.empty()) {
+    FileError(in, asciiError);
+    return 1;
+  }
   // Every part must load before anything is written: a half-converted file helps no one.
   for (const auto& layer : parts) {
     if (layer->Status != TShapeGeo::kStatusOk) {
@@ -163,6 +174,10 @@ int CmdConvert(const Args& args) {
   const std::string sourceTable = FindSiblingFile(in, ".dbf");
   for (size_t k = 1; k <= parts.size(); ++k) {
     const std::string target = PartFileName(out, k);
+    if (asciiOut) {
+      if (!WriteAsciiLayer(*parts[k - 1], target)) return 1;
+      continue;
+    }
     if (!WriteLayer(*parts[k - 1], target, outExt == ".tvo", visibleOnly)) return 1;
     if (!sourceTable.empty()) CopyCompanion(sourceTable, target, ".cpg");
     if (outExt == ".shp") CopyCompanion(in, target, ".prj");

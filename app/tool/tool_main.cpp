@@ -20,7 +20,7 @@ const char kUsage[] =
     "                                    and dBase tables (.dbf)\n"
     "  dump-dbf [--sort FIELD] [--join TABLE KEY JOINKEY] FILE\n"
     "                                    print a table as tab-separated text\n"
-    "  convert IN OUT [--visible-only]   write a layer as .tvo or .shp\n"
+    "  convert IN OUT [--visible-only]   write a layer as .tvo, .shp, .e01, .d01 or .d02\n"
     "  render [--size WxH] [--labels FIELD] [--seed N] [--style STYLE]... [--select LINE]...\n"
     "         -o OUT FILE...             draw layers to .png, .jpg, .svg, .pdf, .emf or .wmf;\n"
     "                                    a project (.hgf, .hge) is drawn as it opens\n"

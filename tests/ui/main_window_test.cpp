@@ -33,8 +33,9 @@ TEST_F(MainWindow, MenuStateFollowsTheNumberOfLayers) {
     // A project can always be opened; saving one needs a layer.
     EXPECT_TRUE(Main().Openhpf->isEnabled());
     EXPECT_EQ(Main().Savehpf->isEnabled(), c.layers > 0);
-    // Entries whose commands come later are never offered.
-    EXPECT_FALSE(Main().ImportAsciiMM->isEnabled());
+    // An ASCII layer can always be imported; exporting one needs a layer.
+    EXPECT_TRUE(Main().ImportAsciiMM->isEnabled());
+    EXPECT_EQ(Main().ExportAsciiMM->isEnabled(), c.layers > 0);
   }
   // Help entries only with a help program; "Default" not with noConfig.
   EXPECT_FALSE(Main().HelpF1MM->isEnabled());

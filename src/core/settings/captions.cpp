@@ -330,6 +330,11 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     // The event list.
     {"Save List|Text files|The list could not be saved:",
      "Uložit seznam|Textové soubory|Seznam se nepodařilo uložit:"},  // 190
+    // The ASCII layer files.
+    {"Export to ASCII:|Import from ASCII: |The layer was not imported:|The layer was not "
+     "exported:",
+     "Export do ASCII:|Import z ASCII: |Vrstva nebyla importována:|Vrstva nebyla "
+     "exportována:"},  // 191
 }};
 
 using T = CaptionTarget;
@@ -421,6 +426,10 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TAction", "SaveLeftOutText", 59, 2),
     Msg("TAction", "ImportAsciiTitle", 6, 1),
     Msg("TAction", "ExportAsciiTitle", 7, 1),
+    Msg("TAction", "ExportAsciiProgress", 191, 0),
+    Msg("TAction", "ImportAsciiProgress", 191, 1),
+    Msg("TAction", "ImportAsciiFailed", 191, 2),
+    Msg("TAction", "ExportAsciiFailed", 191, 3),
     Cap("TAction", "LanguageMenu", 163, 0),
     Cap("TAction", "EnglishMM", 163, 1),
     Cap("TAction", "CzechMM", 163, 2),

@@ -15,6 +15,7 @@
 #include "core/settings/shell_open.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
+#include "ui/app/ascii_commands.h"
 #include "ui/app/caption_apply.h"
 #include "ui/app/icons.h"
 #include "ui/app/tool_window.h"
@@ -127,6 +128,11 @@ TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
   connect(Savesig1, &QAction::triggered, this, [this] { SaveLayerClicked(); });
   connect(CopyMM, &QAction::triggered, this, [this] { CopyMapClicked(); });
   connect(ExportMM, &QAction::triggered, this, [this] { ExportMapClicked(); });
+  connect(ImportAsciiMM, &QAction::triggered, this, [this] {
+    ImportAsciiCommand(app_);
+    UpdateMenuState();
+  });
+  connect(ExportAsciiMM, &QAction::triggered, this, [this] { ExportAsciiCommand(app_); });
   connect(Openhpf, &QAction::triggered, this, [this] { ChooseAndOpenProject(app_); });
   connect(Savehpf, &QAction::triggered, this,
           [this] { SaveProjectCommand(app_, ProjectKind::Plain, true); });
@@ -255,8 +261,8 @@ void TAction::UpdateMenuState() {
   ExportMM->setEnabled(any);
   Openhpf->setEnabled(true);
   Savehpf->setEnabled(any);
-  // ASCII layers come with their own part of the program.
-  for (QAction* a : {ImportAsciiMM, ExportAsciiMM}) a->setEnabled(false);
+  ImportAsciiMM->setEnabled(true);
+  ExportAsciiMM->setEnabled(any);
   const TgF& s = app_.Settings;
   EnglishMM->setChecked(s.LanguageIndex == 0);
   CzechMM->setChecked(s.LanguageIndex == 1);

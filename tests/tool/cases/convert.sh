@@ -36,6 +36,29 @@ printf 'not a shape file\n' > "$CV/text.shp"
 check "text file refused" 1 "$TOOL" convert "$CV/text.shp" "$CV/out.shp"
 expect_file "nothing written for a refused file" "$CV/out.shp" absent
 check "missing input" 1 "$TOOL" convert "$CV/none.shp" "$CV/none.tvo"
+# ASCII layer files: nc out as .d01 (one record per part), .e01 and .d02, and back in.
+check "convert shp to d01" 0 "$TOOL" convert "$DATA/nc.shp" "$CV/NC.d01"
+if head -c 47 "$CV/NC.d01" | grep -q $'; ImportFormat Tervio: syntax ( Separator = |)\r'; then
+  pass=$((pass+1)); else echo "FAIL d01 header"; fail=$((fail+1)); fi
+expect_out "d01 objects" "100 objects"
+check "d01 back to tvo" 0 "$TOOL" convert "$CV/NC.d01" "$CV/ncd.tvo"
+check "info of the imported d01" 0 "$TOOL" info --json "$CV/ncd.tvo"
+expect_out "every part an object" '"geoType":55,"objects":108,"parts":108,"vertices":2529'
+check "convert shp to e01" 0 "$TOOL" convert "$DATA/nc.shp" "$CV/nc.e01"
+check "e01 back to shp" 0 "$TOOL" convert "$CV/nc.e01" "$CV/nce.shp"
+check "info of the imported e01" 0 "$TOOL" info --json "$CV/nce.shp"
+# Parts run together into one ring per object, which the executor closes.
+expect_out "e01 keeps the objects" '"geoType":55,"shapeType":5,"objects":100,"parts":100,'
+check "convert shp to d02" 0 "$TOOL" convert "$DATA/nc.shp" "$CV/nc.d02"
+check "d02 to d01" 0 "$TOOL" convert "$CV/nc.d02" "$CV/pts.d01"
+if grep -q "^Type  = point" "$CV/pts.d01"; then pass=$((pass+1)); else
+  echo "FAIL d02 gives points"; fail=$((fail+1)); fi
+printf 'Layer = a\r\nType = poly\r\n0|0|1|2|\r\n0|1|3|x|\r\n' > "$CV/bad.d01"
+check "malformed d01 refused" 1 "$TOOL" convert "$CV/bad.d01" "$CV/bad.shp"
+if grep -q "Line 4" /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
+  echo "FAIL malformed line named"; cat /tmp/tervio_tool_err.$$; fail=$((fail+1)); fi
+expect_file "nothing written for a malformed file" "$CV/bad.shp" absent
+check "ascii output with --visible-only" 2 "$TOOL" convert --visible-only "$DATA/nc.shp" "$CV/v.e01"
 # A shape file of 32,765 points becomes two layers: OUT and OUT_2.
 /usr/bin/python3 - "$CV/many.shp" <<'PY'
 import struct, sys
