@@ -8,7 +8,7 @@
 namespace tervio {
 class LayerList;
 class TShapeGeo;
-}
+}  // namespace tervio
 
 namespace tervio::tool {
 
