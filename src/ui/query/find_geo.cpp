@@ -15,10 +15,8 @@
 
 #include "core/base/text.h"
 #include "core/map/layer_list.h"
-#include "core/platform/clock.h"
 #include "core/query/find.h"
 #include "core/query/selection.h"
-#include "qtgui/qpainter_canvas.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/action_window.h"
 #include "ui/app/app.h"
@@ -292,35 +290,7 @@ void TfindGeo::ResultDoubleClicked(int row) {
   if (!view) return;
   if (!view->isVisible()) view->ShowAndRaise();
   map.ZoomToObject(layer, record);
-  BlinkObject(layer, record);
-}
-
-void TfindGeo::BlinkObject(int32_t layer, int32_t object) {
-  TViewMap* view = app_.ViewMap;
-  LayerList& map = app_.Map;
-  const TShapeGeo* target = &map.Layer(layer);
-  // Events handled during a wait may close or replace the layer, or repaint the map (which
-  // restores the picture already): then the blink stops.
-  const auto stillThere = [&] {
-    return map.ValidLayer(layer) && &map.Layer(layer) == target && target->Geo &&
-           target->Geo->ValidIndex(object);
-  };
-  const auto draw = [&] {
-    {
-      QPainterCanvas canvas(view->Surface->Picture());
-      blinkPainter_.DrawObject(*target->Geo, object, canvas, map.View.ToDrawParams(), true);
-    }
-    view->Surface->repaint();
-  };
-  for (int k = 0; k < 2; ++k) {
-    const int64_t paints = view->Painter.PaintCount();
-    draw();
-    WaitMs(app_.Ticks(), 150);
-    if (!stillThere()) return;
-    if (view->Painter.PaintCount() == paints) draw();
-    WaitMs(app_.Ticks(), 150);
-    if (!stillThere()) return;
-  }
+  view->BlinkObject(layer, record, 2, 150);
 }
 
 }  // namespace tervio

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/render/object_painter.h"
 #include "ui/app/tool_window.h"
 
 class QComboBox;
@@ -67,10 +66,8 @@ class TfindGeo : public ToolWindow {
   // "...all..." followed by the names of the map's layers.
   void RebuildLayerList();
   void SetResultLines(std::vector<std::string> lines);
-  void BlinkObject(int32_t layer, int32_t object);
 
   std::vector<std::string> lines_;  // parallel to the rows of lst
-  ObjectPainter blinkPainter_;
 };
 
 }  // namespace tervio

@@ -454,10 +454,8 @@ void TFNewDbf::CellDoubleClicked(int row) {
   // The record of the row is the object it belongs to, whatever the view's order.
   const int32_t object = grid_.Records[static_cast<size_t>(row)];
   app_.Map.ZoomToObject(layer_, object);
-  TViewMap& map = *app_.ViewMap;
-  map.RepaintMap();
-  QPainterCanvas canvas(map.Surface->Picture());
-  map.Painter.Blink(canvas, layer_, object, 2, 150);
+  app_.ViewMap->RepaintMap();
+  app_.ViewMap->BlinkObject(layer_, object, 2, 150);
 }
 
 }  // namespace tervio
