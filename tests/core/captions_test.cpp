@@ -16,7 +16,8 @@ constexpr int kEn = kFirstLanguage;
 constexpr int kCz = kSecondLanguage;
 
 bool IsSpare(int entry) {
-  return entry == 8 || entry == 9 || (entry >= 11 && entry <= 19);
+  // 193..218: blocks held for windows being built (the generator, digitizing, the web package).
+  return entry == 8 || entry == 9 || (entry >= 11 && entry <= 19) || (entry >= 193 && entry <= 218);
 }
 
 TEST(CaptionTable, BuiltInTableHasBothLanguagesForEveryEntry) {
@@ -37,7 +38,7 @@ TEST(CaptionTable, BuiltInTableHasBothLanguagesForEveryEntry) {
     EXPECT_EQ(t.Pieces(i, kEn).size(), t.Pieces(i, kCz).size()) << i;
     EXPECT_EQ(std::count(en.begin(), en.end(), '&'), std::count(cz.begin(), cz.end(), '&')) << i;
   }
-  EXPECT_EQ(filled, kCaptionCount - 11);
+  EXPECT_EQ(filled, kCaptionCount - 11 - 26);
   EXPECT_EQ(t.Text(kCaptionCount, kEn), "");
   EXPECT_EQ(t.Text(-1, kCz), "");
 

@@ -335,6 +335,37 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "exported:",
      "Export do ASCII:|Import z ASCII: |Vrstva nebyla importována:|Vrstva nebyla "
      "exportována:"},  // 191
+    // The event file generator.
+    {"EventFile Generator...", "Generátor souborů událostí..."},  // 192
+    // The event file generator (reserved).
+    {"", ""},  // 193
+    {"", ""},  // 194
+    {"", ""},  // 195
+    {"", ""},  // 196
+    {"", ""},  // 197
+    {"", ""},  // 198
+    {"", ""},  // 199
+    {"", ""},  // 200
+    // Digitizing (reserved).
+    {"", ""},  // 201
+    {"", ""},  // 202
+    {"", ""},  // 203
+    {"", ""},  // 204
+    {"", ""},  // 205
+    {"", ""},  // 206
+    {"", ""},  // 207
+    {"", ""},  // 208
+    // The web package (reserved).
+    {"", ""},  // 209
+    {"", ""},  // 210
+    {"", ""},  // 211
+    {"", ""},  // 212
+    {"", ""},  // 213
+    {"", ""},  // 214
+    {"", ""},  // 215
+    {"", ""},  // 216
+    {"", ""},  // 217
+    {"", ""},  // 218
 }};
 
 using T = CaptionTarget;
@@ -507,6 +538,7 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TPropr", "LME2", 149, 0),
     Cap("TPropr", "ChBRep", 150, 0),
     Cap("TPropr", "ChBPrj", 150, 1),
+    Cap("TPropr", "BGen", 192, 0),
     Cap("TPropr", "LEWPath", 152, 1),
     Cap("TPropr", "RGApplet", 152, 2),
     Cap("TPropr", "ChBRunProcess", 152, 3),

@@ -117,6 +117,11 @@ class App {
   // Layer `layer` has a new table object (its structure was edited and the file written);
   // the table window shows it again. Set by the table window.
   std::function<void(int32_t layer)> TableReloaded;
+  // Opens the event file generator on an event directory, an event file name and a file
+  // count (0: one file; otherwise a numbered series). The properties dialog's event page
+  // calls it; the generator window sets it.
+  std::function<void(const std::string& dir, const std::string& name, int32_t count)>
+      OpenEventGenerator;
 
  private:
   // Creates a window of type W and registers it.

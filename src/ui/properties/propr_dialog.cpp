@@ -205,6 +205,11 @@ QWidget* TPropr::BuildEventPage() {
   interval->setBuddy(ME1);
   grid->addWidget(interval, 5, 0);
   grid->addWidget(ME1, 5, 1);
+  // The generator writes event files by hand into the directory and under the name above.
+  BGen = new QPushButton("EventFile Generator...", page);
+  BGen->setObjectName("BGen");
+  grid->addWidget(BGen, 5, 2, Qt::AlignLeft);
+  connect(BGen, &QPushButton::clicked, this, [this] { GeneratorClicked(); });
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(6, 1);
   return page;
@@ -294,6 +299,16 @@ void TPropr::OkClicked() {
   PositiveNumber(ME1, s.EventInterval);
   if (app_.Action) app_.Action->UpdateMenuState();
   accept();
+}
+
+void TPropr::GeneratorClicked() {
+  if (!app_.OpenEventGenerator) return;
+  int32_t count = 0;
+  if (RB2->isChecked()) {
+    count = ME2->text().trimmed().toInt();
+    if (count <= 0) count = 1;
+  }
+  app_.OpenEventGenerator(EventDirectorySetting(E1), FromQ(E2->text()), count);
 }
 
 void TPropr::CancelClicked() {

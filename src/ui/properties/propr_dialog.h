@@ -40,6 +40,9 @@ class TPropr : public ToolDialog {
   void OkClicked();
   // "Cancel": hides the dialog, the settings stay as they were.
   void CancelClicked();
+  // Opens the event file generator on the event page's directory, file name and, with
+  // "Multiple file" chosen, its file count.
+  void GeneratorClicked();
 
   // "Vyber": chooses the file to convert; an empty converted-file field takes the same name,
   // so the file is converted in place.
@@ -70,6 +73,7 @@ class TPropr : public ToolDialog {
   QLineEdit *E1, *E2, *ME1, *ME2;
   QRadioButton *RB1, *RB2;
   QCheckBox *ChBRep, *ChBPrj;
+  QPushButton* BGen;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
