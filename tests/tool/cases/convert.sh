@@ -44,6 +44,14 @@ expect_out "d01 objects" "100 objects"
 check "d01 back to tvo" 0 "$TOOL" convert "$CV/NC.d01" "$CV/ncd.tvo"
 check "info of the imported d01" 0 "$TOOL" info --json "$CV/ncd.tvo"
 expect_out "every part an object" '"geoType":55,"objects":108,"parts":108,"vertices":2529'
+# The layer exported and imported again draws the same picture as the shape file: the same
+# vertices, "%.20g" losing nothing, each part an object of its own.
+for src in "$DATA/nc.shp" "$CV/ncd.tvo"; do
+  check "render $(basename "$src") for the round trip" 0 "$TOOL" render --size 640x480 \
+    --style "0:black:255,255,0:0:0:10" -o "$CV/$(basename "$src").png" "$src"
+done
+if cmp -s "$CV/nc.shp.png" "$CV/ncd.tvo.png"; then pass=$((pass+1)); else
+  echo "FAIL the imported d01 draws otherwise"; fail=$((fail+1)); fi
 check "convert shp to e01" 0 "$TOOL" convert "$DATA/nc.shp" "$CV/nc.e01"
 check "e01 back to shp" 0 "$TOOL" convert "$CV/nc.e01" "$CV/nce.shp"
 check "info of the imported e01" 0 "$TOOL" info --json "$CV/nce.shp"
