@@ -44,6 +44,31 @@ TEST_F(QueryMapTest, FindEqualWithinAndAll) {
   EXPECT_EQ(FindObjects(map, {0, "KIND", "", FindMode::Within}).size(), 3u);
 }
 
+TEST_F(QueryMapTest, FindMatchesCzechTextsWhateverTheirEncodingAndCase) {
+  // "Lipová" and "ŠKOLNÍ" as a Windows-1250 table stores them; the search text comes from
+  // the screen as UTF-8, or as table bytes from a list of values.
+  const std::vector<testing::DbfField> fields = {{"NAME", 'C', 12}};
+  map.AppendLayer(TableLayer("ulice", kGeoPolyline, fields, {{"Lipov\xE1"}, {"\x8AKOLN\xCD"}},
+                             LayerStyle{0, 0, 0, 0, 0}));
+  const struct {
+    const char* Text;
+    FindMode Mode;
+    int32_t Record;
+  } cases[] = {
+      {"LIPOVÁ", FindMode::Equal, 0},       {"lipová", FindMode::Equal, 0},
+      {"Lipov\xE1", FindMode::Equal, 0},    {"ipov", FindMode::Within, 0},
+      {"školní", FindMode::Equal, 1},       {"ŠKOL", FindMode::Within, 1},
+      {"\x9Akoln\xED", FindMode::Equal, 1},
+  };
+  for (const auto& c : cases) {
+    const auto hits = FindObjects(map, {2, "NAME", c.Text, c.Mode});
+    ASSERT_EQ(hits.size(), 1u) << c.Text;
+    EXPECT_EQ(hits[0].substr(0, 7), "2 rc: " + std::to_string(c.Record)) << c.Text;
+  }
+  // Accents count: "lipova" is another word.
+  EXPECT_TRUE(FindObjects(map, {2, "NAME", "lipova", FindMode::Equal}).empty());
+}
+
 TEST_F(QueryMapTest, ShowFoundAndListFileRoundTrip) {
   const auto hits = FindObjects(map, {-1, "NAME", "oak", FindMode::Equal});
   const std::string path = Path("found.lsb");

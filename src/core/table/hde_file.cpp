@@ -7,6 +7,7 @@
 #include "core/io/file_io.h"
 #include "core/table/hde_text.h"
 #include "core/text/code_page.h"
+#include "core/text/encoding.h"
 
 namespace tervio {
 
@@ -339,8 +340,8 @@ void THDEfile::SetCodePages(int32_t from, int32_t to) {
   }
 }
 
-bool THDEfile::FindMatch(int32_t pos, int32_t f, const std::string& needle, bool partial) const {
-  const std::string value = AsciiLower(Trim(DisplayValue(Order[pos].Record, f)));
+bool THDEfile::FindMatch(int32_t pos, int32_t f, const std::u32string& needle, bool partial) const {
+  const std::u32string value = FoldForSearch(Trim(DisplayValue(Order[pos].Record, f)));
   return partial ? value.find(needle) != std::string::npos : value == needle;
 }
 
@@ -349,7 +350,7 @@ bool THDEfile::Find(const std::string& fieldName, const std::string& value, bool
   FindValue.clear();
   const int32_t f = GetFieldNum(fieldName);
   if (f < 0) return false;
-  const std::string needle = AsciiLower(Trim(value));
+  const std::u32string needle = FoldForSearch(Trim(value));
   const int32_t n = GetViewCount();
   for (int32_t pos = 0; pos < n; ++pos) {
     if (FindMatch(pos, f, needle, partial)) {
@@ -365,7 +366,7 @@ bool THDEfile::Find(const std::string& fieldName, const std::string& value, bool
 
 bool THDEfile::FindNext() {
   if (FoundField < 0 || FoundField >= FieldCount || Eof || Cursor < 0) return false;
-  const std::string needle = AsciiLower(Trim(FindValue));
+  const std::u32string needle = FoldForSearch(Trim(FindValue));
   const int32_t n = GetViewCount();
   for (int32_t pos = Cursor; pos < n; ++pos) {
     if (FindMatch(pos, FoundField, needle, findPartial_)) {

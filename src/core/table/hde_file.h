@@ -243,7 +243,9 @@ class THDEfile {
   // Stored text `raw` of field f as shown: "C" converted between the code pages,
   // "D" as DD.MM.YYYY, others unchanged.
   std::string DisplayText(std::string_view raw, int32_t f) const;
-  bool FindMatch(int32_t pos, int32_t f, const std::string& needle, bool partial) const;
+  // Whether the shown value of field f at view position pos equals (or, partial, holds) the
+  // search text folded by FoldForSearch.
+  bool FindMatch(int32_t pos, int32_t f, const std::u32string& needle, bool partial) const;
   void WriteRecordBytes(int32_t r);
   void SortView(const std::vector<double>& numKeys, const std::vector<std::string>* textKeys);
 

@@ -72,6 +72,26 @@ std::u32string DecodeCanvasText(std::string_view text) {
   return out;
 }
 
+namespace {
+
+char32_t LowerLatin(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  // Latin Extended-A pairs its capitals with the small letter one code point above: on even
+  // code points up to U+0137 and from U+014A to U+0177, on odd ones between.
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
+  if (c == 0x178) return 0xFF;
+  return c;
+}
+
+}  // namespace
+
+std::u32string FoldForSearch(std::string_view text) {
+  std::u32string out = DecodeCanvasText(text);
+  for (char32_t& c : out) c = LowerLatin(c);
+  return out;
+}
+
 std::u16string ToUtf16(std::u32string_view text) {
   std::u16string out;
   out.reserve(text.size());

@@ -11,6 +11,11 @@ namespace tervio {
 // The Unicode code points of a canvas text.
 std::u32string DecodeCanvasText(std::string_view text);
 
+// A text for matching without regard to case: decoded as a canvas text, then letters of
+// the Latin alphabets Czech and its neighbours write (ASCII, Latin-1, Latin Extended-A)
+// lower-cased, so "LIPOVÁ" typed on the screen matches "Lipová" stored as Windows-1250.
+std::u32string FoldForSearch(std::string_view text);
+
 // UTF-16 of code points (code points above U+FFFF become surrogate pairs).
 std::u16string ToUtf16(std::u32string_view text);
 
