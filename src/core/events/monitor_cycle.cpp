@@ -46,6 +46,7 @@ MonitorSettings MonitorSettingsOfProject(const std::string& eventsLine,
       s.SingleFile = f[0] != "n";
       if (!s.SingleFile && WholeNumber(f[1], count)) s.FileCount = count;
     }
+    if (f.size() > 2) s.RunProcess = f[2] == "1";
     // Kind, count, run flag, row limit, placements less one, five numbers per placement,
     // then the directory and the file.
     if (f.size() > 4 && (WholeNumber(f[4], placements) || f[4] == "-1")) {

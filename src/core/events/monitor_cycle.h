@@ -22,6 +22,8 @@ struct MonitorSettings {
   bool SingleFile = true;
   bool Repeat = false;
   int32_t FileCount = 0;
+  // An events project's run flag: the monitor starts polling when the project opens.
+  bool RunProcess = false;
 };
 
 // The event settings an events project carries: its events line ("~^E1#1#..." or
