@@ -8,6 +8,7 @@
 // sampled every 5 seconds. Prints the counts, the memory figures and "ok" or "FAILED".
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -78,9 +79,17 @@ int main(int argc, char** argv) {
   app.Settings.EventFileName = "event.mon";
   app.Settings.EventSingleFile = true;
   monitor.Cycle.Executor.RunFile(setup);
+  // The event list at its smallest, as a long-running monitor's list is always full.
+  list.MaskEdit1->setText("0");
+  list.MaxLinesEdited();
+  const std::string kMarker = "-";
+  list.AddLine(kMarker);
   const int32_t layersAfterSetup = app.Map.LayerCount();
 
-  long firings = 0, ran = 0, busy = 0, complete = 0, cut = 0, empty = 0;
+  long firings = 0, ran = 0, busy = 0, complete = 0, cut = 0, empty = 0, slow = 0;
+  qint64 longest = 0, last = 0;
+  QElapsedTimer clockMs;
+  clockMs.start();
   // Connected after the monitor's own handler, so it runs when that one has returned: a
   // firing that met a running tick finds the busy flag still set.
   QObject::connect(&monitor.Timer1, &QTimer::timeout, &monitor, [&] {
@@ -90,30 +99,38 @@ int main(int argc, char** argv) {
       return;
     }
     ++ran;
-    // What the tick left in the event list tells how much of the file it found.
-    bool done = false, any = false;
-    for (const std::string& line : list.List().Lines()) {
-      any = true;
-      if (line.find("e3 done") != std::string::npos) done = true;
-    }
-    (done ? complete : any ? cut : empty)++;
-    list.ClearClicked();
+    // A tick that blinked waited 2 x 2 x 150 ms.
+    const qint64 now = clockMs.elapsed(), took = now - last;
+    last = now;
+    if (took > 250) ++slow;
+    longest = std::max(longest, took);
+    // The list keeps one line: the last one the tick added tells how much of the file it
+    // found ("e3 done" comes last in a whole file; the marker means nothing was added).
+    const std::string& line = list.List().Lines().back();
+    (line.find("e3 done") != std::string::npos ? complete : line == kMarker ? empty : cut)++;
+    list.AddLine(kMarker);
   });
 
   std::vector<long> rss{ResidentKb()};
+  std::vector<qint64> at{0};
   QTimer sampler;
-  QObject::connect(&sampler, &QTimer::timeout, [&] { rss.push_back(ResidentKb()); });
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    rss.push_back(ResidentKb());
+    at.push_back(clockMs.elapsed() / 1000);
+  });
   sampler.start(5000);
   QTimer::singleShot(seconds * 1000, [&] {
+    rss.push_back(ResidentKb());
+    at.push_back(clockMs.elapsed() / 1000);
     monitor.Stop();
     qapp.quit();
   });
+  last = clockMs.elapsed();
   monitor.RunClicked();
   monitor.Timer1.setInterval(0);  // at its fastest
   QElapsedTimer elapsed;
   elapsed.start();
   qapp.exec();
-  rss.push_back(ResidentKb());
 
   long maxKb = 0;
   for (long kb : rss) maxKb = std::max(maxKb, kb);
@@ -124,12 +141,18 @@ int main(int argc, char** argv) {
       s, firings, ran, ran / s, busy);
   std::printf("files seen: %ld complete, %ld cut short, %ld empty or missing\n", complete, cut,
               empty);
+  std::printf("ticks of more than 250 ms (blinking): %ld, longest %lld ms\n", slow,
+              static_cast<long long>(longest));
   std::printf("resident memory kB: first %ld, last %ld, max %ld (%zu samples:", rss.front(),
               rss.back(), maxKb, rss.size());
-  for (long kb : rss) std::printf(" %ld", kb);
+  for (size_t k = 0; k < rss.size(); ++k)
+    std::printf(" %llds:%ld", static_cast<long long>(at[k]), rss[k]);
   std::printf(")\n");
   std::printf("layers: %d after setup, %d at the end\n", layersAfterSetup, app.Map.LayerCount());
-  const bool ok = firings == ran + busy && ran > 0 && complete > 0 &&
+  // Flat: after the first 5 seconds (the map painted, the caches filled) it grows by less
+  // than 1 MB.
+  const bool flat = rss.size() < 3 || rss.back() - rss[1] < 1024;
+  const bool ok = firings == ran + busy && ran > 0 && complete > 0 && flat &&
                   app.Map.LayerCount() == layersAfterSetup && monitor.Cycle.Busy == false;
   std::printf("%s\n", ok ? "ok" : "FAILED");
   return ok ? 0 : 1;
