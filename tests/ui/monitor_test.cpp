@@ -162,6 +162,7 @@ TEST_F(Monitor, DemoEventsProjectStartsItsSeries) {
   TFMon& m = Mon();
   ASSERT_TRUE(app->OpenProject((home / "demo/Data/Project" / kDemoEventsProject).string()));
   EXPECT_TRUE(m.isVisible());
+  EXPECT_EQ(m.pos(), QPoint(1, 330));  // the project's place for the monitor
   EXPECT_TRUE(m.Timer1.isActive());
   EXPECT_EQ(m.Timer1.interval(), 1000);
   EXPECT_EQ(app->Settings.EventFileCount, kDemoEventFiles);

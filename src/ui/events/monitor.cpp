@@ -178,6 +178,7 @@ void TFMon::TakeProjectSettings(const std::string& eventsLine, const std::string
   if (m.RunProcess) {
     // The project asks for its events at once: the series from its first file.
     Cycle.Executor.EventFileCounter = 0;
+    if (m.MonitorTop >= 0) move(m.MonitorLeft, m.MonitorTop);
     ShowAndRaise();
     RunClicked();
   }
