@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/formats/project/project_file.h"
 #include "core/map/layer_list.h"
 #include "core/map/project_map.h"
 #include "core/query/selection.h"
@@ -98,6 +99,25 @@ bool MakeDemoProject(const std::string& dir, DemoReport& report) {
     return false;
   }
   report.Files.push_back(path.string());
+
+  // The events project: the monitor runs the demo's numbered series every second.
+  if (!MakeDemoEvents(dir, map, report)) return false;
+  EventsLineValues events;
+  events.SingleFile = false;
+  events.FileCount = std::to_string(kDemoEventFiles);
+  events.RunProcess = true;
+  events.Placements = {{0, 1, 1, 316, 112}, {1, 1, 122, 800, 1000}, {2, 330, 1, 253, 112}};
+  session.EventsLine = FormatEventsLine(events);
+  AppletLineValues applet;
+  applet.Interval = 1;
+  applet.MultipleFiles = true;
+  session.AppletLine = FormatAppletLine(applet);
+  const fs::path hge = root / "Data" / "Project" / kDemoEventsProject;
+  if (Error e = WriteProjectFile(CaptureProject(map, session), hge.string()); e.Failed()) {
+    report.Error = "cannot write " + hge.string() + ": " + e.Reason();
+    return false;
+  }
+  report.Files.push_back(hge.string());
   return true;
 }
 

@@ -64,8 +64,7 @@ std::string EncodeDbf(const std::vector<DbfFieldSpec>& fields,
 
 namespace {
 
-// Origin of the town in the national grid (metres, as the Czech cadastre's maps use).
-constexpr double kOrgX = -742350.0, kOrgY = -1045620.0;
+constexpr double kOrgX = kDemoOriginX, kOrgY = kDemoOriginY;
 
 // A repeatable pseudo-random sequence, so every run writes the same town.
 class Dice {

@@ -10,6 +10,14 @@
 
 namespace tervio {
 
+class LayerList;
+
+// Origin of the town in the national grid (metres, as the Czech cadastre's maps use).
+inline constexpr double kDemoOriginX = -742350.0, kDemoOriginY = -1045620.0;
+// The demo's events project and the number of files of its event series.
+inline constexpr const char* kDemoEventsProject = "lipova-udalosti.hge";
+inline constexpr int32_t kDemoEventFiles = 9;
+
 // One field of a dBase III table to write: type 'C' (text), 'N' (number), 'D' (date
 // YYYYMMDD) or 'L'; values are the stored texts.
 struct DbfFieldSpec {
@@ -39,6 +47,13 @@ bool MakeDemoTown(const std::string& dir, DemoReport& report);
 // Writes the demo project Data/Project/lipova.hgf for the demo town under `dir`: the layers
 // styled, the parcels coloured by area (a stored selection), the owners joined, the street
 // names labelled. False with report.Error on failure.
+// With it the events project Data/Project/lipova-udalosti.hge: the same map, the monitor
+// reading the numbered series Data/Events/0event.mon .. 8event.mon every second and started
+// when the project opens.
 bool MakeDemoProject(const std::string& dir, DemoReport& report);
+
+// Writes the event series into Data/Events for the demo project's map: a fire engine drives
+// along the main road, hydrants light up as it passes and a parcel on fire flickers.
+bool MakeDemoEvents(const std::string& dir, const LayerList& map, DemoReport& report);
 
 }  // namespace tervio

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/events/date_format.h"
 #include "core/events/monitor_cycle.h"
 #include "core/formats/project/project_file.h"
 #include "core/io/paths.h"
@@ -29,7 +30,10 @@ constexpr int32_t kMaxTicks = 100000;
 class ToolHost : public EventHost {
  public:
   explicit ToolHost(LayerList& map) : map_(map) {}
-  void AddListLine(const std::string& line) override { std::printf("%s\n", line.c_str()); }
+  // As the event list shows it: a "[#pattern#]" becomes the time.
+  void AddListLine(const std::string& line) override {
+    std::printf("%s\n", ExpandDatePattern(line, Now()).c_str());
+  }
   void StopMonitor() override { Stopped = true; }
   void LoadProject(const std::string& path) override {
     if (!OpenProjectIntoMap(map_, path)) return;

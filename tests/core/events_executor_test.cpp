@@ -169,6 +169,10 @@ TEST_F(EventsFixture, ResetRestoresTheStyleBeforeTheFirstEvent) {
 
   Run("[Static]\neventCount=1\neLayer1=1\neObject1=0\neFillColor1=red\n");
   map.DeleteLayer(0);  // the saved slot of "area" now names the layer "shp"
+  // An event on "shp" saves its own style over the slot left by "area".
+  Run("[Static]\neventCount=1\neLayer1=1\neObject1=0\neFillColor1=lime\n");
+  EXPECT_EQ(exec.Styles.UsedCount(), 1);
+  EXPECT_EQ(Rec(1, 0).FillColor, 0x00FF00);
   Run("[Static]\nresetAll=1\neventCount=1\neLayer1=0\neObject1=0\neFillColor1=lime\n");
   EXPECT_EQ(exec.Styles.UsedCount(), 0);
   EXPECT_EQ(Rec(0, 0).FillColor, 0x0000FF);  // the events of this file did not run
@@ -189,9 +193,24 @@ TEST_F(EventsFixture, FullStyleTableRestoresAll) {
   EXPECT_EQ(exec.Styles.UsedCount(), SavedStyles::kFullAt - 1);
   EXPECT_EQ(Rec(0, 0).FillColor, 0x00FF00);
   exec.ProcessEvent(e, s);
-  EXPECT_EQ(exec.Styles.UsedCount(), 0);
   EXPECT_EQ(Rec(0, 0).FillColor, 0xFF0000);
   EXPECT_EQ(reapplied, 1);
+  // The object that filled the table changed after the restore; its style opens the new
+  // table, so it can still be reset.
+  const int32_t last = SavedStyles::kFullAt - 1;
+  EXPECT_EQ(exec.Styles.UsedCount(), 1);
+  EXPECT_EQ(Rec(0, last).FillColor, 0x00FF00);
+  EXPECT_TRUE(exec.ResetObject(0, last));
+  EXPECT_EQ(Rec(0, last).FillColor, 0xFF0000);
+
+  // A slot freed by a reset is the next one taken; the used count does not grow.
+  for (e.Object = 0; e.Object < 3; ++e.Object) exec.ProcessEvent(e, s);
+  EXPECT_EQ(exec.Styles.UsedCount(), 3);
+  EXPECT_TRUE(exec.ResetObject(0, 1));
+  e.Object = 7;
+  exec.ProcessEvent(e, s);
+  EXPECT_EQ(exec.Styles.UsedCount(), 3);
+  EXPECT_EQ(exec.Styles.Slot(1).Object, 7);
 }
 
 TEST_F(EventsFixture, MonitorSettingsAndSuppression) {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "ui/events/event_list.h"
 #include "viewer_fixture.h"
@@ -23,6 +24,8 @@ TEST_F(EventListTest, BoundedListClearAndSave) {
   for (const char* line : {"a", "b", "c", "d", "e"}) w.AddLine(line);
   // One line goes per addition, and only once the list holds more than the maximum.
   EXPECT_EQ(w.Memo1->toPlainText(), "b\nc\nd\ne");
+  // A list that runs all day keeps no history of the lines it dropped.
+  EXPECT_EQ(w.Memo1->document()->availableUndoSteps(), 0);
   w.AddLine("stamp [#yyyy#] ok");
   EXPECT_EQ(w.List().Lines().size(), 4u);
   EXPECT_EQ(w.Memo1->toPlainText().split('\n').last().size(), std::string("stamp 2026 ok").size());

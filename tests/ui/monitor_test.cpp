@@ -153,6 +153,33 @@ TEST_F(Monitor, EventsProjectSetsTheSettingsAndResetReopensIt) {
   EXPECT_EQ(Fill(0), before);
 }
 
+// The demo's events project starts the monitor on its series: the first tick creates the fire
+// engine's layer, the next one moves it and colours a hydrant.
+TEST_F(Monitor, DemoEventsProjectStartsItsSeries) {
+  DemoReport report;
+  ASSERT_TRUE(MakeDemoTown((home / "demo").string(), report)) << report.Error;
+  app->Settings.DataEventsDir = (home / "demo/Data/Events/").string();
+  TFMon& m = Mon();
+  ASSERT_TRUE(app->OpenProject((home / "demo/Data/Project" / kDemoEventsProject).string()));
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_EQ(m.pos(), QPoint(1, 330));  // the project's place for the monitor
+  EXPECT_TRUE(m.Timer1.isActive());
+  EXPECT_EQ(m.Timer1.interval(), 1000);
+  EXPECT_EQ(app->Settings.EventFileCount, kDemoEventFiles);
+  EXPECT_TRUE(app->Settings.EventDir.empty());
+  ASSERT_EQ(Layers().LayerCount(), 3);
+  m.Timer1Timer();
+  ASSERT_EQ(Layers().LayerCount(), 4);
+  const double x0 = Layers().Layer(3).GetBounds(0).MinX;
+  m.Timer1Timer();
+  EXPECT_GT(Layers().Layer(3).GetBounds(0).MinX, x0 + 100);
+  EXPECT_EQ(m.Cycle.Executor.Styles.UsedCount(), 3);  // the engine, a hydrant, the parcel
+  for (int tick = 2; tick < kDemoEventFiles; ++tick) m.Timer1Timer();
+  EXPECT_EQ(m.Cycle.Executor.EventFileCounter, 1);  // the last file loops back to file 1
+  EXPECT_TRUE(m.Timer1.isActive());
+  EXPECT_EQ(Layers().LayerCount(), 4);
+}
+
 TEST_F(Monitor, ChoosesTheFileOfTheSeries) {
   MonitorSettings s;
   s.EventDir = "C:\\\\ev\\\\";

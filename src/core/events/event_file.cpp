@@ -110,6 +110,9 @@ void ReadStatic(const IniFile& ini, EventFile& out) {
   s.LoadJpgFile = ini.ReadString(kStatic, "loadJpgFile");
   s.Message = ini.ReadString(kStatic, "eMessage");
   s.EventCount = ini.ReadInteger(kStatic, "eventCount", 0);
+  // Masks made by older generators name the count "countEvent".
+  if (!ini.KeyExists(kStatic, "eventCount"))
+    s.EventCount = ini.ReadInteger(kStatic, "countEvent", 0);
   s.MoveAll = ini.ReadInteger(kStatic, "moveAll", 0);
   // A load, a reset or a stop ends the file before its events.
   if (!s.Load.empty() || s.ResetAll == "1" || s.Interval == 0) return;

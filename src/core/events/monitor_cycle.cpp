@@ -46,9 +46,18 @@ MonitorSettings MonitorSettingsOfProject(const std::string& eventsLine,
       s.SingleFile = f[0] != "n";
       if (!s.SingleFile && WholeNumber(f[1], count)) s.FileCount = count;
     }
+    if (f.size() > 2) s.RunProcess = f[2] == "1";
     // Kind, count, run flag, row limit, placements less one, five numbers per placement,
     // then the directory and the file.
     if (f.size() > 4 && (WholeNumber(f[4], placements) || f[4] == "-1")) {
+      for (size_t p = 5; p + 4 < f.size() && p < 5 + 5 * static_cast<size_t>(placements + 1);
+           p += 5) {
+        int32_t top = 0, left = 0;
+        if (f[p] == "2" && WholeNumber(f[p + 1], top) && WholeNumber(f[p + 2], left)) {
+          s.MonitorTop = top;
+          s.MonitorLeft = left;
+        }
+      }
       const size_t dir = 5 + 5 * static_cast<size_t>(std::max(placements + 1, 0));
       if (dir + 1 < f.size()) {
         s.EventDir = f[dir];

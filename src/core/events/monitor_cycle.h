@@ -22,6 +22,10 @@ struct MonitorSettings {
   bool SingleFile = true;
   bool Repeat = false;
   int32_t FileCount = 0;
+  // An events project's run flag: the monitor starts polling when the project opens.
+  bool RunProcess = false;
+  // Where an events project places the monitor window (its top left corner); -1: nowhere.
+  int32_t MonitorTop = -1, MonitorLeft = -1;
 };
 
 // The event settings an events project carries: its events line ("~^E1#1#..." or

@@ -12,6 +12,7 @@
 namespace tervio {
 
 class LayerList;
+struct TObjectRec;
 
 struct SavedStyle {
   uint8_t InUse = 0;
@@ -33,7 +34,7 @@ class SavedStyles {
 
   // Saves the present style of object `object` of layer `layer` unless it is saved already.
   // Returns true when the table became full and every style was restored (the caller
-  // re-applies the map's selection).
+  // re-applies the map's selection); the new table then starts with this object's style.
   bool Save(LayerList& map, int32_t layer, int32_t object);
   // Writes the saved style of the object back and frees its slot; false when none is saved.
   bool ResetObject(LayerList& map, int32_t layer, int32_t object);
@@ -48,6 +49,7 @@ class SavedStyles {
 
  private:
   void Restore(LayerList& map, SavedStyle& slot);
+  void Take(int32_t s, int32_t layer, int32_t object, const void* layerId, const TObjectRec& r);
   std::vector<SavedStyle> slots_;
   int32_t used_ = 0;
 };

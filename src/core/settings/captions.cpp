@@ -337,12 +337,35 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "exportována:"},  // 191
     // The event file generator.
     {"EventFile Generator...", "Generátor souborů událostí..."},  // 192
+    // The event file generator window.
+    {"EventFile Generator|Close|Choose the source file|Text files|All files|File keys|Event "
+     "keys (event 1)",
+     "Generátor souborů událostí|Zavřít|Vyberte zdrojový soubor|Textové soubory|Všechny "
+     "soubory|Klíče souboru|Klíče události (událost 1)"},  // 193
+    {"Load cfg.file|Load JPG file|Save metaFile|Loop|Interval sec.|Zoom|Reset map|Reset all "
+     "object|Refresh|Message|Count event|Move all objects",
+     "Načíst konfig. soubor|Načíst soubor JPG|Uložit metafile|Smyčka|Interval s|Zoom|Obnovit "
+     "mapu|Obnovit všechny objekty|Překreslit|Zpráva|Počet událostí|Posunout všechny "
+     "objekty"},  // 194
+    {"Layer|Object |Object type|Object size|Range color|Fill color|OutLine color|Double "
+     "outLine|Centre object|Centre zoom...|Blink object|Reset object|Beep|Move object X|Move "
+     "object Y|Move object XY|Message object|Label set|Hide object",
+     "Vrstva|Objekt|Typ objektu|Velikost objektu|Barevná škála|Barva výplně|Barva "
+     "obrysu|Dvojitý obrys|Vycentrovat objekt|Centrovat a zvětšit...|Blikat objektem|Obnovit "
+     "objekt|Pípnout|Posun objektu X|Posun objektu Y|Posun objektu XY|Zpráva objektu|Nastavit "
+     "popis|Skrýt objekt"},  // 195
+    {"text: a file name or URL|text|whole number|decimal number|1: on|colour: name, index "
+     "0..15 or R:G:B|numbers (whole or decimal) and two colours|number; p adds, m "
+     "subtracts|two numbers X and Y, each followed by a bar",
+     "text: název souboru nebo URL|text|celé číslo|desetinné číslo|1: zapnuto|barva: název, "
+     "index 0..15 nebo R:G:B|čísla (celá nebo desetinná) a dvě barvy|číslo; p přičte, m "
+     "odečte|dvě čísla X a Y, za každým svislá čára"},  // 196
+    {"Monitor fileName is not defined!|Can't create directory:|Can't write file:|Can't read "
+     "source file:|The source file has no line with text:|Event files written:",
+     "Název souboru monitoru není definován!|Nelze vytvořit adresář:|Nelze zapsat "
+     "soubor:|Nelze přečíst zdrojový soubor:|Zdrojový soubor nemá žádný řádek s "
+     "textem:|Zapsané soubory událostí:"},  // 197
     // The event file generator (reserved).
-    {"", ""},  // 193
-    {"", ""},  // 194
-    {"", ""},  // 195
-    {"", ""},  // 196
-    {"", ""},  // 197
     {"", ""},  // 198
     {"", ""},  // 199
     {"", ""},  // 200
@@ -845,6 +868,83 @@ constexpr CaptionBinding kBindings[] = {
     Item("TGenerator", "RadioGroup1", 1, 132, 6),
     Cap("TGenerator", "BGenerate", 132, 7),
     Cap("TGenerator", "BMakeMask", 132, 8),
+    Title("TGenerator", 193, 0),
+    Cap("TGenerator", "BClose", 193, 1),
+    Cap("TGenerator", "GBFile", 193, 5),
+    Cap("TGenerator", "GBEvent", 193, 6),
+    Hint("TGenerator", "Edit1", 131, 4),
+    Hint("TGenerator", "Edit2", 131, 4),
+    Cap("TGenerator", "CBLoad", 194, 0),
+    Cap("TGenerator", "CBLoadJpg", 194, 1),
+    Cap("TGenerator", "CBSaveMeta", 194, 2),
+    Cap("TGenerator", "CBLoop", 194, 3),
+    Cap("TGenerator", "CBInterval", 194, 4),
+    Cap("TGenerator", "CBZoom", 194, 5),
+    Cap("TGenerator", "CBResetMap", 194, 6),
+    Cap("TGenerator", "CBResetAll", 194, 7),
+    Cap("TGenerator", "CBRefresh", 194, 8),
+    Cap("TGenerator", "CBMessage", 194, 9),
+    Cap("TGenerator", "CBCount", 194, 10),
+    Cap("TGenerator", "CBMoveAll", 194, 11),
+    Cap("TGenerator", "CBLayer", 195, 0),
+    Cap("TGenerator", "CBObject", 195, 1),
+    Cap("TGenerator", "CBObjectType", 195, 2),
+    Cap("TGenerator", "CBObjectSize", 195, 3),
+    Cap("TGenerator", "CBRange", 195, 4),
+    Cap("TGenerator", "CBFill", 195, 5),
+    Cap("TGenerator", "CBOutLine", 195, 6),
+    Cap("TGenerator", "CBDblOutLine", 195, 7),
+    Cap("TGenerator", "CBCentre", 195, 8),
+    Cap("TGenerator", "CBCentreZoom", 195, 9),
+    Cap("TGenerator", "CBBlink", 195, 10),
+    Cap("TGenerator", "CBReset", 195, 11),
+    Cap("TGenerator", "CBBeep", 195, 12),
+    Cap("TGenerator", "CBMoveX", 195, 13),
+    Cap("TGenerator", "CBMoveY", 195, 14),
+    Cap("TGenerator", "CBMoveXY", 195, 15),
+    Cap("TGenerator", "CBMessageObj", 195, 16),
+    Cap("TGenerator", "CBLabelSet", 195, 17),
+    Cap("TGenerator", "CBHide", 195, 18),
+    Hint("TGenerator", "CBLoad", 196, 0),
+    Hint("TGenerator", "CBLoadJpg", 196, 0),
+    Hint("TGenerator", "CBSaveMeta", 196, 1),
+    Hint("TGenerator", "CBLoop", 196, 2),
+    Hint("TGenerator", "CBInterval", 196, 2),
+    Hint("TGenerator", "CBZoom", 196, 3),
+    Hint("TGenerator", "CBResetMap", 196, 4),
+    Hint("TGenerator", "CBResetAll", 196, 4),
+    Hint("TGenerator", "CBRefresh", 196, 4),
+    Hint("TGenerator", "CBMessage", 196, 1),
+    Hint("TGenerator", "CBCount", 196, 4),
+    Hint("TGenerator", "CBMoveAll", 196, 4),
+    Hint("TGenerator", "CBLayer", 196, 2),
+    Hint("TGenerator", "CBObject", 196, 2),
+    Hint("TGenerator", "CBObjectType", 196, 2),
+    Hint("TGenerator", "CBObjectSize", 196, 2),
+    Hint("TGenerator", "CBRange", 196, 6),
+    Hint("TGenerator", "CBFill", 196, 5),
+    Hint("TGenerator", "CBOutLine", 196, 5),
+    Hint("TGenerator", "CBDblOutLine", 196, 4),
+    Hint("TGenerator", "CBCentre", 196, 4),
+    Hint("TGenerator", "CBCentreZoom", 196, 4),
+    Hint("TGenerator", "CBBlink", 196, 4),
+    Hint("TGenerator", "CBReset", 196, 4),
+    Hint("TGenerator", "CBBeep", 196, 4),
+    Hint("TGenerator", "CBMoveX", 196, 7),
+    Hint("TGenerator", "CBMoveY", 196, 7),
+    Hint("TGenerator", "CBMoveXY", 196, 8),
+    Hint("TGenerator", "CBMessageObj", 196, 1),
+    Hint("TGenerator", "CBLabelSet", 196, 1),
+    Hint("TGenerator", "CBHide", 196, 4),
+    Msg("TGenerator", "NoFileName", 197, 0),
+    Msg("TGenerator", "CantCreateDir", 197, 1),
+    Msg("TGenerator", "CantWrite", 197, 2),
+    Msg("TGenerator", "CantReadSource", 197, 3),
+    Msg("TGenerator", "SourceEmpty", 197, 4),
+    Msg("TGenerator", "Written", 197, 5),
+    Msg("TGenerator", "SourceTitle", 193, 2),
+    Msg("TGenerator", "TextFiles", 193, 3),
+    Msg("TGenerator", "AllFiles", 193, 4),
     Title("TAppName", 157, 1),
     Cap("TAppName", "Label1", 157, 0),
     Column("TAppName", "SG", 0, 158, 0),

@@ -7,6 +7,7 @@
 #include "ui/app/caption_apply.h"
 #include "ui/app/tool_window.h"
 #include "ui/events/event_list.h"
+#include "ui/events/generator.h"
 #include "ui/events/monitor.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/image_dialog.h"
@@ -67,6 +68,7 @@ void App::Create() {
   CreateWindow<TPropr>();
   CreateWindow<TListEv>();
   CreateWindow<TFMon>();
+  CreateWindow<TGenerator>();
   Action->UpdateMenuState();
   ViewMap->UpdateButtons();
   // The project list, shown at the first activation when the settings file lists projects.

@@ -32,6 +32,8 @@ TListEv::TListEv(App& app) : ToolWindow(app, "TListEv") {
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);
+  // A monitor adds and drops lines all day: an undo history would keep every one of them.
+  Memo1->setUndoRedoEnabled(false);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   layout->addWidget(Memo1, 1);
 

@@ -175,6 +175,13 @@ void TFMon::TakeProjectSettings(const std::string& eventsLine, const std::string
   s.EventInterval = interval;
   MaskEdit1->setText(QString::number(interval));
   Timer1.setInterval(interval * 1000);
+  if (m.RunProcess) {
+    // The project asks for its events at once: the series from its first file.
+    Cycle.Executor.EventFileCounter = 0;
+    if (m.MonitorTop >= 0) move(m.MonitorLeft, m.MonitorTop);
+    ShowAndRaise();
+    RunClicked();
+  }
 }
 
 void TFMon::IntervalEdited() {

@@ -66,7 +66,8 @@ class TFMon : public ToolWindow {
 
   // A project starts loading: polling stops (an event file's "load" resumes it afterwards).
   void ProjectLoading();
-  // An events project was opened: its event settings become the settings.
+  // An events project was opened: its event settings become the settings; when its run flag
+  // is set the monitor is shown and starts polling.
   void TakeProjectSettings(const std::string& eventsLine, const std::string& appletLine);
 
   // The event settings of the current settings.

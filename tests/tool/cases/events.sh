@@ -26,4 +26,10 @@ if [[ -e "$EV/stop/tick-0001.png" && ! -e "$EV/stop/tick-0002.png" ]]; then pass
 check "events without a project" 2 "$TOOL" events
 check "events with a bad tick count" 2 "$TOOL" events --ticks 0 "$P"
 check "events on a missing project" 1 "$TOOL" events "$EV/none.hgf"
+# The demo's own series: nine files, the last one looping back to file 1.
+"$TOOL" make-demo "$EV" >/dev/null
+check "events on the demo series" 0 "$TOOL" events --ticks 11 "$EV/Data/Project/lipova-udalosti.hge"
+if [[ $(grep -c ' 1/8$' /tmp/tervio_tool_out.$$) == 2 ]] && grep -q ' 8/8$' /tmp/tervio_tool_out.$$ &&
+   ! grep -q 'Not found\|ended' /tmp/tervio_tool_out.$$; then
+  pass=$((pass+1)); else echo "FAIL the demo series did not loop"; fail=$((fail+1)); fi
 rm -rf "$EV"
