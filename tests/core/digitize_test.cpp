@@ -71,6 +71,15 @@ TEST(Digitize, NumbersKeepTheirDigitsAndUseADotInEveryLocale) {
   std::setlocale(LC_NUMERIC, old.c_str());
 }
 
+TEST(Digitize, ClickedCoordinatesAreRoundedToATenthOfAPixel) {
+  // 1.25 pixels per metre: centimetres; 0.001 pixels per unit: hundreds stay.
+  EXPECT_EQ(PointLine(0, 0, RoundToClick(-742019.350118859, 1.25), RoundToClick(12.3456, 1.25)),
+            "0|0|-742019.35|12.35|");
+  EXPECT_EQ(RoundToClick(-742019.350118859, 0.001), -742019.0);
+  EXPECT_EQ(RoundToClick(0.123456789, 1e6), 0.1234568);
+  EXPECT_EQ(RoundToClick(5.5, 0), 5.5);  // no scale: unchanged
+}
+
 TEST(Digitize, RenumberCompactsObjectsAndDropsLinesThatDoNotParse) {
   Fixture f(kDigitizeLine);
   f.points.Lines = {"5|0|1|1|", "5|3|2|2|", "",           "garbage",

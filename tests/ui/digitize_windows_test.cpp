@@ -32,7 +32,9 @@ class Digitizing : public ViewerTest {
   TFNewDbf& Structure() { return *app->FindWindow<TFNewDbf>(); }
   std::vector<std::string>& Lines() { return Map().Digitized.Lines; }
   std::string At(int x, int y, int object, int vertex) {
-    return PointLine(object, vertex, Layers().View.ToWorldX(x), Layers().View.ToWorldY(y));
+    const ViewTransform& v = Layers().View;
+    return PointLine(object, vertex, RoundToClick(v.ToWorldX(x), v.Scale),
+                     RoundToClick(v.ToWorldY(y), v.Scale));
   }
   // Switches digitizing on and chooses the kind.
   void DigitizeKind(int32_t kind) {
@@ -141,6 +143,7 @@ TEST_F(Digitizing, CoordinateEditorNudgesEditsAddsAndDeletes) {
   Editor().Button1->click();
   EXPECT_EQ(Lines()[1], "0|1|30.1|41.5|");
   EXPECT_TRUE(Editor().isVisible());
+
   Editor().Button2->click();  // inserted before line 1 and renumbered
   EXPECT_FALSE(Editor().isVisible());
   EXPECT_EQ(Lines(), (std::vector<std::string>{"0|0|10|20|", "0|1|30.1|41.5|", "0|2|30.1|41.5|",
@@ -149,6 +152,14 @@ TEST_F(Digitizing, CoordinateEditorNudgesEditsAddsAndDeletes) {
   Editor().Button3->click();  // the last line deleted: the new last line is selected
   EXPECT_EQ(Lines().size(), 3u);
   EXPECT_EQ(Clip().CMemo->currentRow(), 2);
+
+  // The editor stays open with the renumbered line: a second OK keeps the object whole.
+  Lines() = {"7|0|10|20|", "7|1|30|40|", "7|2|50|60|"};
+  ASSERT_TRUE(Editor().OpenAt(1));
+  Editor().Button1->click();
+  Editor().Button1->click();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"0|0|10|20|", "0|1|30|40|", "0|2|50|60|"}));
+  EXPECT_EQ(Editor().windowTitle().toStdString(), "Edit coordinate:0|1");
 }
 
 TEST_F(Digitizing, SaveWritesTheListAsText) {

@@ -1,5 +1,6 @@
 #include "core/map/digitize.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -44,6 +45,14 @@ std::string PointLine(int32_t object, int32_t vertex, double x, double y) {
   // (-1044703.72) whole, which six significant digits would round to tens of metres.
   return WithDots(std::to_string(object) + "|" + std::to_string(vertex) + "|" + FormatNumber(x) +
                   "|" + FormatNumber(y) + "|");
+}
+
+double RoundToClick(double value, double scale) {
+  if (!std::isfinite(value) || !std::isfinite(scale) || scale <= 0) return value;
+  const int decimals = std::clamp(static_cast<int>(std::ceil(std::log10(scale * 10))), 0, 12);
+  const double factor = std::pow(10.0, decimals);
+  const double rounded = std::round(value * factor) / factor;
+  return std::isfinite(rounded) ? rounded : value;
 }
 
 bool ParsePointLine(std::string_view line, DigitizedPoint& point) {

@@ -27,6 +27,10 @@ int32_t DigitizeGeoType(int32_t kind);
 // One list line: "object|vertex|x|y|", numbers written the same in every locale.
 std::string PointLine(int32_t object, int32_t vertex, double x, double y);
 
+// A clicked world coordinate rounded to a tenth of a pixel at `scale` pixels per map unit:
+// the list shows -742019.35, not the binary noise of the pixel conversion.
+double RoundToClick(double value, double scale);
+
 // A list line read strictly: false when the object number, the vertex number, X or Y does
 // not convert.
 bool ParsePointLine(std::string_view line, DigitizedPoint& point);

@@ -30,7 +30,7 @@ TFAddInLay::TFAddInLay(App& app) : ToolWindow(app, "TFAddInLay") {
   layout->addWidget(BAdd);
   connect(BAdd, &QPushButton::clicked, this, [this] { AddClicked(); });
   connect(LB, &QListWidget::itemDoubleClicked, this, [this] { AddClicked(); });
-  move(1030, 480);
+  move(1030, 540);
   resize(300, 220);
 }
 

@@ -82,7 +82,7 @@ TFClip::TFClip(App& app) : ToolWindow(app, "TFClip") {
   ListChanged(-1);
   // Beside the map window's right edge.
   move(1030, 40);
-  resize(300, 420);
+  resize(340, 440);
 }
 
 Digitizer& TFClip::Digi() const {

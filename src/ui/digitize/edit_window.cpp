@@ -246,6 +246,13 @@ void TFEdit::Finish() {
   view.Digi.Renumber();
   const auto count = static_cast<int32_t>(view.Digitized.Lines.size());
   const int32_t selected = std::min(row_, count - 1);
+  // Still open after OK: the line keeps the numbers it has now, so a second OK does not
+  // write the old object number back into the middle of another object.
+  if (isVisible() && selected == row_) {
+    const std::vector<std::string> f = Fields(view.Digitized.Lines[static_cast<size_t>(row_)]);
+    if (f.size() >= 2) object_ = f[0], vertex_ = f[1];
+    ShowTitle();
+  }
   if (auto* clip = app_.FindWindow<TFClip>()) clip->ListChanged(selected);
   app_.Map.FullMap(1);
 }

@@ -38,7 +38,8 @@ void TViewMap::DigitizeAt(MouseButton button, int32_t x, int32_t y) {
   if (!v.HasScale()) return;
   auto* clip = app_.FindWindow<TFClip>();
   if (button == MouseButton::Left) {
-    const size_t line = Digi.AddPoint(v.ToWorldX(x), v.ToWorldY(y));
+    const size_t line =
+        Digi.AddPoint(RoundToClick(v.ToWorldX(x), v.Scale), RoundToClick(v.ToWorldY(y), v.Scale));
     if (clip) clip->ListChanged(static_cast<int32_t>(line));
     if (Digi.Kind() == kDigitizePoint) {
       // The point shows at once; the next paint draws it from the list.
