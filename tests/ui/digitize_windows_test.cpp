@@ -58,6 +58,12 @@ TEST_F(Digitizing, ButtonAndInsertKeySwitchTheWindowAndTheImageTool) {
   EXPECT_FALSE(Clip().ButtonSave->isEnabled());  // nothing to save yet
   EXPECT_TRUE(Map().KeyPressed(Qt::Key_Insert));
   EXPECT_EQ(Map().Digi.Digitizing, 0);
+  // Delete empties the list and starts the numbering again.
+  Map().Digi.ObjectNo = 4;
+  Lines() = {"3|0|1|2|"};
+  EXPECT_TRUE(Map().KeyPressed(Qt::Key_Delete));
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(Map().Digi.ObjectNo, 0);
   EXPECT_FALSE(Clip().isVisible());
   EXPECT_TRUE(Map().SBImage->isEnabled());
 
@@ -65,10 +71,14 @@ TEST_F(Digitizing, ButtonAndInsertKeySwitchTheWindowAndTheImageTool) {
   Map().SBDigi->click();
   LeftClick(100, 100);
   ASSERT_EQ(Lines().size(), 1u);
+  Clip().AddClicked();
+  ASSERT_TRUE(Chooser().isVisible());
   Layers().CloseAll();
   QApplication::processEvents();
   EXPECT_EQ(Map().Digi.Digitizing, 0);
   EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(Clip().CMemo->count(), 0);
+  EXPECT_FALSE(Chooser().isVisible());  // its rows named layers that are gone
   EXPECT_FALSE(Map().SBDigi->isEnabled());
   Map().DigitizeClicked();  // with no layer it stays off
   EXPECT_EQ(Map().Digi.Digitizing, 0);
@@ -102,6 +112,18 @@ TEST_F(Digitizing, MouseDigitizesPointsAndClosedPolygons) {
   EXPECT_EQ(Clip().CMemo->item(3)->text().toStdString(), At(200, 200, 0, 2));
   // The outline is drawn closed: red on the way back from D to A.
   EXPECT_EQ(Map().Surface->Picture().pixelColor(250, 250), QColor(Qt::red));
+
+  // A click on a list line flashes its point for half a second: inverted during the wait,
+  // as before afterwards.
+  const QImage before = Map().Surface->Picture().copy();
+  QColor during;
+  clock.OnEvents = [&] { during = Map().Surface->Picture().pixelColor(300, 300); };
+  const int64_t start = clock.TickMs();
+  Clip().LineClicked(2);
+  clock.OnEvents = nullptr;
+  EXPECT_GE(clock.TickMs() - start, 500);
+  EXPECT_NE(during, before.pixelColor(300, 300));
+  EXPECT_EQ(Map().Surface->Picture(), before);
 
   // Clear asks first; OK empties the list and starts numbering again.
   dialogs.Confirms.push_back(true);

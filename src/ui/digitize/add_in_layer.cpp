@@ -8,6 +8,7 @@
 
 #include "core/io/paths.h"
 #include "core/map/digitize.h"
+#include "core/map/layer_list.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/digitize/digitize_commands.h"
@@ -32,6 +33,22 @@ TFAddInLay::TFAddInLay(App& app) : ToolWindow(app, "TFAddInLay") {
   connect(LB, &QListWidget::itemDoubleClicked, this, [this] { AddClicked(); });
   move(1030, 540);
   resize(300, 220);
+  WatchLayers();
+}
+
+void TFAddInLay::LayerListChanged(const MapNotice& notice) {
+  switch (notice.Kind) {
+    case MapNoticeKind::LayersCleared:
+    case MapNoticeKind::LayerRemoved:
+    case MapNoticeKind::LayersSwapped:
+    case MapNoticeKind::MapClosed:
+      LB->clear();
+      layers_.clear();
+      hide();
+      break;
+    default:
+      break;
+  }
 }
 
 void TFAddInLay::Fill(int32_t kind) {

@@ -34,6 +34,9 @@ class TFAddInLay : public ToolWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  // A chooser filled for other layers than the map now has goes away.
+  void LayerListChanged(const MapNotice& notice) override;
+
   std::vector<int32_t> layers_;
 };
 

@@ -322,6 +322,8 @@ void TViewMap::LayerListChanged(const MapNotice& n) {
       labelMode_ = LabelMode::Info;
       Digi.Reset();
       ShowDigitizing();
+      if (auto* clip = app_.FindWindow<TFClip>()) clip->ListChanged(-1);
+      if (ToolWindowCore* editor = app_.FindWindow("TFEdit")) editor->Window().hide();
       UpdateLabelButtons();
       UpdateButtons();
       RepaintMap();
