@@ -156,9 +156,12 @@ bool AddToLayer(App& app, int32_t index) {
   }
   if (added.Added == 0) return false;
 
-  layer.FileName = NativeLayerName(layer.FileName);
   digi.Clear();
   ListEmptied(app);
+  // A layer made by event commands has no file of its own to save the objects in: they
+  // stay on the map.
+  if (layer.FileName.empty()) return true;
+  layer.FileName = NativeLayerName(layer.FileName);
   if (!SaveLayer(app, index, title)) return true;
   if (!hasTable) return true;
   layer.Dbf->First();
