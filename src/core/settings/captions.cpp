@@ -369,15 +369,22 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"", ""},  // 198
     {"", ""},  // 199
     {"", ""},  // 200
-    // Digitizing (reserved).
-    {"", ""},  // 201
-    {"", ""},  // 202
-    {"", ""},  // 203
-    {"", ""},  // 204
-    {"", ""},  // 205
-    {"", ""},  // 206
-    {"", ""},  // 207
-    {"", ""},  // 208
+    // Digitizing: window titles and controls, the kind hints, the messages.
+    {"Digitize|Select Layer|[ XY ]|Delete|X:|Y:",
+     "Digitalizace|Výběr vrstvy|[ XY ]|Smazat|X:|Y:"},  // 201
+    {"Mouse [L]: new point|Mouse [L]: new point [R]: close polyLine|Mouse [L]: new point [R]: "
+     "close polygon",
+     "Myš [L]: nový bod|Myš [L]: nový bod [P]: uzavřít linii|Myš [L]: nový bod [P]: uzavřít "
+     "polygon"},  // 202
+    {"<Editor> database:|The points were not saved:|No layer was made of the points:|The layer "
+     "was not saved:|Objects with too few points were left out: %d",
+     "<Editor> databáze:|Body nebyly uloženy:|Z bodů nebyla vytvořena vrstva:|Vrstva nebyla "
+     "uložena:|Objekty s příliš málo body byly vynechány: %d"},  // 203
+    {"Text files", "Textové soubory"},                           // 204
+    {"", ""},                                                    // 205
+    {"", ""},                                                    // 206
+    {"", ""},                                                    // 207
+    {"", ""},                                                    // 208
     // The web package (reserved).
     {"", ""},  // 209
     {"", ""},  // 210
@@ -810,6 +817,23 @@ constexpr CaptionBinding kBindings[] = {
     Hint("TFEdit", "EY", 5, 2),
     Cap("TFAddInLay", "BAdd", 2, 3),
     Hint("TFAddInLay", "BAdd", 2, 4),
+    Title("TFClip", 201, 0),
+    Cap("TFClip", "Clear", 27, 0),
+    Title("TFAddInLay", 201, 1),
+    Cap("TFEdit", "RG", 201, 2),
+    Cap("TFEdit", "Button3", 201, 3),
+    Cap("TFEdit", "LX", 201, 4),
+    Cap("TFEdit", "LY", 201, 5),
+    Cap("TFEdit", "Button1", 52, 0),
+    Msg("TFClip", "HintPoint", 202, 0),
+    Msg("TFClip", "HintLine", 202, 1),
+    Msg("TFClip", "HintPolygon", 202, 2),
+    Msg("TFClip", "EditorTitle", 203, 0),
+    Msg("TFClip", "SaveFailed", 203, 1),
+    Msg("TFClip", "LayerFailed", 203, 2),
+    Msg("TFClip", "LayerSaveFailed", 203, 3),
+    Msg("TFClip", "ObjectsLeftOut", 203, 4),
+    Msg("TFClip", "TextFiles", 204, 0),
 
     // Windows that apply their own captions when they are shown.
     Title("TFImage", 10, 4),

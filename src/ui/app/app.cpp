@@ -6,6 +6,9 @@
 #include "ui/app/action_window.h"
 #include "ui/app/caption_apply.h"
 #include "ui/app/tool_window.h"
+#include "ui/digitize/add_in_layer.h"
+#include "ui/digitize/clip_window.h"
+#include "ui/digitize/edit_window.h"
 #include "ui/events/event_list.h"
 #include "ui/events/generator.h"
 #include "ui/events/monitor.h"
@@ -69,6 +72,9 @@ void App::Create() {
   CreateWindow<TListEv>();
   CreateWindow<TFMon>();
   CreateWindow<TGenerator>();
+  CreateWindow<TFClip>();
+  CreateWindow<TFEdit>();
+  CreateWindow<TFAddInLay>();
   Action->UpdateMenuState();
   ViewMap->UpdateButtons();
   // The project list, shown at the first activation when the settings file lists projects.

@@ -117,6 +117,9 @@ class App {
   // Layer `layer` has a new table object (its structure was edited and the file written);
   // the table window shows it again. Set by the table window.
   std::function<void(int32_t layer)> TableReloaded;
+  // Switches digitizing off and hides the digitizing window: the structure editor's "Ok"
+  // ends the round of digitizing that made or extended the layer. The map window sets it.
+  std::function<void()> StopDigitizing;
   // Opens the event file generator on an event directory, an event file name and a file
   // count (0: one file; otherwise a numbered series). The properties dialog's event page
   // calls it; the generator window sets it.

@@ -78,19 +78,24 @@ void ImportAsciiCommand(App& app) {
       "point)|*.d02";
   const auto file = app.Dialog().OpenFile(r);
   if (!file) return;
+  const AsciiImportResult result = ImportAsciiFile(app, *file);
+  if (!result.Ok)
+    app.Dialog().Message(
+        MessageKind::Error, r.Title,
+        app.Message("TAction", "ImportAsciiFailed") + "\n" + *file + "\n" + result.Message);
+}
+
+AsciiImportResult ImportAsciiFile(App& app, const std::string& file) {
   ImportHost host(app.Map.DialogFont);
   const AsciiImportResult result =
-      WithProgress(app, "ImportAsciiProgress", *file,
-                   [&](const AsciiProgress& p) { return ImportAscii(app.Map, host, *file, p); });
+      WithProgress(app, "ImportAsciiProgress", file,
+                   [&](const AsciiProgress& p) { return ImportAscii(app.Map, host, file, p); });
   if (result.Ok && app.ViewMap && !app.ViewMap->isVisible()) {
     // The first layer of an empty map: show the map window and fit the map to it.
     app.ViewMap->ShowAndRaise();
     app.Map.FullMap(0);
   }
-  if (!result.Ok)
-    app.Dialog().Message(
-        MessageKind::Error, r.Title,
-        app.Message("TAction", "ImportAsciiFailed") + "\n" + *file + "\n" + result.Message);
+  return result;
 }
 
 }  // namespace tervio

@@ -21,6 +21,7 @@
 #include "ui/app/app.h"
 #include "ui/app/icons.h"
 #include "ui/app/wait_cursor.h"
+#include "ui/digitize/clip_window.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/image_tool.h"
 #include "ui/project/project_commands.h"
@@ -260,6 +261,7 @@ TViewMap::TViewMap(App& app)
 
   // Windows and tools that come with later parts of the program stay disabled.
   for (QToolButton* b : {SBApl, SBAplS, SBDigi}) b->setEnabled(false);
+  connect(SBDigi, &QToolButton::clicked, this, [this] { DigitizeClicked(); });
   Image = std::make_unique<ImageTool>(app, *this, SBImage);
   connect(SBImage, &QToolButton::clicked, this, [this] { Image->ButtonClicked(); });
   Painter.DrawUnderlay = [this](Canvas& canvas, const ViewTransform& view) {
@@ -267,6 +269,11 @@ TViewMap::TViewMap(App& app)
   };
   // A project (or its copy out of the temporary directory) placed a picture: decode it.
   app.ProjectImageChanged = [this] { Image->DecodePlacedPicture(); };
+  app.StopDigitizing = [this] {
+    Digi.Digitizing = 0;
+    ShowDigitizing();
+    map_.FullMap(1);
+  };
 
   SBTools->setText(QString::fromUtf8("\u25B2"));
   SBTools->setStyleSheet("QToolButton { color: red; font-weight: bold; }");
@@ -282,6 +289,7 @@ TViewMap::TViewMap(App& app)
 
 TViewMap::~TViewMap() {
   app_.ProjectImageChanged = nullptr;
+  app_.StopDigitizing = nullptr;
 }
 
 int32_t TViewMap::MapWidth() const {
@@ -312,8 +320,10 @@ void TViewMap::LayerListChanged(const MapNotice& n) {
       Image->Underlay.Clear();
       InfoToggle = 0;
       labelMode_ = LabelMode::Info;
-      Digitizing = 0;
-      Digitized.Lines.clear();
+      Digi.Reset();
+      ShowDigitizing();
+      if (auto* clip = app_.FindWindow<TFClip>()) clip->ListChanged(-1);
+      if (ToolWindowCore* editor = app_.FindWindow("TFEdit")) editor->Window().hide();
       UpdateLabelButtons();
       UpdateButtons();
       RepaintMap();
@@ -394,6 +404,9 @@ void TViewMap::ShowReadOut(int32_t x, int32_t y) {
 void TViewMap::MousePressed(MouseButton button, ShiftState, int32_t x, int32_t y) {
   if (map_.Busy) return;
   if (GeoLabel->isVisible()) HideGeoLabel();
+  // The first vertex of a line or polygon is placed on the press, so the rubber line can
+  // run from it while the button is held.
+  if (Digi.Digitizing && Digi.WaitsForFirstVertex()) DigitizeAt(button, x, y);
   AnchorX = x;
   AnchorY = y;
   InfoToggle = static_cast<uint8_t>(1 - InfoToggle);
@@ -416,6 +429,16 @@ void TViewMap::MouseMoved(ShiftState shift, int32_t x, int32_t y) {
     }
     BoxDrawn = 1;
     BoxCur = {AnchorX, AnchorY, x, y};
+    if (Digi.Digitizing) {
+      // The rubber line of a line or polygon: the previous one is drawn again to erase it.
+      if (Digi.Kind() != kDigitizePoint) {
+        if (rubberShown_) InvertRubberLine(BoxPrev);
+        InvertRubberLine(BoxCur);
+        rubberShown_ = true;
+      }
+      BoxPrev = BoxCur;
+      return;
+    }
     InvertBoxes(BoxPrev, BoxCur);
     if (map_.View.HasScale()) {
       const ViewTransform& v = map_.View;
@@ -432,9 +455,16 @@ void TViewMap::MouseMoved(ShiftState shift, int32_t x, int32_t y) {
     HideGeoLabel();
 }
 
-void TViewMap::MouseReleased(MouseButton, ShiftState shift, int32_t x, int32_t y) {
+void TViewMap::MouseReleased(MouseButton button, ShiftState shift, int32_t x, int32_t y) {
   if (map_.Busy) return;
-  if (BoxDrawn && !Digitizing) {
+  if (Digi.Digitizing) {
+    if (rubberShown_) InvertRubberLine(BoxPrev);
+    rubberShown_ = false;
+    BoxDrawn = 0;
+    DigitizeAt(button, x, y);
+    return;
+  }
+  if (BoxDrawn) {
     // A drag of at least kMinZoomBox pixels each way zooms to its box; a smaller one is a click.
     if (map_.View.ZoomToBox(AnchorX, AnchorY, x, y)) {
       ShowReadOut(x, y);
@@ -614,8 +644,13 @@ bool TViewMap::KeyPressed(int key) {
       break;
     }
     case Qt::Key_Delete:
-      Digitized.Lines.clear();
+      Digi.Clear();
+      if (auto* clip = app_.FindWindow<TFClip>()) clip->ListChanged(-1);
       break;
+    case Qt::Key_Insert:
+      Digi.Digitizing = static_cast<uint8_t>(1 - Digi.Digitizing);
+      ShowDigitizing();
+      return true;
     case Qt::Key_I:
       // The image tool on or off; without a picture the key does nothing.
       if (!map_.ImageLoaded) return false;
@@ -624,8 +659,9 @@ bool TViewMap::KeyPressed(int key) {
     default:
       return false;
   }
-  // Digitizing is off: the zoom box is disarmed and the map shows the point list.
-  ZoomArmed = 0;
+  // The map shows the point list; the digitizing window follows the switch.
+  if (auto* clip = app_.FindWindow<TFClip>()) clip->ListChanged(-1);
+  ShowDigitizing();
   map_.FullMap(1);
   return true;
 }
@@ -715,10 +751,9 @@ void TViewMap::UpdateButtons() {
   for (QToolButton* b : {SBProj, SBProjS, SBEvnt, SBEventS}) b->setEnabled(layers);
   SBSel->setEnabled(app_.FindWindow("TSelectGeo") != nullptr);
   // A picture can be placed on an empty map too; digitizing waits while the image tool is on.
-  SBImage->setEnabled(true);
-  if (Image && Image->Active()) SBDigi->setEnabled(false);
-  // Saving projects and applet files and digitizing come with their own windows; until then
-  // their buttons stay disabled.
+  SBImage->setEnabled(!Digi.Digitizing);
+  // Closing the map still shows its layers while the window resets: Busy is set by then.
+  SBDigi->setEnabled(layers && !map_.Busy && !(Image && Image->Active()));
 }
 
 void TViewMap::ApplyCaptions() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/map/digitize.h"
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
 #include "core/render/hit_tester.h"
@@ -113,6 +114,18 @@ class TViewMap : public ToolWindow {
   // Enables the buttons that need layers.
   void UpdateButtons();
 
+  // --- Digitizing ---
+  // SBDigi: digitizing on or off (always off with no layer loaded).
+  void DigitizeClicked();
+  // Shows the digitizing window and colours SBDigi while digitizing is on; hides it, and
+  // gives the image tool its button back, while it is off.
+  void ShowDigitizing();
+  // A digitizing click at map pixel (x, y): the left button adds a point, any other button
+  // closes the open line or polygon.
+  void DigitizeAt(MouseButton button, int32_t x, int32_t y);
+  // Marks world point (x, y) with a circle for half a second.
+  void FlashPoint(double x, double y);
+
   // Paints the whole map into the off-screen picture and shows it.
   void RepaintMap();
   // Blinks object `object` of layer `layer` `count` times, `delayMs` per step, on the picture.
@@ -127,8 +140,8 @@ class TViewMap : public ToolWindow {
   int32_t AnchorX = 0, AnchorY = 0;
   std::array<int32_t, 4> BoxPrev{}, BoxCur{};
   uint8_t InfoToggle = 0;
-  uint8_t Digitizing = 0;
-  DigitizedPoints Digitized;  // the digitized point list
+  DigitizedPoints Digitized;  // the digitized point list, the one copy the windows show
+  Digitizer Digi{Digitized};  // digitizing on/off and the numbering of the next point
   MapPainter Painter;
   // The picture under the map and the frame that places it (SBImage, key "I").
   std::unique_ptr<ImageTool> Image;
@@ -152,6 +165,12 @@ class TViewMap : public ToolWindow {
   void ShowReadOut(int32_t x, int32_t y);
   // Inverts the symmetric difference of two boxes on the picture and shows it.
   void InvertBoxes(const std::array<int32_t, 4>& a, const std::array<int32_t, 4>& b);
+  // Draws the rubber line (anchor to end) of `box` inverted, width 2, on the picture.
+  void InvertRubberLine(const std::array<int32_t, 4>& box);
+  // Draws a circle of radius `r` around (x, y) on the picture and shows it: inverted, filled
+  // (a flash) or as a red outline.
+  enum class Mark : uint8_t { Inverted, Red };
+  void DrawCircle(int32_t x, int32_t y, int32_t r, Mark mark);
   // The topmost visible object of a shown layer under (x, y), searched from the last layer
   // and object down, hit-tested in `mode`.
   bool FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss, int32_t& hitLayer,
@@ -173,6 +192,7 @@ class TViewMap : public ToolWindow {
   LabelMode labelMode_ = LabelMode::Info;
   QWidget* tools_ = nullptr;    // PTools
   QWidget* buttons_ = nullptr;  // PButtons
+  bool rubberShown_ = false;    // the rubber line of BoxPrev is on the picture
 };
 
 }  // namespace tervio

@@ -419,6 +419,7 @@ bool TFNewDbf::OkClicked() {
   layer.Dbf = std::move(reloaded);
   layer.HasDbf = 1;
   if (app_.TableReloaded) app_.TableReloaded(layer_);
+  if (app_.StopDigitizing) app_.StopDigitizing();
   hide();
   return true;
 }

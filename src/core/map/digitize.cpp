@@ -1,0 +1,219 @@
+#include "core/map/digitize.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/base/geo_types.h"
+#include "core/base/numbers.h"
+#include "core/base/text.h"
+#include "core/geometry/shape_geo.h"
+
+namespace tervio {
+
+namespace {
+
+// The next "|"-ended field of `line` from `pos`, trimmed; false when no "|" follows.
+bool NextField(std::string_view line, size_t& pos, std::string_view& field) {
+  const size_t bar = line.find('|', pos);
+  if (bar == std::string_view::npos) return false;
+  field = Trim(line.substr(pos, bar - pos));
+  pos = bar + 1;
+  return true;
+}
+
+bool ReadInt(std::string_view text, int32_t& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+std::string WithDots(std::string text) {
+  for (char& c : text)
+    if (c == ',') c = '.';
+  return text;
+}
+
+}  // namespace
+
+int32_t DigitizeGeoType(int32_t kind) {
+  return kind == kDigitizePoint ? kGeoPoint : kind == kDigitizeLine ? kGeoPolyline : kGeoPolygon;
+}
+
+std::string PointLine(int32_t object, int32_t vertex, double x, double y) {
+  // FormatNumber writes "." in every locale and keeps national grid coordinates
+  // (-1044703.72) whole, which six significant digits would round to tens of metres.
+  return WithDots(std::to_string(object) + "|" + std::to_string(vertex) + "|" + FormatNumber(x) +
+                  "|" + FormatNumber(y) + "|");
+}
+
+double RoundToClick(double value, double scale) {
+  if (!std::isfinite(value) || !std::isfinite(scale) || scale <= 0) return value;
+  const int decimals = std::clamp(static_cast<int>(std::ceil(std::log10(scale * 10))), 0, 12);
+  const double factor = std::pow(10.0, decimals);
+  const double rounded = std::round(value * factor) / factor;
+  return std::isfinite(rounded) ? rounded : value;
+}
+
+bool ParsePointLine(std::string_view line, DigitizedPoint& point) {
+  size_t pos = 0;
+  std::string_view object, vertex, x, y;
+  if (!NextField(line, pos, object) || !NextField(line, pos, vertex) || !NextField(line, pos, x) ||
+      !NextField(line, pos, y))
+    return false;
+  DigitizedPoint p;
+  if (!ReadInt(object, p.Object) || !ReadInt(vertex, p.Vertex) || !ParseTextNumber(x, p.X) ||
+      !ParseTextNumber(y, p.Y) || !std::isfinite(p.X) || !std::isfinite(p.Y))
+    return false;
+  point = p;
+  return true;
+}
+
+std::string NativeLayerName(const std::string& fileName) {
+  if (fileName.size() >= 4 && AsciiLower(fileName.substr(fileName.size() - 4)) == ".shp")
+    return fileName.substr(0, fileName.size() - 4) + ".tvo";
+  return fileName;
+}
+
+size_t Digitizer::AddPoint(double x, double y) {
+  const std::string line = PointLine(ObjectNo, VertexNo, x, y);
+  LastVertexNo = VertexNo;
+  if (VertexNo == 0) FirstPointLine = line;
+  if (Kind() == kDigitizePoint)
+    ++ObjectNo;
+  else
+    ++VertexNo;
+  Points.Lines.push_back(line);
+  return Points.Lines.size() - 1;
+}
+
+bool Digitizer::CloseObject() {
+  // A close with no vertex placed since the last one would repeat the previous object's
+  // first point as an object of its own.
+  if (VertexNo == 0) return false;
+  VertexNo = 0;
+  if (Kind() == kDigitizePolygon) {
+    // The first point again: its line without the object and vertex numbers, CR LF ended.
+    std::string rest = FirstPointLine + "\r\n";
+    for (int k = 0; k < 2; ++k) {
+      const size_t bar = rest.find('|');
+      rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
+    }
+    Points.Lines.push_back(
+        WithDots(std::to_string(ObjectNo) + "|" + std::to_string(LastVertexNo) + "|" + rest));
+  }
+  if (Kind() != kDigitizePoint) ++ObjectNo;
+  return true;
+}
+
+void Digitizer::Renumber() {
+  std::vector<std::string> lines;
+  lines.reserve(Points.Lines.size());
+  int32_t n = 0, vertex = 0, previous = 0;
+  bool any = false;
+  for (const std::string& line : Points.Lines) {
+    DigitizedPoint p;
+    if (Trim(line).empty() || !ParsePointLine(line, p)) continue;
+    if (Kind() == kDigitizePoint) {
+      lines.push_back(PointLine(n++, 0, p.X, p.Y));
+      continue;
+    }
+    if (any && p.Object != previous) {
+      ++n;
+      vertex = 0;
+    } else if (any) {
+      ++vertex;
+    }
+    any = true;
+    previous = p.Object;
+    lines.push_back(PointLine(n, vertex, p.X, p.Y));
+  }
+  Points.Lines = std::move(lines);
+  // The next point starts a new object after the last one.
+  ObjectNo = Kind() == kDigitizePoint ? n : any ? n + 1 : 0;
+  VertexNo = 0;
+}
+
+void Digitizer::Clear() {
+  Points.Lines.clear();
+  ObjectNo = VertexNo = 0;
+}
+
+void Digitizer::Reset() {
+  Clear();
+  Digitizing = 0;
+  LastVertexNo = 0;
+  FirstPointLine.clear();
+}
+
+std::string Digitizer::ImportText(const std::string& layerName) const {
+  static const char* const kTypes[] = {"Type=POINT", "Type=LINE", "Type=POLY"};
+  const int32_t kind = Kind() >= kDigitizePoint && Kind() <= kDigitizePolygon ? Kind() : 0;
+  std::string text = "Layer=" + layerName + "\r\n" + kTypes[kind] + "\r\n";
+  for (const std::string& line : Points.Lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Digitizer::SaveText() const {
+  std::string text;
+  for (const std::string& line : Points.Lines) text += line + "\r\n";
+  return text;
+}
+
+AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<std::string>& lines) {
+  AppendResult result;
+  if (!layer.Geo || lines.empty()) return result;
+  TGObject& geo = *layer.Geo;
+  THDEfile* table = layer.HasDbf && layer.Dbf && layer.Dbf->IsValid() ? layer.Dbf.get() : nullptr;
+  std::string blank;
+  if (table) {
+    table->First();
+    for (int32_t f = 0; f < table->GetFieldCount(); ++f) blank += " |";
+  }
+  const auto flush = [&](std::string& text) {
+    const std::string_view t = Trim(text);
+    if (!t.empty() && t != "|" && t != "||") {
+      const int32_t k = geo.ObjCount;
+      geo.AddEmptyObject();
+      if (geo.SetObjectFromText(k, std::string(t))) {
+        if (table) table->AppendRecordFromText(blank);
+        ++result.Added;
+      } else {
+        geo.TruncateObjects(k);
+        ++result.Skipped;
+      }
+    }
+    text.clear();
+  };
+  std::string text;
+  int32_t previous = 0;
+  for (const std::string& raw : lines) {
+    const std::string_view line = Trim(raw);
+    size_t pos = 0;
+    std::string_view object, vertex;
+    if (!NextField(line, pos, object) || !NextField(line, pos, vertex)) continue;
+    int32_t number = 0;
+    if (!ReadInt(object, number)) continue;
+    if (number != previous) flush(text);
+    previous = number;
+    text += WithDots(std::string(line.substr(pos)));
+  }
+  flush(text);
+  if (geo.ObjCount > 0) {
+    const TObjectRec& first = geo.Rec(0);
+    const int32_t symbolSize = first.SymbolSize;
+    geo.SetStyleAll(first.LineColor, first.FillColor, first.Thick, first.StyleIndex, symbolSize, 1);
+    for (int32_t i = 0; i < geo.ObjCount; ++i) geo.Rec(i).SymbolSize = symbolSize;
+    geo.CountVisible();
+  }
+  // The layer's bounds now take in the new objects.
+  const Bounds b = layer.LayerBounds();
+  if (result.Added > 0 && b.MinX <= b.MaxX && b.MinY <= b.MaxY) {
+    layer.FileMinX = b.MinX, layer.FileMinY = b.MinY;
+    layer.FileMaxX = b.MaxX, layer.FileMaxY = b.MaxY;
+  }
+  layer.Shown = 1;
+  return result;
+}
+
+}  // namespace tervio

@@ -1,0 +1,91 @@
+// Digitizing: new points, lines and polygons clicked on the map collect as lines of a point
+// list, "object|vertex|x|y|" (always with "." as the decimal separator). The list is drawn
+// on the map, edited by coordinates, saved as text, turned into a new layer through the
+// ASCII import or appended to a loaded layer of the same geometry type.
+//
+// The list itself is the map painter's DigitizedPoints (Lines and Kind); the Digitizer keeps
+// the counters that number the next point and works on that one list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/render/scene_painter.h"
+
+namespace tervio {
+
+class TShapeGeo;
+
+// The geometry kinds of the digitizing window, in the order of its radio group.
+enum : int32_t { kDigitizePoint = 0, kDigitizeLine = 1, kDigitizePolygon = 2 };
+
+// The layer geometry type of a kind: 51 point, 53 line, 55 polygon.
+int32_t DigitizeGeoType(int32_t kind);
+
+// One list line: "object|vertex|x|y|", numbers written the same in every locale.
+std::string PointLine(int32_t object, int32_t vertex, double x, double y);
+
+// A clicked world coordinate rounded to a tenth of a pixel at `scale` pixels per map unit:
+// the list shows -742019.35, not the binary noise of the pixel conversion.
+double RoundToClick(double value, double scale);
+
+// A list line read strictly: false when the object number, the vertex number, X or Y does
+// not convert.
+bool ParsePointLine(std::string_view line, DigitizedPoint& point);
+
+// ".shp" (any letter case) replaced by ".tvo": a shape layer that got digitized objects is
+// saved as a native layer file beside it.
+std::string NativeLayerName(const std::string& fileName);
+
+class Digitizer {
+ public:
+  explicit Digitizer(DigitizedPoints& points) : Points(points) {}
+
+  DigitizedPoints& Points;  // the list and the geometry kind
+  uint8_t Digitizing = 0;
+  int32_t ObjectNo = 0;         // object number of the next point
+  int32_t VertexNo = 0;         // vertex number of the next point of the open line or polygon
+  int32_t LastVertexNo = 0;     // vertex number of the last point placed
+  std::string FirstPointLine;   // the line of vertex 0 of the open object
+  int32_t EditLayer = 0;        // the layer last created or appended to
+  int32_t FirstNewRecord = -1;  // -1 after a new layer; else the table's records before appending
+
+  int32_t Kind() const { return Points.Kind; }
+  // A line or polygon is being digitized and its first vertex is not placed yet.
+  bool WaitsForFirstVertex() const { return Kind() != kDigitizePoint && VertexNo == 0; }
+
+  // Appends the line of world point (x, y) and returns its index.
+  size_t AddPoint(double x, double y);
+  // Ends the open line or polygon; a polygon gets its first point repeated, carrying the
+  // vertex number of the last point placed. False when no vertex was placed since the last
+  // close (nothing to close: nothing is added).
+  bool CloseObject();
+  // Drops lines that do not parse and numbers the objects 0, 1, 2, ... and their vertices
+  // from 0; the next point starts a new object.
+  void Renumber();
+  // Empties the list and starts numbering again.
+  void Clear();
+  // Digitizing off, counters and list cleared (all layers were closed).
+  void Reset();
+
+  // The ".d01" import text that makes a layer of the list: "Layer=" + name, the type line,
+  // then the lines unchanged.
+  std::string ImportText(const std::string& layerName) const;
+  // The list as a text file: one line per item, CR LF after each.
+  std::string SaveText() const;
+};
+
+struct AppendResult {
+  int32_t Added = 0;    // objects appended
+  int32_t Skipped = 0;  // objects whose coordinates did not make one (too few points)
+};
+
+// Appends the objects of the list to the layer: consecutive lines with the same object
+// number make one object (built from their "x|y|" text), each with a blank table record
+// when the layer has a table. All objects then take the style of the layer's first object
+// and are made visible.
+AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<std::string>& lines);
+
+}  // namespace tervio
