@@ -28,11 +28,12 @@ struct PixelTarget {
 
 class PolygonFill {
  public:
-  // Points farther than this from the buffer (on either axis) are not filled here: the
-  // fixed-point steps are exact only within it, and a map object never reaches so far.
+  // Points farther than this from the buffer's top-left pixel (on either axis) are not filled
+  // here: the fixed-point steps match the engine's only within it, and a map object never
+  // reaches so far.
   static constexpr int32_t kReach = 16384;
 
-  // True when every point lies within kReach of the target.
+  // True when every point lies within kReach of the target's top-left pixel.
   static bool InReach(const PixelTarget& target, std::span<const ScreenPoint> points);
 
   // Starts a polygon for the target; its rings follow by AddRing.
