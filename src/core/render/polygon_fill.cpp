@@ -70,12 +70,10 @@ void PolygonFill::Fill(FillRule rule, uint32_t pixel) {
     row_.clear();
     for (int32_t i : active_) {
       const Edge& e = edges_[static_cast<size_t>(i)];
-      const int32_t x = static_cast<int32_t>(std::clamp<int64_t>(e.X, 0, maxX) >> 16);
-      size_t at = row_.size();
-      row_.push_back({x, e.Winding});
-      for (; at > 0 && row_[at - 1].X > x; --at) row_[at] = row_[at - 1];
-      row_[at] = {x, e.Winding};
+      row_.push_back({static_cast<int32_t>(std::clamp<int64_t>(e.X, 0, maxX) >> 16), e.Winding});
     }
+    std::sort(row_.begin(), row_.end(),
+              [](const Crossing& a, const Crossing& b) { return a.X < b.X; });
     uint32_t* line = target_.Bits + static_cast<std::ptrdiff_t>(y) * target_.Stride;
     int32_t winding = 0, from = 0;
     for (const Crossing& c : row_) {
