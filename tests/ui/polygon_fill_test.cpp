@@ -154,6 +154,11 @@ std::vector<Shape> TrickyShapes() {
 
 TEST(CanvasPolygonFill, TrickyShapesFillExactlyAsQt) {
   for (const Shape& s : TrickyShapes()) ExpectSameAsQt(64, 48, s);
+  // A saw of 30 teeth: 60 crossings on a row.
+  Shape saw{"saw", {{66, 46}, {-2, 46}}, {}};
+  for (int i = 0; i < 30; ++i) saw.Points.push_back({i * 2 + (i % 3), i % 2 ? 1 : 4 + i % 5});
+  saw.Points.push_back({66, 2});
+  ExpectSameAsQt(64, 48, saw);
 }
 
 // A tiny generator of reproducible random numbers.

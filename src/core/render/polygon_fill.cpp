@@ -67,13 +67,23 @@ void PolygonFill::Fill(FillRule rule, uint32_t pixel) {
       continue;
     }
     // The row's crossings as pixel columns, left to right.
+    // The few crossings of a small shape are put in order as they come; a shape with many
+    // per row is sorted.
     row_.clear();
+    const bool few = active_.size() <= 16;
     for (int32_t i : active_) {
       const Edge& e = edges_[static_cast<size_t>(i)];
-      row_.push_back({static_cast<int32_t>(std::clamp<int64_t>(e.X, 0, maxX) >> 16), e.Winding});
+      const Crossing c{static_cast<int32_t>(std::clamp<int64_t>(e.X, 0, maxX) >> 16), e.Winding};
+      size_t at = row_.size();
+      row_.push_back(c);
+      if (!few) continue;
+      for (; at > 0 && row_[at - 1].X > c.X; --at) row_[at] = row_[at - 1];
+      row_[at] = c;
     }
-    std::sort(row_.begin(), row_.end(),
-              [](const Crossing& a, const Crossing& b) { return a.X < b.X; });
+    if (!few) {
+      std::sort(row_.begin(), row_.end(),
+                [](const Crossing& a, const Crossing& b) { return a.X < b.X; });
+    }
     uint32_t* line = target_.Bits + static_cast<std::ptrdiff_t>(y) * target_.Stride;
     int32_t winding = 0, from = 0;
     for (const Crossing& c : row_) {
