@@ -218,7 +218,7 @@ bool HasXorTarget(QPainter& painter) {
 // painting on the image writes into the memory the image had when it began, which
 // constBits() names without detaching the image.
 Pixels PixelsOf(const QImage& image, QPoint at) {
-  return {const_cast<QRgb*>(reinterpret_cast<const QRgb*>(image.constBits())),
+  return {const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(image.constBits())),
           image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)),
           image.width(),
           image.height(),
@@ -339,10 +339,23 @@ const QBrush& QPainterCanvas::CurrentBrush(bool white) {
   return brushes_[white ? 1 : 0].Get(brush_, [&] { return MakeBrush(white); });
 }
 
-QRgb QPainterCanvas::PenPixel(bool white) const {
+namespace {
+
+// The 32-bit pixel of a canvas colour; `white` replaces it (the Not mode's coverage).
+QRgb ColourPixel(Color c, bool white) {
   if (white) return 0xFFFFFFFFu;
-  const uint32_t v = static_cast<uint32_t>(pen_.Colour);  // 0x00BBGGRR
+  const uint32_t v = static_cast<uint32_t>(c);  // 0x00BBGGRR
   return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+}  // namespace
+
+QRgb QPainterCanvas::PenPixel(bool white) const {
+  return ColourPixel(pen_.Colour, white);
+}
+
+QRgb QPainterCanvas::BrushPixel(bool white) const {
+  return ColourPixel(brush_.Colour, white);
 }
 
 template <class Reach, class Draw>
@@ -437,17 +450,32 @@ void QPainterCanvas::DrawRings(QPainter& p, std::span<const ScreenPoint> points,
   }
 }
 
+bool QPainterCanvas::FillInto(const Pixels& pixels, std::span<const ScreenPoint> points,
+                              std::span<const int32_t> ringSizes, FillRule rule, bool white) {
+  if (!BrushVisible() || brush_.Style != BrushStyle::Solid) return false;
+  if (!PolygonFill::InReach(pixels, points)) return false;
+  fill_.Begin(pixels);
+  ForEachRing(points, ringSizes, [&](std::span<const ScreenPoint> ring) { fill_.AddRing(ring); });
+  fill_.Fill(rule, BrushPixel(white));
+  return true;
+}
+
 void QPainterCanvas::Polygon(std::span<const ScreenPoint> points,
                              std::span<const int32_t> ringSizes, FillRule rule) {
   if ((!PenVisible() && !BrushVisible()) || points.empty()) return;
   Paint([&] { return ReachOf(points, PenReach()); }, pen_.Mode,
         [&](QPainter& p, bool white, const Pixels* pixels) {
           const bool thin = pixels != nullptr && ThinPen();
-          // Thin outlines go over Qt's fill: the fill covers the pixels whose centres lie inside,
-          // the outline the pixels its edges pass through, so the two always meet.
-          p.setPen(thin ? noPen_ : CurrentPen(white));
-          p.setBrush(CurrentBrush(white));
-          if (BrushVisible() || !thin) DrawRings(p, points, ringSizes, rule);
+          // Thin outlines go over the fill: the fill covers the pixels whose centres lie inside,
+          // the outline the pixels its edges pass through, so the two always meet. A solid fill
+          // with no other outline is written into the pixels by Qt's own rule.
+          const bool filled = pixels != nullptr && (thin || !PenVisible()) &&
+                              FillInto(*pixels, points, ringSizes, rule, white);
+          if (!filled && (BrushVisible() || !thin)) {
+            p.setPen(thin ? noPen_ : CurrentPen(white));
+            p.setBrush(CurrentBrush(white));
+            DrawRings(p, points, ringSizes, rule);
+          }
           if (!thin) return;
           const QRgb colour = PenPixel(white);
           ForEachRing(points, ringSizes,

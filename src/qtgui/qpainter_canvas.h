@@ -10,7 +10,9 @@
 // end point, one pixel per step along its longer axis (the pixel the line passes through
 // there, as Qt's own thin lines choose), clipped to the image exactly: a line partly outside
 // sets the same pixels inside as if the image were larger. Polygon outlines drawn so meet
-// Qt's fill with no gap. Fills, wide and dashed lines stay with Qt.
+// Qt's fill with no gap. Solid polygon fills under such an outline (or none) are written into
+// the pixels too, by Qt's own pixel rule (PolygonFill), so they match Qt's fill exactly.
+// Hatched fills, wide and dashed lines stay with Qt.
 #pragma once
 
 #include <QBrush>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "core/platform/canvas.h"
+#include "core/render/polygon_fill.h"
 
 namespace tervio {
 
@@ -67,14 +70,9 @@ class QPainterCanvas : public Canvas {
   // Text size by the font's real metrics; also serves the metafile canvases.
   static TextSize MeasureText(const Font& font, std::string_view text);
 
-  // The pixels of a 32-bit image that thin lines are drawn into; (OffX, OffY) is the device
-  // position of its top-left pixel.
-  struct Pixels {
-    QRgb* Bits = nullptr;
-    qsizetype Stride = 0;  // pixels from one row to the next
-    int32_t Width = 0, Height = 0;
-    int32_t OffX = 0, OffY = 0;
-  };
+  // The pixels of a 32-bit image that thin lines and solid fills are drawn into; (OffX, OffY)
+  // is the device position of its top-left pixel.
+  using Pixels = PixelTarget;
 
  private:
   // Finds what the painter's device offers: raster operations, memory for thin lines.
@@ -91,6 +89,11 @@ class QPainterCanvas : public Canvas {
   const QPen& CurrentPen(bool white);
   const QBrush& CurrentBrush(bool white);
   QRgb PenPixel(bool white) const;
+  QRgb BrushPixel(bool white) const;
+  // Fills the rings with the solid brush straight into the pixels; false (nothing drawn)
+  // when the brush is not solid or a point lies too far out.
+  bool FillInto(const Pixels& pixels, std::span<const ScreenPoint> points,
+                std::span<const int32_t> ringSizes, FillRule rule, bool white);
   // Runs draw(painter, white, pixels) in the current pen mode: straight onto the device in
   // Copy mode (or without raster operations), else onto a black layer over the rectangle
   // reach() that is then exclusive-ored onto the picture. `pixels` is the target's memory
@@ -129,6 +132,7 @@ class QPainterCanvas : public Canvas {
   const QPen noPen_{Qt::NoPen};
   std::vector<QPoint> ring_;  // reused buffers of polygon drawing
   QPainterPath path_;
+  PolygonFill fill_;
 };
 
 }  // namespace tervio

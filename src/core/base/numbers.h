@@ -30,12 +30,14 @@ inline double RoundHalfEven(double v) {
 constexpr int32_t kFarPixel = 1000000000;
 
 // The one rounding of a pixel value: as above, clamped to +-kFarPixel, so a wild coordinate
-// never gives an undefined conversion; NaN gives +kFarPixel (far away, never in view).
+// never gives an undefined conversion; NaN gives +kFarPixel (far away, never in view). The
+// clamping is two selections the compiler makes with minimum and maximum instructions, not
+// branches: the loops over every vertex of a map run faster so.
 inline int32_t RoundToPixel(double v) {
   constexpr double kClamp = kFarPixel;
-  if (v >= -kClamp && v <= kClamp) return static_cast<int32_t>(RoundHalfEven(v));
-  if (v < -kClamp) return -kFarPixel;
-  return kFarPixel;
+  v = v <= kClamp ? v : kClamp;  // NaN too
+  v = v >= -kClamp ? v : -kClamp;
+  return static_cast<int32_t>(RoundHalfEven(v));
 }
 
 }  // namespace tervio
