@@ -16,8 +16,10 @@ constexpr int kEn = kFirstLanguage;
 constexpr int kCz = kSecondLanguage;
 
 bool IsSpare(int entry) {
-  // 193..218: blocks held for windows being built (the generator, digitizing, the web package).
-  return entry == 8 || entry == 9 || (entry >= 11 && entry <= 19) || (entry >= 193 && entry <= 218);
+  // 193..218: blocks held for windows being built (the generator, digitizing, the web package);
+  // the web package fills 209..212.
+  return entry == 8 || entry == 9 || (entry >= 11 && entry <= 19) ||
+         (entry >= 193 && entry <= 218 && !(entry >= 209 && entry <= 212));
 }
 
 TEST(CaptionTable, BuiltInTableHasBothLanguagesForEveryEntry) {
@@ -38,7 +40,7 @@ TEST(CaptionTable, BuiltInTableHasBothLanguagesForEveryEntry) {
     EXPECT_EQ(t.Pieces(i, kEn).size(), t.Pieces(i, kCz).size()) << i;
     EXPECT_EQ(std::count(en.begin(), en.end(), '&'), std::count(cz.begin(), cz.end(), '&')) << i;
   }
-  EXPECT_EQ(filled, kCaptionCount - 11 - 26);
+  EXPECT_EQ(filled, kCaptionCount - 11 - 26 + 4);
   EXPECT_EQ(t.Text(kCaptionCount, kEn), "");
   EXPECT_EQ(t.Text(-1, kCz), "");
 

@@ -1,6 +1,7 @@
 #include "core/webexport/web_config.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "core/base/numbers.h"
@@ -165,7 +166,7 @@ struct Parser {
     c.ImageFile = f[1];
     double* v[4] = {&c.ImgMinX, &c.ImgMinY, &c.ImgMaxX, &c.ImgMaxY};
     for (int i = 0; i < 4; ++i)
-      if (!ParseTextNumber(f[static_cast<size_t>(2 + i)], *v[i]))
+      if (!ParseTextNumber(f[static_cast<size_t>(2 + i)], *v[i]) || !std::isfinite(*v[i]))
         return Fail("the picture extent does not read");
     c.HasImage = true;
     return true;

@@ -1,5 +1,6 @@
 #include "core/webexport/web_package.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -70,6 +71,13 @@ AppletLayerRecord RecordOf(const TShapeGeo& layer, const ProjectLayer& p, int32_
   r.LabelFont = p.LabelFont;
   r.Lines = p.Lines;
   return r;
+}
+
+// A table name another layer of the package already writes.
+bool TableTaken(const std::string& name, const AppletConfig& config) {
+  for (const AppletLayerRecord& l : config.Layers)
+    if (EqualsIgnoringAsciiCase(l.TableFile, name)) return true;
+  return false;
 }
 
 }  // namespace
@@ -151,7 +159,16 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
     AppletLayerRecord r = RecordOf(layer, project.Layers[k], map.ShowLabels);
     r.LayerFile = ExportName(layer, k < s.ExportNames.size() ? s.ExportNames[k] : "", taken);
     const bool table = layer.HasDbf && layer.Dbf;
-    if (table) r.TableFile = BaseName(r.LayerFile) + ".dbf";
+    if (table) {
+      std::string wanted = k < s.TableNames.size() ? FileNameOf(Trim(s.TableNames[k])) : "";
+      if (!IsPlainFileName(wanted)) wanted = r.LayerFile;
+      r.TableFile = BaseName(wanted) + ".dbf";
+      if (TableTaken(r.TableFile, config)) r.TableFile = BaseName(r.LayerFile) + ".dbf";
+    }
+    if (k < s.RowActions.size() &&
+        std::any_of(s.RowActions[k].begin(), s.RowActions[k].end(),
+                    [](const std::string& a) { return !Trim(a).empty(); }))
+      r.RowAction = s.RowActions[k];
     NativeWriteReport report;
     if (Error e = WriteNativeFile(layer, s.SelectedObjectsOnly, dataDir + r.LayerFile,
                                   table ? dataDir + r.TableFile : std::string(),

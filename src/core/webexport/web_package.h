@@ -5,6 +5,7 @@
 // map from the records as a project load does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,11 @@ struct WebExportSettings {
   // The export file name of each layer ("Rename files"); an empty or missing name takes the
   // layer's file name with ".shp" made ".tvo".
   std::vector<std::string> ExportNames;
+  // The table file name of each layer; an empty or missing name takes the export name's.
+  std::vector<std::string> TableNames;
+  // The four row-action columns of each layer ("Rename files" grid); all empty or missing:
+  // the layer's own row action.
+  std::vector<std::array<std::string, 4>> RowActions;
   std::string SelectionName = "noName";
   int32_t CodePage = 6;
 };

@@ -16,6 +16,7 @@
 #include "ui/project/project_list.h"
 #include "ui/project/project_window.h"
 #include "ui/project/set_dir.h"
+#include "ui/properties/app_name.h"
 #include "ui/properties/propr_dialog.h"
 #include "ui/query/find_geo.h"
 #include "ui/query/select_geo.h"
@@ -65,6 +66,7 @@ void App::Create() {
   CreateWindow<TFSetDir>();
   CreateWindow<TLogF>();
   CreateWindow<TPropr>();
+  CreateWindow<TAppName>();
   CreateWindow<TListEv>();
   CreateWindow<TFMon>();
   Action->UpdateMenuState();
