@@ -334,6 +334,8 @@ void TPropr::ApplyCaptions() {
   items(SourceButtons, "RadioGroup1");
   items(TargetButtons, "RadioGroup2");
   items(AppletButtons, "RGApplet");
+  // The archive check box names the archive of the configuration file, whatever the table says.
+  ShowArchiveName();
   aboutVersion_->setText(ToQ(app_.Settings.VersionText));
 }
 

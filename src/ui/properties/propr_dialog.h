@@ -66,6 +66,8 @@ class TPropr : public ToolDialog {
   WebExportSettings ExportSettings() const;
   // "Make All": writes the web package of the map; false when nothing was written.
   bool MakeAllClicked();
+  // The zip check box's caption: the archive the configuration file's name gives.
+  void ShowArchiveName();
   // "Rename files": the export names, table names and row-action columns of the layers.
   void RenameFilesClicked();
   // "Dbf Action...": the row action of the current layer.

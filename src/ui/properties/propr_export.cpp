@@ -75,10 +75,7 @@ QWidget* TPropr::BuildExportPage() {
   applet->addWidget(Edit2, 1, 1);
   layout->addWidget(GBApplet);
   // The check box names the archive the configuration file's name gives.
-  connect(EFname, &QLineEdit::textChanged, this, [this](const QString& name) {
-    const std::string cfg = FileNameOf(Trim(FromQ(name)));
-    ChBZip->setText(ToQ(SiblingName(cfg.empty() ? "tervapp.cfg" : cfg, "zip")));
-  });
+  connect(EFname, &QLineEdit::textChanged, this, [this] { ShowArchiveName(); });
 
   auto* middle = new QHBoxLayout;
   RGApplet = new QGroupBox("Select applet ", page);
@@ -132,6 +129,11 @@ QWidget* TPropr::BuildExportPage() {
   connect(Button5, &QPushButton::clicked, this, [this] { RenameFilesClicked(); });
   connect(Button4, &QPushButton::clicked, this, [this] { DbfActionClicked(); });
   return page;
+}
+
+void TPropr::ShowArchiveName() {
+  const std::string cfg = FileNameOf(Trim(FromQ(EFname->text())));
+  ChBZip->setText(ToQ(SiblingName(cfg.empty() ? "tervapp.cfg" : cfg, "zip")));
 }
 
 void TPropr::FillExport() {
