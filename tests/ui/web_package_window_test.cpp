@@ -2,9 +2,11 @@
 // map, asks before replacing it and opens the page through the desktop; opening the
 // configuration file unpacks it into the temporary directory and rebuilds the map, which a
 // later project save offers to copy; a hostile package is refused with its entry named.
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,19 +109,35 @@ TEST_F(WebPackageWindow, HostilePackageIsRefusedAndTheMapStays) {
   EXPECT_FALSE(LayersFromTempDir(*app));
 }
 
+// With TERVIO_SHOTS set, the page is saved as properties-export-en.png / -cs.png there.
 TEST_F(WebPackageWindow, ExportPageInBothLanguages) {
   Start();
   TPropr& d = Dialog();
   d.Open(TPropr::ExportPage, false);
   EXPECT_FALSE(d.BMakeAll->isEnabled());  // no map, nothing to export
+  d.CancelClicked();
+  OpenDemo();
+  d.Open(TPropr::ExportPage, false);
+  EXPECT_TRUE(d.BMakeAll->isEnabled());
+  const char* shots = std::getenv("TERVIO_SHOTS");
+  const auto shot = [&](const char* name) {
+    if (!shots) return;
+    d.layout()->activate();
+    d.resize(d.size().expandedTo(d.sizeHint()));
+    QApplication::processEvents();
+    d.grab().save(QString(shots) + "/" + name);
+  };
   EXPECT_EQ(FromQ(d.BMakeAll->text()), "Make All");
   EXPECT_EQ(FromQ(d.AppletButtons->button(1)->text()), "TervioEvent");
   EXPECT_EQ(FromQ(d.ChBRun->text()), "Run Applet");
+  shot("properties-export-en.png");
   Main().LanguageChosen(1);
   EXPECT_EQ(FromQ(d.BMakeAll->text()), "Vytvořit vše");
   EXPECT_EQ(FromQ(d.RBsOb->text()), "Jen vybrané geoObjekty");
   EXPECT_EQ(FromQ(d.ChBRun->text()), "Spustit applet");
+  EXPECT_EQ(FromQ(d.ChBZip->text()), "tervapp.zip");
   EXPECT_EQ(FromQ(d.Pages->tabText(TPropr::ExportPage)), "Export appletu");
+  shot("properties-export-cs.png");
   Main().LanguageChosen(0);
   d.CancelClicked();
 }

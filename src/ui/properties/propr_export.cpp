@@ -119,11 +119,14 @@ QWidget* TPropr::BuildExportPage() {
   Button4->setObjectName("Button4");
   BMakeAll = new QPushButton("Make All", page);
   BMakeAll->setObjectName("BMakeAll");
-  bottom->addWidget(Button5, 1, 0);
-  bottom->addWidget(Button4, 1, 1, 1, 2);
-  bottom->addWidget(BMakeAll, 1, 3);
-  bottom->setColumnStretch(2, 1);
+  bottom->setColumnStretch(3, 1);
   layout->addLayout(bottom);
+  auto* actions = new QHBoxLayout;
+  actions->addWidget(Button5);
+  actions->addWidget(Button4);
+  actions->addStretch(1);
+  actions->addWidget(BMakeAll);
+  layout->addLayout(actions);
   layout->addStretch(1);
   connect(BMakeAll, &QPushButton::clicked, this, [this] { MakeAllClicked(); });
   connect(Button5, &QPushButton::clicked, this, [this] { RenameFilesClicked(); });
