@@ -297,6 +297,16 @@ TEST_F(WebPackage, ExportAndImportRebuildTheSameMap) {
   LayerList third;
   ASSERT_TRUE(ImportWebPackage(third, session, out.ConfigPath, Temp(), SelectionOptions()).Ok());
   EXPECT_TRUE(fs::exists(root_ / "temp/mine.txt"));
+
+  // A refused package leaves the map and the last unpack as they were.
+  BuildZip(root_ / "web/tervapp.zip", {{"Data/parcely.tvo", "x"}, {"../up.txt", "x"}});
+  const WebImportResult refused =
+      ImportWebPackage(third, session, out.ConfigPath, Temp(), SelectionOptions());
+  EXPECT_EQ(refused.Fault, WebImportFault::Refused);
+  EXPECT_EQ(refused.Name, "../up.txt");
+  EXPECT_EQ(third.LayerCount(), 3);
+  EXPECT_TRUE(fs::is_regular_file(root_ / "temp/Data/parcely.tvo"));
+  EXPECT_FALSE(fs::exists(root_ / "up.txt"));
 }
 
 TEST_F(WebPackage, ExportNamesAndRefusals) {

@@ -287,6 +287,9 @@ WebImportResult ImportWebPackage(LayerList& map, ProjectSession& session,
     const std::string archive = DirectoryOf(NativePath(configPath)) + c.ArchiveName;
     if (!FileExists(archive))
       return fail(WebImportFault::CannotRead, archive, "the archive is missing");
+    // A package refused for its names or sizes leaves the last unpack in place.
+    if (const UnpackResult checked = CheckArchive(archive, limits); !checked.Ok)
+      return fail(WebImportFault::Refused, checked.Entry, checked.Reason);
     if (Error e = ClearLastUnpack(temp); e.Failed())
       return fail(WebImportFault::CannotDelete, "", e.Reason());
     const UnpackResult unpacked = UnpackArchive(archive, temp, limits);

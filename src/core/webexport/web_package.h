@@ -92,8 +92,8 @@ struct WebImportResult {
 ProjectFile ProjectOfConfig(const AppletConfig& config, const std::string& dataDir);
 
 // Reads the configuration file, unpacks its archive into `tempDir` (clearing what the last
-// unpack wrote there first) and rebuilds the map. On any failure the map stays as it was and
-// nothing of a refused archive is written.
+// unpack wrote there first, once the archive's entries passed their checks) and rebuilds the
+// map. On any failure the map stays as it was and nothing of a refused archive is written.
 WebImportResult ImportWebPackage(LayerList& map, ProjectSession& session,
                                  const std::string& configPath, const std::string& tempDir,
                                  const ProjectLoadOptions& options,

@@ -221,6 +221,15 @@ Error WriteZipArchive(const std::string& archive,
   return {};
 }
 
+UnpackResult CheckArchive(const std::string& archive, const UnpackLimits& limits) {
+  int code = 0;
+  ZipPtr zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  if (!zip)
+    return Refuse("", "The package " + archive + " cannot be opened: " + ZipErrorText(code));
+  std::vector<EntryPlan> plan;
+  return Plan(zip.get(), limits, plan);
+}
+
 UnpackResult UnpackArchive(const std::string& archive, const std::string& target,
                            const UnpackLimits& limits) {
   int code = 0;

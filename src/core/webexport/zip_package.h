@@ -44,6 +44,10 @@ Error WriteZipArchive(const std::string& archive,
 UnpackResult UnpackArchive(const std::string& archive, const std::string& target,
                            const UnpackLimits& limits = {});
 
+// Checks the names, kinds and declared sizes of the archive's entries as UnpackArchive does
+// first, reading and writing nothing else.
+UnpackResult CheckArchive(const std::string& archive, const UnpackLimits& limits = {});
+
 // Checks an archive held in memory as UnpackArchive does and reads every entry to the end
 // without writing anything; `sink` (when set) gets each entry's name and bytes.
 UnpackResult CheckArchiveBytes(
