@@ -11,12 +11,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <zip.h>
 
 #include "demo/demo_town.h"
 #include "qtgui/qt_platform.h"
 #include "ui/project/project_commands.h"
+#include "ui/properties/app_name.h"
 #include "ui/properties/propr_dialog.h"
 #include "viewer_fixture.h"
 
@@ -107,6 +110,29 @@ TEST_F(WebPackageWindow, HostilePackageIsRefusedAndTheMapStays) {
   EXPECT_TRUE(!fs::exists(home / "temp") || fs::is_empty(home / "temp"));
   EXPECT_EQ(Layers().LayerCount(), 3);
   EXPECT_FALSE(LayersFromTempDir(*app));
+}
+
+TEST_F(WebPackageWindow, RenameFilesNamesTheExportedFiles) {
+  Start();
+  OpenDemo();
+  TPropr& d = Dialog();
+  d.Open(TPropr::ExportPage, false);
+  d.EWPath->setText(ToQ((home / "web").string()));
+  auto& names = *app->FindWindow<TAppName>();
+  QTimer::singleShot(0, &names, [&] {
+    ASSERT_EQ(names.SG->rowCount(), 3);
+    EXPECT_EQ(FromQ(names.SG->item(0, 0)->text()), "parcely.tvo");
+    EXPECT_EQ(FromQ(names.SG->item(0, 1)->text()), "parcely.dbf");
+    names.SG->item(0, 0)->setText("plots.shp");
+    names.SG->item(0, 1)->setText("owners.dbf");
+    names.BOk->click();
+  });
+  d.RenameFilesClicked();
+  ASSERT_TRUE(d.MakeAllClicked()) << LastMessage();
+  EXPECT_TRUE(fs::is_regular_file(home / "web/Data/plots.tvo"));
+  EXPECT_TRUE(fs::is_regular_file(home / "web/Data/owners.dbf"));
+  EXPECT_FALSE(fs::exists(home / "web/Data/parcely.tvo"));
+  d.CancelClicked();
 }
 
 // With TERVIO_SHOTS set, the page is saved as properties-export-en.png / -cs.png there.

@@ -365,14 +365,15 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "refused:",
      "Dočasný adresář není definován.|Nastavte Temp (vlastnosti->Obecné)!|Dočasný adresář není "
      "platný|Nelze otevřít soubor:|Konfigurační soubor není platný:|Nelze smazat |Webový "
-     "balíček byl odmítnut:"},                                                    // 211
-    {"The layer file is not in the package:", "Soubor vrstvy v balíčku chybí:"},  // 212
-    {"", ""},                                                                     // 213
-    {"", ""},                                                                     // 214
-    {"", ""},                                                                     // 215
-    {"", ""},                                                                     // 216
-    {"", ""},                                                                     // 217
-    {"", ""},                                                                     // 218
+     "balíček byl odmítnut:"},  // 211
+    {"The layer file is not in the package:|Applet configuration",
+     "Soubor vrstvy v balíčku chybí:|Konfigurace appletu"},  // 212
+    {"", ""},                                                // 213
+    {"", ""},                                                // 214
+    {"", ""},                                                // 215
+    {"", ""},                                                // 216
+    {"", ""},                                                // 217
+    {"", ""},                                                // 218
 }};
 
 using T = CaptionTarget;
@@ -784,6 +785,7 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TGProject", "CouldNotDelete", 211, 5),
     Msg("TGProject", "PackageRefused", 211, 6),
     Msg("TGProject", "PackageFileMissing", 212, 0),
+    Msg("TGProject", "ConfigFilter", 212, 1),
 
     // Digitizing window, coordinate editor and layer chooser.
     Cap("TFClip", "RGObject", 3, 3),

@@ -233,7 +233,8 @@ void ChooseAndOpenProject(App& app) {
   r.Title = app.Message("TAction", "OpenProjectTitle");
   r.Directory = app.Settings.ProjectDir;
   r.DefaultExtension = "HGF";
-  r.Filter = ProjectFilter(app, ProjectKind::Plain);
+  // Web package configuration files open here too.
+  r.Filter = ProjectFilter(app, ProjectKind::Plain) + "|" + Msg(app, "ConfigFilter") + "|*.cfg";
   if (const auto file = app.Dialog().OpenFile(r)) OpenProjectFile(app, *file);
 }
 
