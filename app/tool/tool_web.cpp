@@ -68,6 +68,9 @@ int CmdWebExport(const Args& args) {
   if (!OpenProjectIntoMap(map, o.Files[0])) return 1;
   o.Export.ExportDir = o.Files[1];
   o.Export.Captions = AppletCaptions("", "");
+  o.Export.EventSettings = WithAppletLineExport(
+      DefaultAppletLine(),
+      {o.Files[1], o.Export.FontChange, o.Export.ConfigName, o.Export.DataPath});
   const WebExportResult r = ExportWebPackage(map, o.Export);
   switch (r.Fault) {
     case WebExportFault::None:

@@ -97,6 +97,8 @@ AppletConfig SampleConfig() {
   c.Applet = AppletKind::Event;
   c.FontChange = "-2";
   c.CodePage = 1;
+  c.EventSettings =
+      "/ev/|5|event.mon|1|5|0|0|6#1|1|########################100|Applet\\|+12|a.cfg|Data|";
   AppletLayerRecord a;
   a.LayerFile = "roads.tvo";
   a.TableFile = "roads.dbf";
@@ -131,7 +133,9 @@ TEST(WebConfig, ReadsBackWhatItWrites) {
   const AppletConfig c = SampleConfig();
   const std::string text = WriteAppletConfig(c);
   EXPECT_EQ(text.rfind("ASL#Zoom +|Zoom --|", 0), 0u);
-  EXPECT_NE(text.find("|Stop|#\r\n0#ZIP-TVO#tervapp.zip#Data#\r\n"), std::string::npos);
+  EXPECT_NE(
+      text.find("|Stop|#\r\n0#ZIP-TVO#tervapp.zip#Data#\r\n0#APPLET#1#-2#1#2#\r\n0#EVENTS#/ev/|5|"),
+      std::string::npos);
   EXPECT_GT(text.find("##", text.find("LAYER#")), text.find("0#parcels"));  // "##" only there
   EXPECT_NE(text.find("IMAGE#town.jpg#-742000#-1.0456e+06#-741000#-1.0445e+06#"),
             std::string::npos);
@@ -144,6 +148,11 @@ TEST(WebConfig, ReadsBackWhatItWrites) {
   expected.ImgMaxY = -1044500;
   EXPECT_EQ(read.Config, expected);
   EXPECT_EQ(WriteAppletConfig(read.Config), WriteAppletConfig(expected));
+
+  // Only the event applet carries the event settings.
+  AppletConfig map = c;
+  map.Applet = AppletKind::Map;
+  EXPECT_EQ(WriteAppletConfig(map).find("0#EVENTS#"), std::string::npos);
 
   // A text with separators loses them; the file still reads.
   AppletConfig odd = c;

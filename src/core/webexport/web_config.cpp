@@ -180,7 +180,7 @@ struct Parser {
         lines[0].compare(lines[0].size() - 2, 2, "|#") != 0)
       return Fail("no \"ASL#\" captions line");
     c.Captions = lines[0].substr(4, lines[0].size() - 6);
-    bool packaging = false, applet = false, selection = false;
+    bool packaging = false, applet = false, selection = false, events = false;
     int32_t count = -1;
     for (size_t i = 1; i < lines.size(); ++i) {
       lineNo = i + 1;
@@ -208,6 +208,11 @@ struct Parser {
         c.Applet = static_cast<AppletKind>(kind);
         c.FontChange = f[3];
         applet = true;
+      } else if (f[0] == "0" && f.size() >= 2 && f[1] == "EVENTS" && applet &&
+                 c.Applet == AppletKind::Event && c.Layers.empty() && !events) {
+        // Taken whole: the settings line has "#" and empty cells of its own.
+        c.EventSettings = lines[i].substr(std::string_view("0#EVENTS#").size());
+        events = true;
       } else if (f[0] == kLayerMark) {
         if (!packaging || !applet) return Fail("a layer record before the package records");
         if (!Layer(f, c.Applet)) return false;
@@ -276,6 +281,12 @@ std::string WriteAppletConfig(const AppletConfig& c) {
   lines.push_back("0#APPLET#" + std::to_string(static_cast<int>(c.Applet)) + "#" +
                   Field(c.FontChange) + "#" + std::to_string(c.CodePage) + "#" +
                   std::to_string(c.Layers.size()) + "#");
+  if (c.Applet == AppletKind::Event) {
+    std::string settings = c.EventSettings;
+    for (char& ch : settings)
+      if (ch == '\r' || ch == '\n') ch = ' ';
+    lines.push_back("0#EVENTS#" + settings);
+  }
   for (const AppletLayerRecord& l : c.Layers) lines.push_back(LayerRecord(l, c.Applet));
   if (c.HasImage)
     lines.push_back(std::string(kImageMark) + "#" + Field(c.ImageFile) + "#" + Number(c.ImgMinX) +

@@ -8,6 +8,8 @@
 //   0#DIR-TVO#Data#                     (or) the data lies beside the file, in the data path
 //   0#APPLET#0#+12#6#2#                 applet (0 map, 1 event), font size change, code page,
 //                                       number of layer records
+//   0#EVENTS#...                        the event applet only: the event settings as the
+//                                       project's applet settings line holds them (taken whole)
 //   LAYER#...#                          one a layer, in drawing order (fields below)
 //   IMAGE#town.jpg#minX#minY#maxX#maxY# the picture under the map, when one is placed
 //   0#name#lines~#labels#               the stored selection with the map labels, last
@@ -59,6 +61,9 @@ struct AppletConfig {
   AppletKind Applet = AppletKind::Map;
   std::string FontChange = "+12";
   int32_t CodePage = 6;
+  // The event applet's settings: the applet settings line without its "^*~A#" mark; written
+  // only for the event applet.
+  std::string EventSettings;
   std::vector<AppletLayerRecord> Layers;
   bool HasImage = false;
   std::string ImageFile;  // plain file name in the data directory

@@ -140,6 +140,10 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
   config.Applet = s.Applet;
   config.FontChange = s.FontChange;
   config.CodePage = s.CodePage;
+  if (s.Applet == AppletKind::Event) {
+    const std::string line = s.EventSettings.empty() ? DefaultAppletLine() : s.EventSettings;
+    config.EventSettings = line.rfind("^*~A#", 0) == 0 ? line.substr(5) : line;
+  }
 
   std::vector<std::string> log = AppletLogHeader(s.Applet);
   result.ConfigPath = dir + s.ConfigName;

@@ -38,6 +38,9 @@ struct WebExportSettings {
   std::vector<std::array<std::string, 4>> RowActions;
   std::string SelectionName = "noName";
   int32_t CodePage = 6;
+  // The event settings the event applet takes: an applet settings line ("^*~A#..."); empty:
+  // the default line.
+  std::string EventSettings;
 };
 
 enum class WebExportFault : uint8_t {

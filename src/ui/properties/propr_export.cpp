@@ -176,6 +176,19 @@ WebExportSettings TPropr::ExportSettings() const {
     s.TableNames.push_back(row.TableName);
     s.RowActions.push_back(row.Columns);
   }
+  // The event applet takes the event settings of the "Event setting" page as they are.
+  const TgF& t = app_.Settings;
+  AppletLineValues events;
+  events.EventDir = t.EventDir;
+  events.EventFile = t.EventFileName;
+  events.Interval = t.EventInterval;
+  events.MultipleFiles = !t.EventSingleFile;
+  events.Repeat = t.EventRepeat;
+  events.ReloadProject = t.EventReloadProject;
+  events.MaxRows = t.EventListMaxRows;
+  s.EventSettings = WithAppletLineExport(
+      FormatAppletLine(events),
+      {FromQ(EWPath->text()), s.FontChange, s.ConfigName, FromQ(Edit2->text())});
   s.SelectionName = app_.Project.SelectionName.empty() ? "noName" : app_.Project.SelectionName;
   s.CodePage = app_.Project.CodePage;
   return s;
