@@ -135,6 +135,20 @@ TEST_F(WebPackageWindow, RenameFilesNamesTheExportedFiles) {
   d.CancelClicked();
 }
 
+TEST_F(WebPackageWindow, ConfigurationFileOnTheCommandLine) {
+  Start();
+  OpenDemo();
+  Dialog().Open(TPropr::ExportPage, false);
+  Dialog().EWPath->setText(ToQ((home / "web").string()));
+  ASSERT_TRUE(Dialog().MakeAllClicked()) << LastMessage();
+  Dialog().CancelClicked();
+  app.reset();
+  Start({(home / "web/tervapp.cfg").string()},
+        "[Paths]\r\ntemp=" + (home / "temp").string() + "/\r\n");
+  EXPECT_EQ(Layers().LayerCount(), 3) << LastMessage();
+  EXPECT_TRUE(LayersFromTempDir(*app));
+}
+
 // With TERVIO_SHOTS set, the page is saved as properties-export-en.png / -cs.png there.
 TEST_F(WebPackageWindow, ExportPageInBothLanguages) {
   Start();
