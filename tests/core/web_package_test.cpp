@@ -187,6 +187,8 @@ TEST(WebConfig, RefusesMalformedAndEscapingRecords) {
       {"bad colour", replaced("48:32:16", "x:32:16")},
       {"no closing record", good.substr(0, good.find("0#parcels"))},
       {"unknown record", replaced("IMAGE#", "PICTURE#")},
+      {"events mark cut off",
+       replaced("0#EVENTS#/ev/|5|event.mon|1|5|0|0|6#1|1|####", "0#EVENTS\n0\n[00")},
   };
   for (const Case& c : cases) {
     const AppletConfigRead read = ReadAppletConfig(c.text);

@@ -20,6 +20,7 @@ namespace {
 
 constexpr char kLayerMark[] = "LAYER";
 constexpr char kImageMark[] = "IMAGE";
+constexpr char kEventsMark[] = "0#EVENTS#";
 
 // A text as one field: no field, list or line separators inside.
 std::string Field(std::string_view text) {
@@ -208,10 +209,10 @@ struct Parser {
         c.Applet = static_cast<AppletKind>(kind);
         c.FontChange = f[3];
         applet = true;
-      } else if (f[0] == "0" && f.size() >= 2 && f[1] == "EVENTS" && applet &&
-                 c.Applet == AppletKind::Event && c.Layers.empty() && !events) {
+      } else if (lines[i].rfind(kEventsMark, 0) == 0 && applet && c.Applet == AppletKind::Event &&
+                 c.Layers.empty() && !events) {
         // Taken whole: the settings line has "#" and empty cells of its own.
-        c.EventSettings = lines[i].substr(std::string_view("0#EVENTS#").size());
+        c.EventSettings = lines[i].substr(std::string_view(kEventsMark).size());
         events = true;
       } else if (f[0] == kLayerMark) {
         if (!packaging || !applet) return Fail("a layer record before the package records");
@@ -285,7 +286,7 @@ std::string WriteAppletConfig(const AppletConfig& c) {
     std::string settings = c.EventSettings;
     for (char& ch : settings)
       if (ch == '\r' || ch == '\n') ch = ' ';
-    lines.push_back("0#EVENTS#" + settings);
+    lines.push_back(kEventsMark + settings);
   }
   for (const AppletLayerRecord& l : c.Layers) lines.push_back(LayerRecord(l, c.Applet));
   if (c.HasImage)
