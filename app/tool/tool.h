@@ -22,6 +22,8 @@ int CmdRender(const Args& args);
 int CmdMakeDemo(const Args& args);
 int CmdPrintTable(const Args& args);
 int CmdEvents(const Args& args);
+int CmdWebExport(const Args& args);
+int CmdWebImport(const Args& args);
 
 int UsageError(const std::string& message);
 // Prints "tervio-tool: " and the reason why `path` failed to stderr, naming the path once:

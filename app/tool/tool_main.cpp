@@ -34,6 +34,12 @@ const char kUsage[] =
     "                                    run N ticks (default 1) of the event monitor on a\n"
     "                                    project with its event settings; each tick's map\n"
     "                                    is written to DIR as tick-0001.png ...\n"
+    "  web-export [--event] [--no-zip] [--config NAME] [--data PATH] [--selected-objects]\n"
+    "         [--selected-fields] PROJECT DIR\n"
+    "                                    write the web package of a project into DIR as the\n"
+    "                                    viewer's \"Make All\" does\n"
+    "  web-import [-o OUT] CONFIG DIR    unpack a web package into DIR and rebuild its map;\n"
+    "                                    with -o also draw it (.png, .svg, ...)\n"
     "  make-demo [DIR]                   write the demo town data into DIR (by default the\n"
     "                                    viewer's data folder)\n"
     "  --version                         print the version\n";
@@ -85,5 +91,7 @@ int main(int argc, char** argv) {
   if (cmd == "print-table") return CmdPrintTable(args);
   if (cmd == "events") return CmdEvents(args);
   if (cmd == "make-demo") return CmdMakeDemo(args);
+  if (cmd == "web-export") return CmdWebExport(args);
+  if (cmd == "web-import") return CmdWebImport(args);
   return UsageError("unknown command \"" + cmd + "\"");
 }

@@ -16,11 +16,10 @@ constexpr int kEn = kFirstLanguage;
 constexpr int kCz = kSecondLanguage;
 
 bool IsSpare(int entry) {
-  // 193..218: blocks held for windows being built (the generator, digitizing, the web package);
-  // the generator fills 193..197, digitizing 201..204.
+  // 198..200 and 205..208 were left over when the event generator and digitizing took
+  // their entries.
   return entry == 8 || entry == 9 || (entry >= 11 && entry <= 19) ||
-         (entry >= 193 && entry <= 218 && !(entry >= 193 && entry <= 197) &&
-          !(entry >= 201 && entry <= 204));
+         (entry >= 198 && entry <= 200) || (entry >= 205 && entry <= 208);
 }
 
 TEST(CaptionTable, BuiltInTableHasBothLanguagesForEveryEntry) {
@@ -41,7 +40,7 @@ TEST(CaptionTable, BuiltInTableHasBothLanguagesForEveryEntry) {
     EXPECT_EQ(t.Pieces(i, kEn).size(), t.Pieces(i, kCz).size()) << i;
     EXPECT_EQ(std::count(en.begin(), en.end(), '&'), std::count(cz.begin(), cz.end(), '&')) << i;
   }
-  EXPECT_EQ(filled, kCaptionCount - 11 - 17);
+  EXPECT_EQ(filled, kCaptionCount - 11 - 7);
   EXPECT_EQ(t.Text(kCaptionCount, kEn), "");
   EXPECT_EQ(t.Text(-1, kCz), "");
 

@@ -11,7 +11,8 @@ struct BuiltInPair {
   std::string_view Second;
 };
 
-// The built-in texts: English first, Czech second. Entries 8, 9 and 11 to 19 are spare.
+// The built-in texts: English first, Czech second. Entries 8, 9, 11 to 19, 198 to 200 and
+// 205 to 208 are spare.
 constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"File|Image: resize, move(VodoDar)|Digitize GeoObject|Map Extent|",
      "Soubor|OrtoVodoDara: umístění|Digitalizace objektů|Mapový Extent|"},  // 0
@@ -324,9 +325,8 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "implicitní (setříděno IBM)|čeština Windows page 1250|čeština Windows 3.1 CE|čeština "
      "Kamenických|kodování Latin 1|kodování Latin 2|kodování ECMA ansi|Ansi - česky jen dle "
      "generátoru|Ibm  - bez vsech hacku a carek|Sem - ibm bez jakekoliv grafiky|kodovaní pro "
-     "macI"},  // 188
-    {"GIS viewer|The applet export is not available in this version.",
-     "Prohlížeč GIS|Export appletu není v této verzi k dispozici."},  // 189
+     "macI"},                         // 188
+    {"GIS viewer", "Prohlížeč GIS"},  // 189
     // The event list.
     {"Save List|Text files|The list could not be saved:",
      "Uložit seznam|Textové soubory|Seznam se nepodařilo uložit:"},  // 190
@@ -365,7 +365,7 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "Název souboru monitoru není definován!|Nelze vytvořit adresář:|Nelze zapsat "
      "soubor:|Nelze přečíst zdrojový soubor:|Zdrojový soubor nemá žádný řádek s "
      "textem:|Zapsané soubory událostí:"},  // 197
-    // The event file generator (reserved).
+    // Spare.
     {"", ""},  // 198
     {"", ""},  // 199
     {"", ""},  // 200
@@ -381,21 +381,25 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "<Editor> databáze:|Body nebyly uloženy:|Z bodů nebyla vytvořena vrstva:|Vrstva nebyla "
      "uložena:|Objekty s příliš málo body byly vynechány: %d"},  // 203
     {"Text files", "Textové soubory"},                           // 204
-    {"", ""},                                                    // 205
-    {"", ""},                                                    // 206
-    {"", ""},                                                    // 207
-    {"", ""},                                                    // 208
-    // The web package (reserved).
-    {"", ""},  // 209
-    {"", ""},  // 210
-    {"", ""},  // 211
-    {"", ""},  // 212
-    {"", ""},  // 213
-    {"", ""},  // 214
-    {"", ""},  // 215
-    {"", ""},  // 216
-    {"", ""},  // 217
-    {"", ""},  // 218
+    // Spare.
+    {"", ""},  // 205
+    {"", ""},  // 206
+    {"", ""},  // 207
+    {"", ""},  // 208
+    // The web package.
+    {"Applet Tervio|TervioEvent", "Applet Tervio|TervioEvent"},  // 209
+    {"Can't create directory:|Project contents EventLayer - importLayer:|ExportApplet:|Export "
+     "Layer:|The web package was not written:",
+     "Nelze vytvořit adresář:|Projekt obsahuje vrstvu událostí - importovanou vrstvu:|Export "
+     "appletu:|Export vrstvy:|Webový balíček nebyl zapsán:"},  // 210
+    {"Temp directory is not defined.|Set Temp (properties->General)!|Temp directory is not "
+     "valid|Cannot open file:|Config file is not valid:|Could not delete |The web package was "
+     "refused:",
+     "Dočasný adresář není definován.|Nastavte Temp (vlastnosti->Obecné)!|Dočasný adresář není "
+     "platný|Nelze otevřít soubor:|Konfigurační soubor není platný:|Nelze smazat |Webový "
+     "balíček byl odmítnut:"},  // 211
+    {"The layer file is not in the package:|Applet configuration",
+     "Soubor vrstvy v balíčku chybí:|Konfigurace appletu"},  // 212
 }};
 
 using T = CaptionTarget;
@@ -594,6 +598,13 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TPropr", "ProjectMissingText", 156, 4),
     Msg("TPropr", "AppletViewerCaptions", 161, -1),
     Msg("TPropr", "AppletProjectCaptions", 162, -1),
+    Item("TPropr", "RGApplet", 0, 209, 0),
+    Item("TPropr", "RGApplet", 1, 209, 1),
+    Msg("TPropr", "CreateDirFailed", 210, 0),
+    Msg("TPropr", "SourceLayer", 210, 1),
+    Msg("TPropr", "ExportAppletStep", 210, 2),
+    Msg("TPropr", "ExportLayerStep", 210, 3),
+    Msg("TPropr", "ExportFailed", 210, 4),
     Cap("TPropr", "TSCzech", 187, 0),
     Cap("TPropr", "RadioGroup1", 187, 1),
     Cap("TPropr", "RadioGroup2", 187, 2),
@@ -628,7 +639,6 @@ constexpr CaptionBinding kBindings[] = {
     Item("TPropr", "RadioGroup2", 8, 188, 9),
     Item("TPropr", "RadioGroup2", 9, 188, 10),
     Cap("TPropr", "LKind", 189, 0),
-    Cap("TPropr", "LExportNote", 189, 1),
     Hint("TPropr", "E1", 131, 4),
 
     // Project list.
@@ -793,6 +803,15 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TGProject", "CreateDirFailed", 186, 6),
     Msg("TGProject", "Loading", 186, 7),
     Msg("TGProject", "TempPrompt", 152, 1),
+    Msg("TGProject", "NoTempDir", 211, 0),
+    Msg("TGProject", "SetTempDir", 211, 1),
+    Msg("TGProject", "TempDirInvalid", 211, 2),
+    Msg("TGProject", "CannotOpenFile", 211, 3),
+    Msg("TGProject", "ConfigNotValid", 211, 4),
+    Msg("TGProject", "CouldNotDelete", 211, 5),
+    Msg("TGProject", "PackageRefused", 211, 6),
+    Msg("TGProject", "PackageFileMissing", 212, 0),
+    Msg("TGProject", "ConfigFilter", 212, 1),
 
     // Digitizing window, coordinate editor and layer chooser.
     Cap("TFClip", "RGObject", 3, 3),
@@ -979,6 +998,7 @@ constexpr CaptionBinding kBindings[] = {
     Column("TAppName", "SG", 5, 158, 5),
     Cap("TAppName", "BClearLine", 158, 6),
     Cap("TAppName", "BClearAll", 158, 7),
+    Cap("TAppName", "BOk", 52, 0),
     Title("TApplAct", 157, 2),
     Column("TApplAct", "SG", 0, 160, 0),
     Column("TApplAct", "SG", 1, 160, 1),

@@ -17,9 +17,11 @@
 #include "ui/map/view_map.h"
 #include "ui/project/gauge.h"
 #include "ui/project/log_window.h"
+#include "ui/project/project_commands.h"
 #include "ui/project/project_list.h"
 #include "ui/project/project_window.h"
 #include "ui/project/set_dir.h"
+#include "ui/properties/app_name.h"
 #include "ui/properties/propr_dialog.h"
 #include "ui/query/find_geo.h"
 #include "ui/query/select_geo.h"
@@ -69,6 +71,7 @@ void App::Create() {
   CreateWindow<TFSetDir>();
   CreateWindow<TLogF>();
   CreateWindow<TPropr>();
+  CreateWindow<TAppName>();
   CreateWindow<TListEv>();
   CreateWindow<TFMon>();
   CreateWindow<TGenerator>();
@@ -97,8 +100,15 @@ void App::FirstActivation(const std::vector<std::string>& arguments) {
     if (auto* list = FindWindow<TProjectLst>()) list->ShowAndRaise();
   ShowProjectListAtStart = false;
   // A layer or project named on the command line is shown at once in the map window.
-  if (ClassifyStartFile(CommandLineFile(arguments)) != StartFileKind::None && !ViewMap->isVisible())
+  const std::string file = CommandLineFile(arguments);
+  if (ClassifyStartFile(file) != StartFileKind::None && !ViewMap->isVisible())
     ViewMap->ShowAndRaise();
+  // A web package's configuration file opens as File > Open project opens it.
+  if (ClassifyStartFile(file) == StartFileKind::None && LowerExtension(file) == ".cfg" &&
+      FileExists(file)) {
+    OpenProjectFile(*this, file);
+    return;
+  }
   ViewMap->OpenFromCommandLine("", true, arguments);
 }
 

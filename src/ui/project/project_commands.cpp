@@ -10,6 +10,7 @@
 #include "core/io/paths.h"
 #include "core/map/project_map.h"
 #include "core/query/selection.h"
+#include "core/webexport/web_package.h"
 #include "ui/app/action_window.h"
 #include "ui/app/app.h"
 #include "ui/app/tool_window.h"
@@ -104,8 +105,73 @@ bool OpenProjectFile(App& app, const std::string& path) {
   if (file.empty()) return false;
   app.Settings.ProjectDir = DirectoryOf(file);
   if (HasExtension(file, ".hgf") || HasExtension(file, ".hge")) return LoadProject(app, file);
-  // Applet configuration files open with the applet export, which is not part of the viewer.
-  return false;
+  return OpenAppletConfig(app, file);
+}
+
+bool OpenAppletConfig(App& app, const std::string& path) {
+  const std::string temp(Trim(app.Settings.TempDir));
+  if (temp.empty()) {
+    ShowError(app, Msg(app, "NoTempDir") + "\n" + Msg(app, "SetTempDir"));
+    return false;
+  }
+  LayerList& map = app.Map;
+  TViewMap& view = *app.ViewMap;
+  TFMon* monitor = app.FindWindow<TFMon>();
+  if (monitor) monitor->ProjectLoading();
+  if (!view.isVisible()) view.ShowAndRaise();
+  if (view.layout()) view.layout()->activate();
+  map.SetWindowSize(view.MapWidth(), view.MapHeight());
+  const std::string caption = map.Caption;
+  map.SetCaption(Msg(app, "Loading") + path);
+  ProjectSession session = app.Project;
+  WebImportResult result;
+  {
+    WaitCursor wait;
+    ProjectLoadOptions options;
+    options.ApplySelection = [](LayerList& m, const std::vector<std::string>& lines) {
+      ApplySelection(m, lines);
+    };
+    result = ImportWebPackage(map, session, path, temp, options);
+  }
+  map.SetCaption(caption);
+  switch (result.Fault) {
+    case WebImportFault::None:
+      break;
+    case WebImportFault::NoTempDir:
+      ShowError(app, Msg(app, "TempDirInvalid") + "\n\"" + temp + "\"\n" + Msg(app, "SetTempDir"));
+      return false;
+    case WebImportFault::CannotRead:
+      ShowError(app, Msg(app, "CannotOpenFile") + " " + result.Name);
+      return false;
+    case WebImportFault::NotValid:
+      ShowError(app, Msg(app, "ConfigNotValid") + " " + result.Name + "!\n" + result.Reason);
+      return false;
+    case WebImportFault::Refused:
+      ShowError(app, Msg(app, "PackageRefused") + "\n" + result.Reason);
+      return false;
+    case WebImportFault::CannotDelete:
+      ShowError(app, result.Reason);
+      return false;
+    case WebImportFault::FileMissing:
+      ShowError(app, Msg(app, "PackageFileMissing") + " " + result.Name);
+      return false;
+    case WebImportFault::LayerFailed: {
+      std::string text = app.Message("TViewMap", "LoadFailedText") + "\n" + map.LoadFailure.File;
+      if (!map.LoadFailure.Reason.empty()) text += "\n" + map.LoadFailure.Reason;
+      ShowError(app, text);
+      return false;
+    }
+  }
+  // Not a project: a later save asks for a new name, and offers to copy the data out of
+  // the temporary directory (its layers now lie there).
+  session.Path.clear();
+  app.Project = std::move(session);
+  app.Settings.CodePage = app.Project.CodePage;
+  ProjectLoadResult shown;
+  for (const std::string& line : map.ActiveSelection) shown.SelectionLines.push_back(line);
+  shown.ImagePlaced = map.ImageLoaded != 0;
+  ShowLoadedProject(app, shown);
+  return true;
 }
 
 bool LoadProject(App& app, const std::string& path) {
@@ -167,7 +233,8 @@ void ChooseAndOpenProject(App& app) {
   r.Title = app.Message("TAction", "OpenProjectTitle");
   r.Directory = app.Settings.ProjectDir;
   r.DefaultExtension = "HGF";
-  r.Filter = ProjectFilter(app, ProjectKind::Plain);
+  // Web package configuration files open here too.
+  r.Filter = ProjectFilter(app, ProjectKind::Plain) + "|" + Msg(app, "ConfigFilter") + "|*.cfg";
   if (const auto file = app.Dialog().OpenFile(r)) OpenProjectFile(app, *file);
 }
 

@@ -13,9 +13,14 @@ class App;
 enum class ProjectKind { Plain = 1, Events = 2 };
 
 // Opens a file handed over by the menu, the command line or the project list: a name that is
-// empty after trimming is ignored; ".hgf" and ".hge" (any letter case) load as a project.
-// True when a project was loaded.
+// empty after trimming is ignored; ".hgf" and ".hge" (any letter case) load as a project, any
+// other file as a web package's configuration file. True when a map was loaded.
 bool OpenProjectFile(App& app, const std::string& path);
+
+// Opens a web package's configuration file: unpacks its archive into the temporary
+// directory and rebuilds the map from it. Errors are shown in an error box; on failure the
+// map stays as it was and the result is false.
+bool OpenAppletConfig(App& app, const std::string& path);
 
 // Loads project `path` into the map window. Errors are shown in an error box; on failure the
 // map stays as it was and the result is false.

@@ -215,17 +215,6 @@ QWidget* TPropr::BuildEventPage() {
   return page;
 }
 
-QWidget* TPropr::BuildExportPage() {
-  auto* page = new QWidget;
-  page->setObjectName("TSExport");
-  auto* layout = new QVBoxLayout(page);
-  QLabel* note = Label(page, "LExportNote", "The applet export is not available in this version.");
-  note->setWordWrap(true);
-  layout->addWidget(note);
-  layout->addStretch(1);
-  return page;
-}
-
 QWidget* TPropr::BuildAboutPage() {
   auto* page = new QWidget;
   page->setObjectName("TSAbout");
@@ -276,6 +265,7 @@ void TPropr::Fill() {
   ChBPrj->setChecked(s.EventReloadProject);
   ME2->setText(QString::number(s.EventFileCount > 0 ? s.EventFileCount : 10));
   ME1->setText(QString::number(s.EventInterval > 0 ? s.EventInterval : 5));
+  FillExport();
 }
 
 void TPropr::OkClicked() {
@@ -343,6 +333,9 @@ void TPropr::ApplyCaptions() {
   };
   items(SourceButtons, "RadioGroup1");
   items(TargetButtons, "RadioGroup2");
+  items(AppletButtons, "RGApplet");
+  // The archive check box names the archive of the configuration file, whatever the table says.
+  ShowArchiveName();
   aboutVersion_->setText(ToQ(app_.Settings.VersionText));
 }
 

@@ -1,12 +1,16 @@
 // The properties dialog: directories, the settings-file update and the help programs
 // ("General"), the conversion of text and dBase files between Czech code pages ("Czech
-// language"), the event monitor settings ("Event setting"), the applet export ("Export")
-// and "About program...". OK copies the General and Event setting fields into the settings;
-// Cancel leaves the settings as they were.
+// language"), the event monitor settings ("Event setting"), the web package of the map
+// ("Export ": "Make All") and "About program...". OK copies the General and Event setting
+// fields into the settings; Cancel leaves the settings as they were. The export page's
+// directory, font size change, configuration name and data path are kept with the project.
 #pragma once
 
 #include <array>
 #include <string>
+
+#include "core/webexport/web_package.h"
+#include "ui/properties/app_name.h"
 
 #include "ui/app/tool_window.h"
 
@@ -56,6 +60,19 @@ class TPropr : public ToolDialog {
   void SetSourceEntry(int entry);
   void SetTargetEntry(int entry);
 
+  // The export page from the project's applet settings line.
+  void FillExport();
+  // The export settings the page's controls make (directory made absolute).
+  WebExportSettings ExportSettings() const;
+  // "Make All": writes the web package of the map; false when nothing was written.
+  bool MakeAllClicked();
+  // The zip check box's caption: the archive the configuration file's name gives.
+  void ShowArchiveName();
+  // "Rename files": the export names, table names and row-action columns of the layers.
+  void RenameFilesClicked();
+  // "Dbf Action...": the row action of the current layer.
+  void DbfActionClicked();
+
   void ApplyCaptions() override;
 
   QTabWidget* Pages;
@@ -74,6 +91,13 @@ class TPropr : public ToolDialog {
   QRadioButton *RB1, *RB2;
   QCheckBox *ChBRep, *ChBPrj;
   QPushButton* BGen;
+  // Export.
+  QLineEdit *EWPath, *EFname, *Edit2, *MaE;
+  QCheckBox *ChBZip, *ChBRun;
+  QGroupBox *RGApplet, *GBVector, *GBDbf, *GBApplet;
+  QButtonGroup* AppletButtons;
+  QRadioButton *RBClk, *RBsOb, *RBClk2, *RBSel;
+  QPushButton *Button4, *Button5, *BMakeAll;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +113,7 @@ class TPropr : public ToolDialog {
   std::string Text(const char* name) const;
 
   QLabel* aboutVersion_ = nullptr;
+  std::vector<AppNameRow> nameRows_;  // the "Define FileNames..." grid as last confirmed
 };
 
 }  // namespace tervio

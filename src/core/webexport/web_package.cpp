@@ -1,0 +1,319 @@
+#include "core/webexport/web_package.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "core/base/text.h"
+#include "core/formats/native/native_file.h"
+#include "core/io/atomic_file.h"
+#include "core/io/file_io.h"
+#include "core/io/paths.h"
+
+namespace tervio {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxConfigBytes = 16u << 20;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+Error WriteText(const std::string& path, const std::string& text) {
+  return WriteFileAtomically(path, text.data(), text.size());
+}
+
+std::string BaseName(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The layer's export name from the dialog's grid, made a plain ".tvo" name; names already
+// taken get "_2", "_3", ... so that no layer overwrites another.
+std::string ExportName(const TShapeGeo& layer, const std::string& wanted,
+                       std::vector<std::string>& taken) {
+  std::string name = FileNameOf(Trim(wanted));
+  if (!IsPlainFileName(name)) name = DefaultExportName(layer);
+  if (LowerExtension(name) != ".tvo") name = BaseName(name) + ".tvo";
+  const std::string base = BaseName(name);
+  const auto used = [&](const std::string& n) {
+    for (const std::string& t : taken)
+      if (EqualsIgnoringAsciiCase(BaseName(t), BaseName(n))) return true;
+    return false;
+  };
+  for (int k = 2; used(name); ++k) name = base + "_" + std::to_string(k) + ".tvo";
+  taken.push_back(name);
+  return name;
+}
+
+AppletLayerRecord RecordOf(const TShapeGeo& layer, const ProjectLayer& p, int32_t placement) {
+  AppletLayerRecord r;
+  r.LineColor = p.LineColor;
+  r.FillColor = p.FillColor;
+  r.Thick = p.Thick;
+  r.Switched = p.Switched;
+  r.StyleIndex = p.StyleIndex;
+  r.SymbolSize = p.SymbolSize;
+  r.LabelPlacement = placement >= 1 && placement <= 3 ? placement : 0;
+  r.EventGeoType = layer.GeoType - 50;
+  if (p.HasRowAction)
+    r.RowAction = {p.RowAction.Program, p.RowAction.Prefix, p.RowAction.Field,
+                   p.RowAction.Extension};
+  r.LabelField = p.LabelField;
+  // A layer without a label field is labelled from its table's first field.
+  if (Trim(r.LabelField).empty() && layer.HasDbf && layer.Dbf && !layer.Dbf->Fields.empty())
+    r.LabelField = std::string(Trim(layer.Dbf->Fields.front().Name()));
+  r.LabelFont = p.LabelFont;
+  r.Lines = p.Lines;
+  return r;
+}
+
+// A table name another layer of the package already writes.
+bool TableTaken(const std::string& name, const AppletConfig& config) {
+  for (const AppletLayerRecord& l : config.Layers)
+    if (EqualsIgnoringAsciiCase(l.TableFile, name)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string DefaultExportName(const TShapeGeo& layer) {
+  std::string name = FileNameOf(layer.FileName);
+  if (!IsPlainFileName(name)) name = FileNameOf(layer.LayerName);
+  if (!IsPlainFileName(name)) name = "layer";
+  return BaseName(name) + ".tvo";
+}
+
+std::string ResolveExportDir(const std::string& programDir, const std::string& exportDir) {
+  std::string dir = std::string(Trim(exportDir));
+  for (size_t at = dir.find("\\\\"); at != std::string::npos; at = dir.find("\\\\", at))
+    dir.erase(at, 1);
+  const bool absolute = dir.find(":\\") != std::string::npos || (!dir.empty() && dir[0] == '/');
+  if (!absolute) dir = WithTrailingSeparator(programDir) + dir;
+  return WithTrailingSeparator(NativePath(dir));
+}
+
+WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& s,
+                                 const WebExportProgress& progress) {
+  WebExportResult result;
+  const auto fail = [&](WebExportFault fault, const std::string& name, const std::string& why) {
+    result.Fault = fault;
+    result.Name = name;
+    result.Reason = why;
+    return result;
+  };
+  const auto step = [&](const char* caption, const std::string& item) {
+    if (progress) progress(caption, item);
+  };
+  if (map.LayerCount() == 0) return fail(WebExportFault::NoLayers, "", "no layer is loaded");
+  for (const auto& layer : map.Layers)
+    if (layer->FromText) return fail(WebExportFault::SourceLayer, layer->LayerName, "");
+  if (!IsPlainFileName(s.ConfigName))
+    return fail(WebExportFault::WriteFailed, s.ConfigName, "not a plain file name");
+  if (!IsPlainRelativePath(s.DataPath))
+    return fail(WebExportFault::Directory, s.DataPath, "the data path is not a relative folder");
+
+  step("ExportApplet:", s.ConfigName);
+  const std::string dir = WithTrailingSeparator(NativePath(s.ExportDir));
+  std::string dataPath = NativePath(s.DataPath);
+  while (!dataPath.empty() && dataPath.back() == '/') dataPath.pop_back();
+  const std::string dataDir = dir + dataPath + "/";
+  for (const std::string& d : {dir, dataDir}) {
+    std::error_code ec;
+    fs::create_directories(d, ec);
+    if (!DirectoryExists(d)) return fail(WebExportFault::Directory, d, ec.message());
+  }
+
+  ProjectSession session;
+  session.CodePage = s.CodePage;
+  const ProjectFile project = CaptureProject(map, session);
+  AppletConfig config;
+  config.Captions = s.Captions.empty() ? AppletCaptions("", "") : s.Captions;
+  config.Zipped = s.Zip;
+  config.ArchiveName = s.Zip ? SiblingName(s.ConfigName, "zip") : std::string();
+  config.DataPath = dataPath;
+  config.Applet = s.Applet;
+  config.FontChange = s.FontChange;
+  config.CodePage = s.CodePage;
+  if (s.Applet == AppletKind::Event) {
+    const std::string line = s.EventSettings.empty() ? DefaultAppletLine() : s.EventSettings;
+    config.EventSettings = line.rfind("^*~A#", 0) == 0 ? line.substr(5) : line;
+  }
+
+  std::vector<std::string> log = AppletLogHeader(s.Applet);
+  result.ConfigPath = dir + s.ConfigName;
+  result.PagePath = dir + SiblingName(s.ConfigName, "htm");
+  result.LogPath = dir + SiblingName(s.ConfigName, "log");
+  if (s.Zip) result.ArchivePath = dir + config.ArchiveName;
+  log.push_back(kLogIndent + result.ConfigPath);
+  log.push_back(kLogIndent + result.PagePath);
+  if (s.Zip) log.push_back(kLogIndent + result.ArchivePath);
+  const std::string packed = s.Zip ? " included into ZIP archive: " + config.ArchiveName : "";
+
+  std::vector<std::string> taken;
+  for (int32_t i = 0; i < map.LayerCount(); ++i) {
+    const TShapeGeo& layer = map.Layer(i);
+    step("Export Layer:", layer.LayerName);
+    const size_t k = static_cast<size_t>(i);
+    AppletLayerRecord r = RecordOf(layer, project.Layers[k], map.ShowLabels);
+    r.LayerFile = ExportName(layer, k < s.ExportNames.size() ? s.ExportNames[k] : "", taken);
+    const bool table = layer.HasDbf && layer.Dbf;
+    if (table) {
+      std::string wanted = k < s.TableNames.size() ? FileNameOf(Trim(s.TableNames[k])) : "";
+      if (!IsPlainFileName(wanted)) wanted = r.LayerFile;
+      r.TableFile = BaseName(wanted) + ".dbf";
+      if (TableTaken(r.TableFile, config)) r.TableFile = BaseName(r.LayerFile) + ".dbf";
+    }
+    if (k < s.RowActions.size() &&
+        std::any_of(s.RowActions[k].begin(), s.RowActions[k].end(),
+                    [](const std::string& a) { return !Trim(a).empty(); }))
+      r.RowAction = s.RowActions[k];
+    NativeWriteReport report;
+    if (Error e = WriteNativeFile(layer, s.SelectedObjectsOnly, dataDir + r.LayerFile,
+                                  table ? dataDir + r.TableFile : std::string(),
+                                  s.SelectedFieldsOnly, report);
+        e.Failed())
+      return fail(WebExportFault::WriteFailed, layer.LayerName, e.Reason());
+    result.DataFiles.push_back(r.LayerFile);
+    if (table) result.DataFiles.push_back(r.TableFile);
+    log.push_back(kLogIndent + dataPath + "/" + r.LayerFile +
+                  (table ? " " + dataPath + "/" + r.TableFile : std::string()) + packed);
+    config.Layers.push_back(std::move(r));
+  }
+
+  // The picture under the map goes into the data folder with its extent.
+  if (project.HasImage && FileExists(NativePath(project.ImageFile))) {
+    std::string image = FileNameOf(project.ImageFile);
+    if (!IsPlainFileName(image)) image = "image.jpg";
+    std::error_code ec;
+    fs::copy_file(NativePath(project.ImageFile), dataDir + image,
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) return fail(WebExportFault::WriteFailed, project.ImageFile, ec.message());
+    config.HasImage = true;
+    config.ImageFile = image;
+    config.ImgMinX = project.ImgMinX;
+    config.ImgMinY = project.ImgMinY;
+    config.ImgMaxX = project.ImgMaxX;
+    config.ImgMaxY = project.ImgMaxY;
+    result.DataFiles.push_back(image);
+    log.push_back(kLogIndent + dataPath + "/" + image + packed);
+  }
+  config.Selection = CurrentSelectionOf(map, s.SelectionName.empty() ? "noName" : s.SelectionName);
+  if (config.Selection.Entries.empty()) config.Selection.Entries = {"noSel"};
+
+  if (s.Zip) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& f : result.DataFiles)
+      files.emplace_back(dataPath + "/" + f, dataDir + f);
+    if (Error e = WriteZipArchive(result.ArchivePath, files); e.Failed())
+      return fail(WebExportFault::WriteFailed, result.ArchivePath, e.Reason());
+  }
+  for (const auto& [path, text] :
+       {std::pair{result.ConfigPath, WriteAppletConfig(config)},
+        std::pair{result.PagePath, Joined(AppletPageLines(s.Applet, s.ConfigName))},
+        std::pair{result.LogPath, Joined(log)}}) {
+    if (Error e = WriteText(path, text); e.Failed())
+      return fail(WebExportFault::WriteFailed, path, e.Reason());
+  }
+  return result;
+}
+
+ProjectFile ProjectOfConfig(const AppletConfig& c, const std::string& dataDir) {
+  ProjectFile p;
+  const std::string dir = WithTrailingSeparator(NativePath(dataDir));
+  p.CodePage = c.CodePage;
+  for (const AppletLayerRecord& r : c.Layers) {
+    ProjectLayer l;
+    l.LineColor = r.LineColor;
+    l.FillColor = r.FillColor;
+    l.Thick = r.Thick;
+    l.Switched = r.Switched;
+    l.StyleIndex = r.StyleIndex;
+    l.SymbolSize = r.SymbolSize;
+    l.LayerFile = dir + r.LayerFile;
+    l.Lines = r.Lines;
+    l.HasTable = !r.TableFile.empty();
+    if (l.HasTable) {
+      l.TableFile = dir + r.TableFile;
+      l.LabelField = r.LabelField;
+    }
+    l.LabelFont = r.LabelFont;
+    l.HasRowAction = false;
+    for (const std::string& a : r.RowAction) l.HasRowAction = l.HasRowAction || !a.empty();
+    if (l.HasRowAction)
+      l.RowAction = {r.RowAction[0], r.RowAction[1], r.RowAction[2], r.RowAction[3]};
+    p.Layers.push_back(std::move(l));
+  }
+  if (c.HasImage) {
+    p.HasImage = true;
+    p.ImageFile = dir + c.ImageFile;
+    p.ImgMinX = c.ImgMinX;
+    p.ImgMinY = c.ImgMinY;
+    p.ImgMaxX = c.ImgMaxX;
+    p.ImgMaxY = c.ImgMaxY;
+  }
+  p.CurrentSelection = c.Selection;
+  return p;
+}
+
+WebImportResult ImportWebPackage(LayerList& map, ProjectSession& session,
+                                 const std::string& configPath, const std::string& tempDir,
+                                 const ProjectLoadOptions& options, const UnpackLimits& limits) {
+  WebImportResult result;
+  const auto fail = [&](WebImportFault fault, const std::string& name, const std::string& why) {
+    result.Fault = fault;
+    result.Name = name;
+    result.Reason = why;
+    return result;
+  };
+  if (Trim(tempDir).empty()) return fail(WebImportFault::NoTempDir, "", "");
+  const std::string temp = WithTrailingSeparator(NativePath(Trim(tempDir)));
+  {
+    std::error_code ec;
+    fs::create_directories(temp, ec);
+    if (!DirectoryExists(temp)) return fail(WebImportFault::NoTempDir, temp, "not valid");
+  }
+  std::string text;
+  if (Error e = ReadWholeFile(configPath, text, kMaxConfigBytes); e.Failed())
+    return fail(WebImportFault::CannotRead, configPath, e.Reason());
+  AppletConfigRead read = ReadAppletConfig(text);
+  if (!read.Ok) return fail(WebImportFault::NotValid, configPath, read.Reason);
+  result.Config = std::move(read.Config);
+  const AppletConfig& c = result.Config;
+
+  std::string dataDir = DirectoryOf(NativePath(configPath)) + NativePath(c.DataPath);
+  if (c.Zipped) {
+    const std::string archive = DirectoryOf(NativePath(configPath)) + c.ArchiveName;
+    if (!FileExists(archive))
+      return fail(WebImportFault::CannotRead, archive, "the archive is missing");
+    // A package refused for its names or sizes leaves the last unpack in place.
+    if (const UnpackResult checked = CheckArchive(archive, limits); !checked.Ok)
+      return fail(WebImportFault::Refused, checked.Entry, checked.Reason);
+    if (Error e = ClearLastUnpack(temp); e.Failed())
+      return fail(WebImportFault::CannotDelete, "", e.Reason());
+    const UnpackResult unpacked = UnpackArchive(archive, temp, limits);
+    if (!unpacked.Ok) return fail(WebImportFault::Refused, unpacked.Entry, unpacked.Reason);
+    dataDir = temp + NativePath(c.DataPath);
+    result.Unpacked = true;
+  }
+
+  // Files are taken only from the package's own data folder.
+  ProjectLoadOptions own;
+  own.Resolve = [](int32_t, const std::string& path) {
+    return FileExists(NativePath(path)) ? NativePath(path) : std::string();
+  };
+  own.ApplySelection = options.ApplySelection;
+  const ProjectLoadResult loaded =
+      LoadProjectIntoMap(map, session, ProjectOfConfig(c, dataDir), own);
+  if (loaded.Fault == ProjectLoadFault::FileMissing)
+    return fail(WebImportFault::FileMissing, FileNameOf(loaded.Name), "");
+  if (!loaded.Ok()) return fail(WebImportFault::LayerFailed, loaded.Name, map.LoadFailure.Reason);
+  return result;
+}
+
+}  // namespace tervio

@@ -1,0 +1,415 @@
+#include "core/webexport/zip_package.h"
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <system_error>
+
+#include "core/io/atomic_file.h"
+#include "core/io/file_io.h"
+
+namespace tervio {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kStagingPrefix[] = ".tervio-staging-";
+
+// One entry as it will be unpacked.
+struct EntryPlan {
+  zip_uint64_t Index = 0;
+  std::string Name;  // as stored in the archive
+  std::string Path;  // relative, "/" separated, no "." parts
+  bool Folder = false;
+  zip_uint64_t Size = 0;
+};
+
+struct ZipCloser {
+  void operator()(zip_t* z) const {
+    if (z) zip_discard(z);
+  }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+UnpackResult Refuse(const std::string& entry, const std::string& why) {
+  UnpackResult r;
+  r.Entry = entry;
+  r.Reason = entry.empty() ? why : "The package entry \"" + entry + "\" is refused: " + why;
+  return r;
+}
+
+// The entry's path relative to the target, or a reason why it may not be unpacked.
+std::string NormalizedPath(const std::string& name, std::string& path, bool& folder) {
+  if (name.empty()) return "it has no name";
+  if (name[0] == '/' || name[0] == '\\') return "its path is absolute";
+  if (name.size() >= 2 && name[1] == ':') return "its path names a drive";
+  for (unsigned char c : name)
+    if (c < 0x20) return "its name holds a control character";
+  folder = name.back() == '/' || name.back() == '\\';
+  path.clear();
+  size_t start = 0;
+  while (start < name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part == "..") return "its path holds \"..\"";
+    if (!part.empty() && part != ".") path += (path.empty() ? "" : "/") + part;
+    start = end + 1;
+  }
+  if (path.empty()) return "it has no name";
+  const std::string top = path.substr(0, path.find('/'));
+  if (top == kUnpackListName || top.rfind(kStagingPrefix, 0) == 0)
+    return "its name is reserved for the unpacking itself";
+  return {};
+}
+
+// Checks every entry of the archive before anything is written.
+UnpackResult Plan(zip_t* zip, const UnpackLimits& limits, std::vector<EntryPlan>& plan) {
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  if (count < 0) return Refuse("", "The package cannot be read.");
+  if (static_cast<uint64_t>(count) > limits.MaxEntries)
+    return Refuse("", "The package holds " + std::to_string(count) + " entries, more than " +
+                          std::to_string(limits.MaxEntries) + ".");
+  uint64_t total = 0;
+  std::set<std::string> seen;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !st.name)
+      return Refuse("", "The package entry " + std::to_string(i + 1) + " cannot be read.");
+    EntryPlan e;
+    e.Index = i;
+    e.Name = st.name;
+    if (const std::string why = NormalizedPath(e.Name, e.Path, e.Folder); !why.empty())
+      return Refuse(e.Name, why);
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip, i, 0, &opsys, &attributes) == 0 &&
+        opsys == ZIP_OPSYS_UNIX) {
+      const unsigned type = (attributes >> 16) & S_IFMT;
+      if (type == S_IFLNK) return Refuse(e.Name, "it is a symbolic link");
+      if (type != 0 && type != S_IFREG && type != S_IFDIR)
+        return Refuse(e.Name, "it is not a plain file");
+      if (type == S_IFDIR) e.Folder = true;
+    }
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+      return Refuse(e.Name, "it is encrypted");
+    if (!e.Folder) {
+      if (!(st.valid & ZIP_STAT_SIZE)) return Refuse(e.Name, "its size is not declared");
+      e.Size = st.size;
+      if (e.Size > limits.MaxEntryBytes)
+        return Refuse(e.Name, "it would unpack to " + std::to_string(e.Size) +
+                                  " bytes, more than the limit of " +
+                                  std::to_string(limits.MaxEntryBytes));
+      total += e.Size;
+      if (total > limits.MaxTotalBytes)
+        return Refuse(e.Name, "the package would unpack to more than " +
+                                  std::to_string(limits.MaxTotalBytes) + " bytes");
+    }
+    if (!seen.insert(e.Path).second) return Refuse(e.Name, "the package holds it twice");
+    plan.push_back(std::move(e));
+  }
+  // A file may not also be a folder of another entry.
+  for (const EntryPlan& e : plan) {
+    for (size_t slash = e.Path.find('/'); slash != std::string::npos;
+         slash = e.Path.find('/', slash + 1)) {
+      const auto it = std::find_if(plan.begin(), plan.end(), [&](const EntryPlan& o) {
+        return !o.Folder && o.Path == e.Path.substr(0, slash);
+      });
+      if (it != plan.end()) return Refuse(e.Name, "a file of the package stands in its path");
+    }
+  }
+  UnpackResult ok;
+  ok.Ok = true;
+  return ok;
+}
+
+// Reads one entry to its end, handing the bytes on; refuses an entry that gives more or
+// fewer bytes than it declared, or whose data is damaged.
+UnpackResult ReadEntry(zip_t* zip, const EntryPlan& e,
+                       const std::function<bool(const uint8_t*, size_t)>& put) {
+  zip_file_t* file = zip_fopen_index(zip, e.Index, 0);
+  if (!file) return Refuse(e.Name, std::string("it cannot be opened: ") + zip_strerror(zip));
+  std::vector<uint8_t> buffer(1 << 16);
+  uint64_t got = 0;
+  for (;;) {
+    const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+    if (n < 0) {
+      const std::string why = zip_file_strerror(file);
+      zip_fclose(file);
+      return Refuse(e.Name, "it is damaged (" + why + ")");
+    }
+    if (n == 0) break;
+    got += static_cast<uint64_t>(n);
+    if (got > e.Size) {
+      zip_fclose(file);
+      return Refuse(e.Name,
+                    "it is larger than its declared size of " + std::to_string(e.Size) + " bytes");
+    }
+    if (!put(buffer.data(), static_cast<size_t>(n))) {
+      zip_fclose(file);
+      return Refuse(e.Name, "it cannot be written");
+    }
+  }
+  zip_fclose(file);
+  if (got != e.Size) return Refuse(e.Name, "it is shorter than its declared size");
+  UnpackResult ok;
+  ok.Ok = true;
+  return ok;
+}
+
+std::string ZipErrorText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+// True when `path` (under `base`) passes no link, and no existing part of it leads outside.
+bool StaysInside(const fs::path& base, const std::string& relative) {
+  std::error_code ec;
+  fs::path at = base;
+  size_t start = 0;
+  while (start < relative.size()) {
+    size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    at /= relative.substr(start, end - start);
+    const fs::file_status st = fs::symlink_status(at, ec);
+    if (ec || st.type() == fs::file_type::not_found) return true;  // nothing further exists
+    if (st.type() == fs::file_type::symlink) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+void RemoveQuietly(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
+}
+
+}  // namespace
+
+Error WriteZipArchive(const std::string& archive,
+                      const std::vector<std::pair<std::string, std::string>>& files) {
+  int code = 0;
+  zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!zip) return Error::Fail("cannot create the archive " + archive + ": " + ZipErrorText(code));
+  for (const auto& [name, path] : files) {
+    zip_source_t* source = zip_source_file(zip, path.c_str(), 0, -1);
+    if (!source ||
+        zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      const std::string why = zip_strerror(zip);
+      if (source) zip_source_free(source);
+      zip_discard(zip);
+      return Error::Fail("cannot add " + path + " to the archive " + archive + ": " + why);
+    }
+  }
+  // The archive is written to a temporary file and renamed over the old one on close.
+  if (zip_close(zip) != 0) {
+    const std::string why = zip_strerror(zip);
+    zip_discard(zip);
+    return Error::Fail("cannot write the archive " + archive + ": " + why);
+  }
+  return {};
+}
+
+UnpackResult CheckArchive(const std::string& archive, const UnpackLimits& limits) {
+  int code = 0;
+  ZipPtr zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  if (!zip)
+    return Refuse("", "The package " + archive + " cannot be opened: " + ZipErrorText(code));
+  std::vector<EntryPlan> plan;
+  return Plan(zip.get(), limits, plan);
+}
+
+UnpackResult UnpackArchive(const std::string& archive, const std::string& target,
+                           const UnpackLimits& limits) {
+  int code = 0;
+  ZipPtr zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  if (!zip)
+    return Refuse("", "The package " + archive + " cannot be opened: " + ZipErrorText(code));
+  std::vector<EntryPlan> plan;
+  if (UnpackResult r = Plan(zip.get(), limits, plan); !r.Ok) return r;
+
+  std::error_code ec;
+  const fs::path base = fs::canonical(target, ec);
+  if (ec || !fs::is_directory(base)) return Refuse("", "The folder " + target + " does not exist.");
+  for (const EntryPlan& e : plan) {
+    if (!StaysInside(base, e.Path))
+      return Refuse(e.Name, "it would land outside the target folder");
+    const fs::file_status st = fs::symlink_status(base / e.Path, ec);
+    if (!e.Folder && st.type() != fs::file_type::not_found)
+      return Refuse(e.Name, "it would replace a file the package did not write");
+    if (e.Folder && st.type() != fs::file_type::not_found && st.type() != fs::file_type::directory)
+      return Refuse(e.Name, "a file stands where its folder would be");
+  }
+
+  // Unpacked into a fresh staging folder first: a refused entry leaves nothing behind.
+  fs::path staging;
+  for (int k = 0; k < 1000; ++k) {
+    staging = base / (kStagingPrefix + std::to_string(k));
+    if (fs::create_directory(staging, ec) && !ec) break;
+    staging.clear();
+  }
+  if (staging.empty()) return Refuse("", "No staging folder can be created in " + target + ".");
+  const auto dropStaging = [&] {
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+  };
+  for (const EntryPlan& e : plan) {
+    if (e.Folder) continue;
+    const fs::path out = staging / e.Path;
+    fs::create_directories(out.parent_path(), ec);
+    std::FILE* f = ec ? nullptr : std::fopen(out.c_str(), "wb");
+    if (!f) {
+      dropStaging();
+      return Refuse(e.Name, "it cannot be written into " + target);
+    }
+    UnpackResult r = ReadEntry(
+        zip.get(), e, [f](const uint8_t* p, size_t n) { return std::fwrite(p, 1, n, f) == n; });
+    if (std::fclose(f) != 0 && r.Ok) r = Refuse(e.Name, "it cannot be written into " + target);
+    if (!r.Ok) {
+      dropStaging();
+      return r;
+    }
+  }
+
+  // Everything came out whole: into place, folders first.
+  UnpackResult result;
+  std::vector<fs::path> moved, made;
+  const auto undo = [&](const EntryPlan& e, const std::string& why) {
+    for (const fs::path& p : moved) RemoveQuietly(p);
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
+    dropStaging();
+    return Refuse(e.Name, why);
+  };
+  const auto makeFolders = [&](const std::string& relative) {
+    fs::path at = base;
+    size_t start = 0;
+    while (start < relative.size()) {
+      size_t end = relative.find('/', start);
+      if (end == std::string::npos) end = relative.size();
+      at /= relative.substr(start, end - start);
+      std::error_code e2;
+      if (fs::create_directory(at, e2)) {
+        made.push_back(at);
+        result.Written.push_back(relative.substr(0, end) + "/");
+      } else if (e2 || !fs::is_directory(fs::symlink_status(at, e2))) {
+        return false;
+      }
+      start = end + 1;
+    }
+    return true;
+  };
+  for (const EntryPlan& e : plan) {
+    const size_t slash = e.Path.rfind('/');
+    const std::string folder =
+        e.Folder ? e.Path : (slash == std::string::npos ? "" : e.Path.substr(0, slash));
+    if (!folder.empty() && !makeFolders(folder)) return undo(e, "its folder cannot be created");
+    if (e.Folder) continue;
+    fs::rename(staging / e.Path, base / e.Path, ec);
+    if (ec) return undo(e, "it cannot be moved into " + target);
+    moved.push_back(base / e.Path);
+    result.Written.push_back(e.Path);
+  }
+  dropStaging();
+
+  std::string list;
+  for (const std::string& w : result.Written) list += w + "\n";
+  if (Error e = WriteFileAtomically((base / kUnpackListName).string(), list.data(), list.size());
+      e.Failed()) {
+    for (const fs::path& p : moved) RemoveQuietly(p);
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
+    return Refuse("", "The list of unpacked files cannot be written: " + e.Reason());
+  }
+  result.Ok = true;
+  return result;
+}
+
+UnpackResult CheckArchiveBytes(
+    std::span<const uint8_t> bytes, const UnpackLimits& limits,
+    const std::function<void(const std::string&, std::span<const uint8_t>)>& sink) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (!source) {
+    zip_error_fini(&error);
+    return Refuse("", "The package cannot be read.");
+  }
+  ZipPtr zip(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  if (!zip) {
+    zip_source_free(source);
+    const std::string why = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return Refuse("", "The package cannot be opened: " + why);
+  }
+  zip_error_fini(&error);
+  std::vector<EntryPlan> plan;
+  if (UnpackResult r = Plan(zip.get(), limits, plan); !r.Ok) return r;
+  UnpackResult result;
+  for (const EntryPlan& e : plan) {
+    if (e.Folder) continue;
+    std::vector<uint8_t> data;
+    UnpackResult r = ReadEntry(zip.get(), e, [&](const uint8_t* p, size_t n) {
+      if (sink) data.insert(data.end(), p, p + n);
+      return true;
+    });
+    if (!r.Ok) return r;
+    if (sink) sink(e.Path, data);
+    result.Written.push_back(e.Path);
+  }
+  result.Ok = true;
+  return result;
+}
+
+Error ClearLastUnpack(const std::string& target) {
+  std::error_code ec;
+  const fs::path base = fs::canonical(target, ec);
+  if (ec) return {};
+  const fs::path listPath = base / kUnpackListName;
+  if (!fs::exists(fs::symlink_status(listPath, ec))) return {};
+  std::string list;
+  if (Error e = ReadWholeFile(listPath.string(), list, 16u << 20); e.Failed())
+    return Error::Fail("Could not delete " + listPath.string());
+  std::vector<std::string> files, folders;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find('\n', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string line = list.substr(start, end - start);
+    start = end + 1;
+    std::string path;
+    bool folder = false;
+    // Only names an unpack could have written; anything else in the list is ignored.
+    if (NormalizedPath(line, path, folder).empty()) (folder ? folders : files).push_back(path);
+  }
+  for (const std::string& f : files) {
+    // A folder on the way that became a link since is not followed.
+    if (!StaysInside(base, f.substr(0, f.rfind('/') == std::string::npos ? 0 : f.rfind('/'))))
+      continue;
+    const fs::path p = base / f;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (st.type() == fs::file_type::not_found || st.type() == fs::file_type::directory) continue;
+    if (!fs::remove(p, ec) || ec) return Error::Fail("Could not delete " + p.string());
+  }
+  // Folders the unpack made go when they are empty, deepest first.
+  std::sort(folders.begin(), folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& f : folders) {
+    const fs::path p = base / f;
+    if (StaysInside(base, f) && fs::is_directory(fs::symlink_status(p, ec)) && fs::is_empty(p, ec))
+      RemoveQuietly(p);
+  }
+  if (!fs::remove(listPath, ec) || ec) return Error::Fail("Could not delete " + listPath.string());
+  return {};
+}
+
+}  // namespace tervio
