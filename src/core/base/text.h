@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervio {
 
@@ -14,5 +15,9 @@ std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 // Equal but for the case of ASCII letters.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// The lines of a text: cut at every LF, a CR before it dropped; a last line without LF counts,
+// the empty rest after a final LF does not.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 }  // namespace tervio

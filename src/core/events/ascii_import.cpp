@@ -64,19 +64,6 @@ std::string CheckCoordinates(std::string_view coords, int32_t geoType) {
   return {};
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return lines;
-}
-
 bool IsBoundsLine(std::string_view t) {
   return !t.empty() && (t[0] == 'b' || t[0] == 'B') && ContainsIgnoringCase(t, "bounds");
 }

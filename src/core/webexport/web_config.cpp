@@ -86,17 +86,10 @@ bool ParseThickCode(std::string_view code, uint8_t& thick, uint8_t& switched) {
   return false;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    start = end + 1;
-  }
+// The file's lines without the blank lines at its end.
+std::vector<std::string> ConfigLines(std::string_view text) {
+  const std::vector<std::string_view> cut = SplitLines(text);
+  std::vector<std::string> lines(cut.begin(), cut.end());
   while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
   return lines;
 }
@@ -174,7 +167,7 @@ struct Parser {
   }
 
   bool Run(std::string_view text) {
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = ConfigLines(text);
     AppletConfig& c = out.Config;
     lineNo = 1;
     if (lines.empty() || lines[0].rfind("ASL#", 0) != 0 || lines[0].size() < 6 ||

@@ -98,6 +98,20 @@ void ShowLoadedProject(App& app, const ProjectLoadResult& result) {
   if (app.Action) app.Action->UpdateMenuState();
 }
 
+// Readies the map window for loading a project or a package: the monitor stops polling, the
+// window is shown at its final size and its title says what is loading. Returns the title
+// to put back when the load fails.
+std::string BeginMapLoad(App& app, const std::string& path) {
+  TViewMap& view = *app.ViewMap;
+  if (TFMon* monitor = app.FindWindow<TFMon>()) monitor->ProjectLoading();
+  if (!view.isVisible()) view.ShowAndRaise();
+  if (view.layout()) view.layout()->activate();
+  app.Map.SetWindowSize(view.MapWidth(), view.MapHeight());
+  const std::string caption = app.Map.Caption;
+  app.Map.SetCaption(Msg(app, "Loading") + path);
+  return caption;
+}
+
 }  // namespace
 
 bool OpenProjectFile(App& app, const std::string& path) {
@@ -115,14 +129,7 @@ bool OpenAppletConfig(App& app, const std::string& path) {
     return false;
   }
   LayerList& map = app.Map;
-  TViewMap& view = *app.ViewMap;
-  TFMon* monitor = app.FindWindow<TFMon>();
-  if (monitor) monitor->ProjectLoading();
-  if (!view.isVisible()) view.ShowAndRaise();
-  if (view.layout()) view.layout()->activate();
-  map.SetWindowSize(view.MapWidth(), view.MapHeight());
-  const std::string caption = map.Caption;
-  map.SetCaption(Msg(app, "Loading") + path);
+  const std::string caption = BeginMapLoad(app, path);
   ProjectSession session = app.Project;
   WebImportResult result;
   {
@@ -176,14 +183,7 @@ bool OpenAppletConfig(App& app, const std::string& path) {
 
 bool LoadProject(App& app, const std::string& path) {
   LayerList& map = app.Map;
-  TViewMap& view = *app.ViewMap;
-  TFMon* monitor = app.FindWindow<TFMon>();
-  if (monitor) monitor->ProjectLoading();
-  if (!view.isVisible()) view.ShowAndRaise();
-  if (view.layout()) view.layout()->activate();
-  map.SetWindowSize(view.MapWidth(), view.MapHeight());
-  const std::string caption = map.Caption;
-  map.SetCaption(Msg(app, "Loading") + path);
+  const std::string caption = BeginMapLoad(app, path);
 
   ProjectReadResult read;
   ProjectLoadResult loaded;
@@ -222,6 +222,7 @@ bool LoadProject(App& app, const std::string& path) {
   session.Path = path;
   app.Project = std::move(session);
   app.Settings.CodePage = app.Project.CodePage;
+  TFMon* monitor = app.FindWindow<TFMon>();
   if (monitor && IsEventsProjectName(path))
     monitor->TakeProjectSettings(read.Project.EventsLine, read.Project.AppletLine);
   ShowLoadedProject(app, loaded);

@@ -21,20 +21,6 @@ constexpr std::string_view kSkippedEntry = "||0|";
 constexpr size_t kMaxFontName = 31;
 constexpr size_t kMaxLabelField = 31;  // with the table flag, 32 characters
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The pieces of `text` between the separators; each piece is followed by one (a last piece
 // without a separator is kept too when not empty).
 std::vector<std::string_view> SplitFields(std::string_view text, std::string_view separator) {
