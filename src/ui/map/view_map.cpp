@@ -25,7 +25,6 @@
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/image_tool.h"
 #include "ui/project/project_commands.h"
-#include "ui/table/geo_database.h"
 
 namespace tervio {
 
@@ -46,11 +45,6 @@ MouseButton ButtonOf(Qt::MouseButton b) {
   if (b == Qt::LeftButton) return MouseButton::Left;
   if (b == Qt::RightButton) return MouseButton::Right;
   return MouseButton::Middle;
-}
-
-// Text of the model (UTF-8, or Windows-1250 bytes from a table) for a widget.
-QString ShowText(const std::string& bytes) {
-  return QPainterCanvas::ToQString(bytes);
 }
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QIcon& icon) {
@@ -504,120 +498,6 @@ void TViewMap::InvertBoxes(const std::array<int32_t, 4>& a, const std::array<int
   }
   p.end();
   Surface->repaint();
-}
-
-bool TViewMap::FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss, int32_t& hitLayer,
-                       int32_t& hitObject) {
-  QPainterCanvas canvas(Surface->Picture());
-  const DrawParams dp = map_.View.ToDrawParams();
-  for (int32_t i = map_.LayerCount() - 1; i >= 0; --i) {
-    TShapeGeo& layer = map_.Layer(i);
-    if (!layer.Shown || !layer.Geo) continue;
-    for (int32_t j = layer.GetObjectCount() - 1; j >= 0; --j) {
-      if (!layer.IsVisible(j)) continue;
-      if (hitTester_.HitTest(*layer.Geo, j, canvas, dp, x, y, mode)) {
-        hitLayer = i, hitObject = j;
-        return true;
-      }
-      if (hideLabelOnMiss) HideGeoLabel();
-    }
-  }
-  return false;
-}
-
-void TViewMap::Flash() {
-  {
-    QPainterCanvas canvas(Surface->Picture());
-    hitTester_.RedrawHit(canvas, true);
-  }
-  Surface->repaint();
-  // The hit tester keeps its own copy of the outline, so layers closed or changed during the
-  // wait cannot matter; a repaint during it has already restored the picture.
-  const int64_t paints = Painter.PaintCount();
-  WaitMs(app_.Ticks(), 100);
-  if (Painter.PaintCount() != paints) return;
-  {
-    QPainterCanvas canvas(Surface->Picture());
-    hitTester_.RedrawHit(canvas, true);
-  }
-  Surface->repaint();
-}
-
-void TViewMap::InfoClick(int32_t x, int32_t y) {
-  const ViewTransform& v = map_.View;
-  if (!v.HasScale()) return;
-  app_.Clip().SetText(FormatNumber(v.ToWorldX(x)) + "|" + FormatNumber(v.ToWorldY(y)) + "|\r\n");
-  int32_t hitLayer = -1, hitObject = -1;
-  const bool hit = FindHit(x, y, map_.LabelEdit ? 1 : 0, true, hitLayer, hitObject);
-  Surface->update();
-  if (!hit) {
-    BoxDrawn = 0;
-    return;
-  }
-  TShapeGeo& layer = map_.Layer(hitLayer);
-  const std::string objectText =
-      "Layer:" + std::to_string(hitLayer) + "/" + std::to_string(hitObject);
-  if (layer.HasDbf && layer.Dbf && layer.Dbf->IsValid()) {
-    if (layer.LabelField.empty() && layer.Dbf->GetFieldCount() > 0)
-      layer.LabelField = layer.Dbf->GetFieldName(0);
-    // The object's own record, whether or not the table's view shows it now.
-    layer.Dbf->GoToRecord(hitObject);
-    const int32_t field = layer.Dbf->GetFieldNum(layer.LabelField);
-    map_.InfoText = field >= 0 && hitObject < layer.Dbf->GetRecordCount()
-                        ? layer.Dbf->DisplayValue(hitObject, field)
-                        : std::string();
-    if (!map_.LabelEdit) {
-      HideGeoLabel();
-      const TShapeGeo* hit = &layer;
-      Flash();
-      // The flash lets events run: the layer may be gone when it ends.
-      if (!map_.ValidLayer(hitLayer) || &map_.Layer(hitLayer) != hit) return;
-    }
-    // The attribute table window shows the clicked object's record.
-    if (auto* table = app_.FindWindow<TGeoDatabase>()) table->ShowCurrentRecord(hitLayer);
-  } else {
-    map_.InfoText = objectText;
-  }
-  GeoLabel->setText(ShowText(std::string(Trim(map_.InfoText))));
-  map_.SetCurrentLayer(hitLayer);
-  if (map_.LabelEdit) {
-    const std::string label = layer.Geo->Store.GetLabel(hitObject);
-    if (!Trim(label).empty()) map_.InfoText = label;
-    layer.Geo->Store.SetLabel(hitObject, std::string(Trim(map_.InfoText)));
-    map_.InfoText = objectText;
-    map_.FullMap(1);
-    return;
-  }
-  ShowInfoLabel(x, y);
-  map_.InfoText = objectText;
-}
-
-void TViewMap::ShowInfoLabel(int32_t x, int32_t y) {
-  // As wide as the text it shows, with a little room for the frame.
-  const QFontMetrics metrics(GeoLabel->font());
-  const int32_t w = metrics.horizontalAdvance(GeoLabel->text()) + 8;
-  const int32_t h = metrics.height() + 4;
-  GeoLabel->setGeometry(static_cast<int32_t>(std::nearbyint(x - w * 0.5)), y - h - 5, w, h);
-  GeoLabel->setEnabled(true);
-  GeoLabel->show();
-  GeoLabel->raise();
-  GeoLabel->repaint();
-}
-
-void TViewMap::LabelClick(int32_t x, int32_t y, bool shiftAlone) {
-  if (!map_.LabelEdit) return;
-  int32_t i = -1, j = -1;
-  if (!FindHit(x, y, shiftAlone ? 0 : 2, false, i, j)) return;
-  TLayer& store = map_.Layer(i).Geo->Store;
-  if (shiftAlone) {
-    const std::string old = FromQ(ShowText(store.GetLabel(j)));
-    const auto edited = app_.Dialog().Input(app_.Message("TViewMap", "EditLabelTitle"),
-                                            app_.Message("TViewMap", "EditLabelPrompt"), old);
-    if (edited && *edited != old) store.SetLabel(j, *edited);
-  } else {
-    store.SetLabel(j, "");
-  }
-  map_.FullMap(1);
 }
 
 // --- Keys ---
