@@ -16,14 +16,17 @@ PACKAGES=(
   # recommends), its text (DejaVu), pictures of it (imagemagick's import), and the README's
   # screenshots (scripts/screenshots.sh drives a window manager with xdotool).
   fonts-dejavu-core xvfb xauth x11-apps imagemagick xdotool openbox
-  # Independent readers the tests compare with: shpdump and dbfdump (shapelib), ogr2ogr and
-  # ogrinfo (gdal-bin, which brings gdal-data), pyshp, emf2svg-conv, wmf2svg and wmf2gd.
+  # Independent readers the tests compare with: shpdump (shapelib) and ogr2ogr (gdal-bin,
+  # which brings gdal-data and proj-data) read every real shape file and what we write back;
+  # emf2svg-conv, wmf2svg and wmf2gd open our metafiles. pyshp made the Z and M fixtures
+  # (tests/fixtures/make_zm_files.py).
+  # dbfdump and ogrinfo gave the expected values written into the reader tests.
   # libwmf stops without the fonts it only recommends.
   shapelib gdal-bin python3 python3-pyshp emf2svg libwmf-bin fonts-urw-base35
   # The Debian package: dpkg-shlibdeps computes its dependencies (it needs `file` to find
   # the binaries); lintian, desktop-file-validate and update-mime-database check it.
   dpkg-dev file lintian desktop-file-utils shared-mime-info
-  # pdftotext and pdftoppm read the table printouts back in the tool tests.
+  # pdftotext reads the table printouts back in the tool tests.
   poppler-utils
 )
 
