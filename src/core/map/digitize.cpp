@@ -28,6 +28,7 @@ bool ReadInt(std::string_view text, int32_t& value) {
   return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
+// A line the user typed may carry "," as its decimal separator.
 std::string WithDots(std::string text) {
   for (char& c : text)
     if (c == ',') c = '.';
@@ -43,8 +44,8 @@ int32_t DigitizeGeoType(int32_t kind) {
 std::string PointLine(int32_t object, int32_t vertex, double x, double y) {
   // FormatNumber writes "." in every locale and keeps national grid coordinates
   // (-1044703.72) whole, which six significant digits would round to tens of metres.
-  return WithDots(std::to_string(object) + "|" + std::to_string(vertex) + "|" + FormatNumber(x) +
-                  "|" + FormatNumber(y) + "|");
+  return std::to_string(object) + "|" + std::to_string(vertex) + "|" + FormatNumber(x) + "|" +
+         FormatNumber(y) + "|";
 }
 
 double RoundToClick(double value, double scale) {
@@ -78,7 +79,7 @@ std::string NativeLayerName(const std::string& fileName) {
 size_t Digitizer::AddPoint(double x, double y) {
   const std::string line = PointLine(ObjectNo, VertexNo, x, y);
   LastVertexNo = VertexNo;
-  if (VertexNo == 0) FirstPointLine = line;
+  if (VertexNo == 0) FirstX = x, FirstY = y;
   if (Kind() == kDigitizePoint)
     ++ObjectNo;
   else
@@ -93,14 +94,8 @@ bool Digitizer::CloseObject() {
   if (VertexNo == 0) return false;
   VertexNo = 0;
   if (Kind() == kDigitizePolygon) {
-    // The first point again: its line without the object and vertex numbers, CR LF ended.
-    std::string rest = FirstPointLine + "\r\n";
-    for (int k = 0; k < 2; ++k) {
-      const size_t bar = rest.find('|');
-      rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
-    }
-    Points.Lines.push_back(
-        WithDots(std::to_string(ObjectNo) + "|" + std::to_string(LastVertexNo) + "|" + rest));
+    // The first point again with the vertex number of the last one, CR LF ended.
+    Points.Lines.push_back(PointLine(ObjectNo, LastVertexNo, FirstX, FirstY) + "\r\n");
   }
   if (Kind() != kDigitizePoint) ++ObjectNo;
   return true;
@@ -143,7 +138,7 @@ void Digitizer::Reset() {
   Clear();
   Digitizing = 0;
   LastVertexNo = 0;
-  FirstPointLine.clear();
+  FirstX = FirstY = 0;
 }
 
 std::string Digitizer::ImportText(const std::string& layerName) const {

@@ -45,12 +45,12 @@ class Digitizer {
 
   DigitizedPoints& Points;  // the list and the geometry kind
   uint8_t Digitizing = 0;
-  int32_t ObjectNo = 0;         // object number of the next point
-  int32_t VertexNo = 0;         // vertex number of the next point of the open line or polygon
-  int32_t LastVertexNo = 0;     // vertex number of the last point placed
-  std::string FirstPointLine;   // the line of vertex 0 of the open object
-  int32_t EditLayer = 0;        // the layer last created or appended to
-  int32_t FirstNewRecord = -1;  // -1 after a new layer; else the table's records before appending
+  int32_t ObjectNo = 0;           // object number of the next point
+  int32_t VertexNo = 0;           // vertex number of the next point of the open line or polygon
+  int32_t LastVertexNo = 0;       // vertex number of the last point placed
+  double FirstX = 0, FirstY = 0;  // vertex 0 of the open object
+  int32_t EditLayer = 0;          // the layer last created or appended to
+  int32_t FirstNewRecord = -1;    // -1 after a new layer; else the table's records before appending
 
   int32_t Kind() const { return Points.Kind; }
   // A line or polygon is being digitized and its first vertex is not placed yet.
