@@ -50,4 +50,13 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::string WithCount(std::string text, long long count) {
+  const std::string number = std::to_string(count);
+  if (const size_t at = text.find("%d"); at != std::string::npos)
+    text.replace(at, 2, number);
+  else
+    text += " (" + number + ")";
+  return text;
+}
+
 }  // namespace tervio

@@ -20,4 +20,8 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // the empty rest after a final LF does not.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
+// A message with a count: the first "%d" of `text` replaced by `count`; a text without one
+// (a caption edited in the settings file) gets " (count)" at its end.
+std::string WithCount(std::string text, long long count);
+
 }  // namespace tervio

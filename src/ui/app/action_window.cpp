@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "core/base/text.h"
 #include "core/io/paths.h"
 #include "core/settings/shell_open.h"
 #include "qtgui/qt_platform.h"
@@ -418,13 +419,8 @@ bool ConfirmObjectsLeftOut(App& app, const TShapeGeo& layer) {
   int32_t leftOut = 0;
   if (layer.Geo) NativeObjectsToWrite(*layer.Geo, false, &leftOut);
   if (leftOut == 0) return true;
-  std::string text = app.Message("TAction", "SaveLeftOutText");
-  const std::string count = std::to_string(leftOut);
-  if (const size_t at = text.find("%d"); at != std::string::npos)
-    text.replace(at, 2, count);
-  else
-    text += " (" + count + ")";
-  return app.Dialog().OkCancel(app.Message("TAction", "SaveLeftOutTitle"), text);
+  return app.Dialog().OkCancel(app.Message("TAction", "SaveLeftOutTitle"),
+                               WithCount(app.Message("TAction", "SaveLeftOutText"), leftOut));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/base/text.h"
 #include "core/formats/native/native_file.h"
 #include "core/io/atomic_file.h"
 #include "core/io/paths.h"
@@ -119,9 +120,7 @@ bool NewLayerFromPoints(App& app) {
   if (layer.Dbf && layer.Dbf->GetFieldCount() > 0) layer.LabelField = layer.Dbf->GetFieldName(0);
   const bool saved = SaveLayer(app, index, r.Title);
 
-  digi.Points.Lines.clear();
-  digi.Digitizing = 0;
-  digi.ObjectNo = digi.VertexNo = digi.LastVertexNo = 0;
+  digi.Reset();
   view.ShowDigitizing();
   ListEmptied(app);
   map.FullMap(1);
@@ -148,12 +147,9 @@ bool AddToLayer(App& app, int32_t index) {
   map.FullMap(0);
   const auto* clip = app.FindWindow<TFClip>();
   const std::string title = clip ? FromQ(clip->ButtonAdd->text()) : std::string();
-  if (added.Skipped > 0) {
-    std::string text = app.Message("TFClip", "ObjectsLeftOut");
-    const size_t at = text.find("%d");
-    if (at != std::string::npos) text.replace(at, 2, std::to_string(added.Skipped));
-    app.Dialog().Message(MessageKind::Warning, title, text);
-  }
+  if (added.Skipped > 0)
+    app.Dialog().Message(MessageKind::Warning, title,
+                         WithCount(app.Message("TFClip", "ObjectsLeftOut"), added.Skipped));
   if (added.Added == 0) return false;
 
   digi.Clear();
