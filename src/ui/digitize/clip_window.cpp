@@ -136,7 +136,7 @@ void TFClip::KindChanged(int32_t kind) {
   if (!digi.Points.Lines.empty() &&
       app_.Dialog().OkCancel(FromQ(ButtonSave->text()), FromQ(ButtonSave->toolTip()) + "?"))
     SaveClicked();
-  digi.Points.Lines.clear();
+  digi.Clear();
   digi.Points.Kind = kind;
   if (!Kinds[kind]->isChecked()) Kinds[kind]->setChecked(true);
   ShowKindHint();
