@@ -104,7 +104,7 @@ TEST_F(Digitizing, MouseDigitizesPointsAndClosedPolygons) {
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(Clip().RGObject->toolTip().toStdString(), "Mouse [L]: new point [R]: close polygon");
 
-  Map().Digi.ObjectNo = 0;
+  EXPECT_EQ(Map().Digi.ObjectNo, 0);  // numbering starts again with the list
   Triangle();
   EXPECT_EQ(Lines(), (std::vector<std::string>{At(200, 200, 0, 0), At(300, 200, 0, 1),
                                                At(300, 300, 0, 2), At(200, 200, 0, 2) + "\r\n"}));
@@ -131,6 +131,17 @@ TEST_F(Digitizing, MouseDigitizesPointsAndClosedPolygons) {
   EXPECT_EQ(dialogs.Log.back().Text, "Clear all points?!");
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(Map().Digi.ObjectNo, 0);
+}
+
+TEST_F(Digitizing, KindChangedWhileALineIsOpenStartsThePolygonAfresh) {
+  DigitizeKind(kDigitizeLine);
+  LeftClick(100, 100);
+  LeftClick(120, 110);  // the line stays open
+  Clip().Kinds[kDigitizePolygon]->setChecked(true);
+  Triangle();
+  // The polygon is object 0 and closes on its own first point, not the line's.
+  EXPECT_EQ(Lines(), (std::vector<std::string>{At(200, 200, 0, 0), At(300, 200, 0, 1),
+                                               At(300, 300, 0, 2), At(200, 200, 0, 2) + "\r\n"}));
 }
 
 TEST_F(Digitizing, CoordinateEditorNudgesEditsAddsAndDeletes) {
