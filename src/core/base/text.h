@@ -20,4 +20,8 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // the empty rest after a final LF does not.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
+// The parts of a text between its separators, empty ones included: "a||b|" gives "a", "",
+// "b" and "" (a text without the separator is one part).
+std::vector<std::string> SplitAt(std::string_view text, char separator);
+
 }  // namespace tervio
