@@ -67,7 +67,6 @@ int CmdWebExport(const Args& args) {
   map.SetWindowSize(1024, 768);
   if (!OpenProjectIntoMap(map, o.Files[0])) return 1;
   o.Export.ExportDir = o.Files[1];
-  o.Export.Captions = AppletCaptions("", "");
   o.Export.EventSettings = WithAppletLineExport(
       DefaultAppletLine(),
       {o.Files[1], o.Export.FontChange, o.Export.ConfigName, o.Export.DataPath});

@@ -24,4 +24,8 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // (a caption edited in the settings file) gets " (count)" at its end.
 std::string WithCount(std::string text, long long count);
 
+// The parts of a text between its separators, empty ones included: "a||b|" gives "a", "",
+// "b" and "" (a text without the separator is one part).
+std::vector<std::string> SplitAt(std::string_view text, char separator);
+
 }  // namespace tervio

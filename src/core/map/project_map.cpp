@@ -100,21 +100,10 @@ std::vector<std::string> ColumnSettings(const THDEfile& table,
   return list;
 }
 
-std::vector<std::string> SplitBar(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t bar = text.find('|', start);
-    parts.push_back(text.substr(start, bar - start));
-    if (bar == std::string::npos) return parts;
-    start = bar + 1;
-  }
-}
-
 void RestoreLayerSettings(TShapeGeo& layer, const ProjectLayer& p, int32_t codePage,
                           const ProjectLoadOptions& options) {
   for (const std::string& join : p.Joins) {
-    const auto parts = SplitBar(join);
+    const auto parts = SplitAt(join, '|');
     if (parts.size() < 3 || !layer.HasDbf || !layer.Dbf) continue;
     std::string table = parts[0];
     if (!FileExists(NativePath(table)))

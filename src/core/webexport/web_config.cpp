@@ -332,25 +332,9 @@ std::vector<std::string> AppletLogHeader(AppletKind applet) {
           std::string(60, '-'), "Applet_ROOT_DIR: " + AppletArchiveName(applet)};
 }
 
-namespace {
-
-// The "|"-separated values of the applet settings line.
-std::vector<std::string> SplitBars(std::string_view line) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t bar = line.find('|', start);
-    parts.emplace_back(line.substr(start, bar - start));
-    if (bar == std::string_view::npos) return parts;
-    start = bar + 1;
-  }
-}
-
-}  // namespace
-
 AppletLineExport ReadAppletLineExport(std::string_view line) {
   AppletLineExport v;
-  const std::vector<std::string> parts = SplitBars(line);
+  const std::vector<std::string> parts = SplitAt(line, '|');
   // The line ends "...|rows|dir|font|cfg|data|": the last part is empty.
   if (parts.size() < 6 || !Trim(parts.back()).empty()) return v;
   const size_t n = parts.size();
@@ -364,8 +348,8 @@ AppletLineExport ReadAppletLineExport(std::string_view line) {
 }
 
 std::string WithAppletLineExport(std::string_view line, const AppletLineExport& v) {
-  std::vector<std::string> parts = SplitBars(Trim(line).empty() ? DefaultAppletLine() : line);
-  if (parts.size() < 6 || !Trim(parts.back()).empty()) parts = SplitBars(DefaultAppletLine());
+  std::vector<std::string> parts = SplitAt(Trim(line).empty() ? DefaultAppletLine() : line, '|');
+  if (parts.size() < 6 || !Trim(parts.back()).empty()) parts = SplitAt(DefaultAppletLine(), '|');
   const size_t n = parts.size();
   const std::string values[4] = {v.ExportDir, v.FontChange, v.ConfigName, v.DataPath};
   for (size_t i = 0; i < 4; ++i) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <system_error>
 
+#include "core/base/text.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_io.h"
 
@@ -190,6 +191,12 @@ bool StaysInside(const fs::path& base, const std::string& relative) {
   return true;
 }
 
+// The folder part of a relative "/" separated path; empty for a name at the top.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 void RemoveQuietly(const fs::path& p) {
   std::error_code ec;
   fs::remove(p, ec);
@@ -285,9 +292,12 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
   // Everything came out whole: into place, folders first.
   UnpackResult result;
   std::vector<fs::path> moved, made;
-  const auto undo = [&](const EntryPlan& e, const std::string& why) {
+  const auto removeMoved = [&] {
     for (const fs::path& p : moved) RemoveQuietly(p);
     for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
+  };
+  const auto undo = [&](const EntryPlan& e, const std::string& why) {
+    removeMoved();
     dropStaging();
     return Refuse(e.Name, why);
   };
@@ -310,9 +320,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     return true;
   };
   for (const EntryPlan& e : plan) {
-    const size_t slash = e.Path.rfind('/');
-    const std::string folder =
-        e.Folder ? e.Path : (slash == std::string::npos ? "" : e.Path.substr(0, slash));
+    const std::string folder = e.Folder ? e.Path : FolderOf(e.Path);
     if (!folder.empty() && !makeFolders(folder)) return undo(e, "its folder cannot be created");
     if (e.Folder) continue;
     fs::rename(staging / e.Path, base / e.Path, ec);
@@ -326,8 +334,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
   for (const std::string& w : result.Written) list += w + "\n";
   if (Error e = WriteFileAtomically((base / kUnpackListName).string(), list.data(), list.size());
       e.Failed()) {
-    for (const fs::path& p : moved) RemoveQuietly(p);
-    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
+    removeMoved();
     return Refuse("", "The list of unpacked files cannot be written: " + e.Reason());
   }
   result.Ok = true;
@@ -380,21 +387,16 @@ Error ClearLastUnpack(const std::string& target) {
   if (Error e = ReadWholeFile(listPath.string(), list, 16u << 20); e.Failed())
     return Error::Fail("Could not delete " + listPath.string());
   std::vector<std::string> files, folders;
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t end = list.find('\n', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string line = list.substr(start, end - start);
-    start = end + 1;
+  for (const std::string_view line : SplitLines(list)) {
     std::string path;
     bool folder = false;
     // Only names an unpack could have written; anything else in the list is ignored.
-    if (NormalizedPath(line, path, folder).empty()) (folder ? folders : files).push_back(path);
+    if (NormalizedPath(std::string(line), path, folder).empty())
+      (folder ? folders : files).push_back(path);
   }
   for (const std::string& f : files) {
     // A folder on the way that became a link since is not followed.
-    if (!StaysInside(base, f.substr(0, f.rfind('/') == std::string::npos ? 0 : f.rfind('/'))))
-      continue;
+    if (!StaysInside(base, FolderOf(f))) continue;
     const fs::path p = base / f;
     const fs::file_status st = fs::symlink_status(p, ec);
     if (st.type() == fs::file_type::not_found || st.type() == fs::file_type::directory) continue;

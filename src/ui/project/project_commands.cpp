@@ -69,17 +69,15 @@ void FillSettingsLines(const App& app, ProjectSession& session, bool eventsProje
         v.Placements.push_back(PlacementOf(code, w->Window()));
     session.EventsLine = FormatEventsLine(v);
   }
-  if (session.AppletLine.empty()) {
-    AppletLineValues v;
-    v.EventDir = s.EventDir;
-    v.EventFile = s.EventFileName;
-    v.Interval = s.EventInterval;
-    v.MultipleFiles = !s.EventSingleFile;
-    v.Repeat = s.EventRepeat;
-    v.ReloadProject = s.EventReloadProject;
-    v.MaxRows = s.EventListMaxRows;
-    session.AppletLine = FormatAppletLine(v);
-  }
+  if (session.AppletLine.empty()) session.AppletLine = AppletLineOfSettings(s);
+}
+
+// The error box of a layer that did not load, naming the file and why.
+void ShowLoadFailed(App& app) {
+  const auto& failure = app.Map.LoadFailure;
+  std::string text = app.Message("TViewMap", "LoadFailedText") + "\n" + failure.File;
+  if (!failure.Reason.empty()) text += "\n" + failure.Reason;
+  ShowError(app, text);
 }
 
 // After a project loaded: the windows that show what it brought.
@@ -113,6 +111,18 @@ std::string BeginMapLoad(App& app, const std::string& path) {
 }
 
 }  // namespace
+
+std::string AppletLineOfSettings(const TgF& s) {
+  AppletLineValues v;
+  v.EventDir = s.EventDir;
+  v.EventFile = s.EventFileName;
+  v.Interval = s.EventInterval;
+  v.MultipleFiles = !s.EventSingleFile;
+  v.Repeat = s.EventRepeat;
+  v.ReloadProject = s.EventReloadProject;
+  v.MaxRows = s.EventListMaxRows;
+  return FormatAppletLine(v);
+}
 
 bool OpenProjectFile(App& app, const std::string& path) {
   const std::string file = NativePath(std::string(Trim(path)));
@@ -162,12 +172,9 @@ bool OpenAppletConfig(App& app, const std::string& path) {
     case WebImportFault::FileMissing:
       ShowError(app, Msg(app, "PackageFileMissing") + " " + result.Name);
       return false;
-    case WebImportFault::LayerFailed: {
-      std::string text = app.Message("TViewMap", "LoadFailedText") + "\n" + map.LoadFailure.File;
-      if (!map.LoadFailure.Reason.empty()) text += "\n" + map.LoadFailure.Reason;
-      ShowError(app, text);
+    case WebImportFault::LayerFailed:
+      ShowLoadFailed(app);
       return false;
-    }
   }
   // Not a project: a later save asks for a new name, and offers to copy the data out of
   // the temporary directory (its layers now lie there).
@@ -210,13 +217,10 @@ bool LoadProject(App& app, const std::string& path) {
     return false;
   }
   if (!loaded.Ok()) {
-    if (loaded.Fault == ProjectLoadFault::FileMissing) {
+    if (loaded.Fault == ProjectLoadFault::FileMissing)
       ShowError(app, Msg(app, "FileMissing") + loaded.Name);
-    } else {
-      std::string text = app.Message("TViewMap", "LoadFailedText") + "\n" + map.LoadFailure.File;
-      if (!map.LoadFailure.Reason.empty()) text += "\n" + map.LoadFailure.Reason;
-      ShowError(app, text);
-    }
+    else
+      ShowLoadFailed(app);
     return false;
   }
   session.Path = path;

@@ -8,9 +8,14 @@
 namespace tervio {
 
 class App;
+class TgF;
 
 // Which project a save writes: a plain project or an events project.
 enum class ProjectKind { Plain = 1, Events = 2 };
+
+// The applet settings line of the event settings as they are (a project saved for the first
+// time, the event applet of a web package).
+std::string AppletLineOfSettings(const TgF& settings);
 
 // Opens a file handed over by the menu, the command line or the project list: a name that is
 // empty after trimming is ignored; ".hgf" and ".hge" (any letter case) load as a project, any

@@ -19,6 +19,7 @@
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/project/gauge.h"
+#include "ui/project/project_commands.h"
 #include "ui/properties/app_name.h"
 #include "ui/properties/propr_dialog.h"
 #include "ui/table/action_dbf.h"
@@ -46,6 +47,12 @@ QRadioButton* Radio(QWidget* parent, const char* name, const char* text) {
   auto* b = new QRadioButton(text, parent);
   b->setObjectName(name);
   return b;
+}
+
+// The configuration file's name as typed, without any folder; "tervapp.cfg" when empty.
+std::string ConfigNameOf(const QLineEdit& edit) {
+  const std::string cfg = FileNameOf(Trim(FromQ(edit.text())));
+  return cfg.empty() ? "tervapp.cfg" : cfg;
 }
 
 }  // namespace
@@ -135,8 +142,7 @@ QWidget* TPropr::BuildExportPage() {
 }
 
 void TPropr::ShowArchiveName() {
-  const std::string cfg = FileNameOf(Trim(FromQ(EFname->text())));
-  ChBZip->setText(ToQ(SiblingName(cfg.empty() ? "tervapp.cfg" : cfg, "zip")));
+  ChBZip->setText(ToQ(SiblingName(ConfigNameOf(*EFname), "zip")));
 }
 
 void TPropr::FillExport() {
@@ -160,8 +166,7 @@ void TPropr::FillExport() {
 WebExportSettings TPropr::ExportSettings() const {
   WebExportSettings s;
   s.ExportDir = ResolveExportDir(app_.Settings.DataHome, FromQ(EWPath->text()));
-  const std::string cfg = FileNameOf(Trim(FromQ(EFname->text())));
-  s.ConfigName = cfg.empty() ? "tervapp.cfg" : cfg;
+  s.ConfigName = ConfigNameOf(*EFname);
   const std::string data(Trim(FromQ(Edit2->text())));
   s.DataPath = data.empty() ? "Data" : data;
   s.Zip = ChBZip->isChecked();
@@ -177,19 +182,10 @@ WebExportSettings TPropr::ExportSettings() const {
     s.RowActions.push_back(row.Columns);
   }
   // The event applet takes the event settings of the "Event setting" page as they are.
-  const TgF& t = app_.Settings;
-  AppletLineValues events;
-  events.EventDir = t.EventDir;
-  events.EventFile = t.EventFileName;
-  events.Interval = t.EventInterval;
-  events.MultipleFiles = !t.EventSingleFile;
-  events.Repeat = t.EventRepeat;
-  events.ReloadProject = t.EventReloadProject;
-  events.MaxRows = t.EventListMaxRows;
   s.EventSettings = WithAppletLineExport(
-      FormatAppletLine(events),
+      AppletLineOfSettings(app_.Settings),
       {FromQ(EWPath->text()), s.FontChange, s.ConfigName, FromQ(Edit2->text())});
-  s.SelectionName = app_.Project.SelectionName.empty() ? "noName" : app_.Project.SelectionName;
+  s.SelectionName = app_.Project.SelectionName;  // the export names an unnamed one "noName"
   s.CodePage = app_.Project.CodePage;
   return s;
 }
