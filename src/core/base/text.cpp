@@ -50,4 +50,15 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string> SplitTrimmed(std::string_view text, std::string_view separator) {
+  std::vector<std::string> fields;
+  size_t from = 0;
+  if (!separator.empty())
+    for (size_t at; (at = text.find(separator, from)) != std::string_view::npos;
+         from = at + separator.size())
+      fields.emplace_back(Trim(text.substr(from, at - from)));
+  fields.emplace_back(Trim(text.substr(from)));
+  return fields;
+}
+
 }  // namespace tervio

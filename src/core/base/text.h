@@ -20,4 +20,8 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // the empty rest after a final LF does not.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
+// The fields of a text cut at every `separator`, each trimmed; an empty separator gives the
+// whole text as one field. An empty text is one empty field.
+std::vector<std::string> SplitTrimmed(std::string_view text, std::string_view separator);
+
 }  // namespace tervio
