@@ -99,8 +99,7 @@ EventFileChoice ChooseEventFile(const MonitorSettings& s, int32_t& counter, bool
 
 void MonitorCycle::Initialise() {
   Busy = false;
-  Executor.ResetAll();
-  Executor.Styles.Clear();
+  Executor.ResetAll();  // restores every saved style and empties the table
   Executor.Suppress = EventSuppression{};
   Executor.EventFileCounter = 0;
 }
