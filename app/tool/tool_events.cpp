@@ -1,7 +1,6 @@
 // tervio-tool events: opens a project and runs ticks of the event monitor against it with the
 // project's event settings, as the viewer's monitor does on its timer, without a display. The
 // event list lines go to standard output; with --frames each tick's map is written as a PNG.
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,8 +59,7 @@ std::optional<std::string> ParseOptions(const Args& args, EventsOptions& o) {
         o.Frames = v;
         continue;
       }
-      const auto r = std::from_chars(v.data(), v.data() + v.size(), o.Ticks);
-      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || o.Ticks < 1 || o.Ticks > kMaxTicks)
+      if (!ParseWhole(v, o.Ticks) || o.Ticks < 1 || o.Ticks > kMaxTicks)
         return "bad tick count \"" + v + "\" (1.." + std::to_string(kMaxTicks) + ")";
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option " + a;

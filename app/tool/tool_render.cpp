@@ -5,7 +5,6 @@
 // drawn as the viewer opens it: its layers, styles, labels and stored selection. Runs without a
 // display.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -31,12 +30,6 @@ namespace {
 
 // Largest picture side: a 10000 x 10000 picture already takes 400 MB as a raster.
 constexpr int32_t kMaxSide = 10000;
-
-template <typename T>
-bool ParseWhole(std::string_view text, T& value) {
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
-}
 
 // "WxH" (or "WXH") with both sides 1 .. kMaxSide.
 bool ParseSize(const std::string& text, int32_t& w, int32_t& h) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/base/text.h"
 #include "core/events/event_file.h"
 
 namespace tervio {
@@ -73,10 +74,10 @@ TEST(EventGenerator, GeneratedMaskRunsItsEvent) {
 }
 
 TEST(EventGenerator, PlaceholdersAndFields) {
-  EXPECT_EQ(SplitSourceLine(" 1 # 2#red ", "#"), (std::vector<std::string>{"1", "2", "red"}));
-  EXPECT_EQ(SplitSourceLine("a;;b", ";;"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(SplitSourceLine("a#b", ""), (std::vector<std::string>{"a#b"}));
-  EXPECT_EQ(SplitSourceLine("", "#"), (std::vector<std::string>{""}));
+  EXPECT_EQ(SplitTrimmed(" 1 # 2#red ", "#"), (std::vector<std::string>{"1", "2", "red"}));
+  EXPECT_EQ(SplitTrimmed("a;;b", ";;"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(SplitTrimmed("a#b", ""), (std::vector<std::string>{"a#b"}));
+  EXPECT_EQ(SplitTrimmed("", "#"), (std::vector<std::string>{""}));
 
   const std::vector<std::string> mask = {"[Static]", "eMessage = at [#hh:nn#] [text]",
                                          "eMoveXY1 = [double]|[double]|", "[Event]",

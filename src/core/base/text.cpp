@@ -59,14 +59,21 @@ std::string WithCount(std::string text, long long count) {
   return text;
 }
 
-std::vector<std::string> SplitAt(std::string_view text, char separator) {
+std::vector<std::string> SplitAt(std::string_view text, std::string_view separator) {
   std::vector<std::string> parts;
-  for (;;) {
-    const size_t at = text.find(separator);
-    parts.emplace_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
+  size_t from = 0;
+  if (!separator.empty())
+    for (size_t at; (at = text.find(separator, from)) != std::string_view::npos;
+         from = at + separator.size())
+      parts.emplace_back(text.substr(from, at - from));
+  parts.emplace_back(text.substr(from));
+  return parts;
+}
+
+std::vector<std::string> SplitTrimmed(std::string_view text, std::string_view separator) {
+  std::vector<std::string> parts = SplitAt(text, separator);
+  for (std::string& part : parts) part = std::string(Trim(part));
+  return parts;
 }
 
 }  // namespace tervio

@@ -24,8 +24,10 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // (a caption edited in the settings file) gets " (count)" at its end.
 std::string WithCount(std::string text, long long count);
 
-// The parts of a text between its separators, empty ones included: "a||b|" gives "a", "",
-// "b" and "" (a text without the separator is one part).
-std::vector<std::string> SplitAt(std::string_view text, char separator);
+// The parts of a text between its separators, empty ones included: "a||b|" cut at "|" gives
+// "a", "", "b" and "" (a text without the separator, or an empty separator, is one part).
+std::vector<std::string> SplitAt(std::string_view text, std::string_view separator);
+// The same parts, each trimmed.
+std::vector<std::string> SplitTrimmed(std::string_view text, std::string_view separator);
 
 }  // namespace tervio

@@ -61,15 +61,6 @@ size_t NextPlaceholder(const std::string& line, size_t from, size_t& end) {
   return std::string::npos;
 }
 
-// Creates the directory with its parents; false when it cannot exist on this system.
-bool MakeDirectory(const std::string& dir) {
-  if (dir.empty()) return true;
-  if (HasDriveLetter(dir)) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return DirectoryExists(dir);
-}
-
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -82,16 +73,11 @@ std::string TargetDir(const GenerateRequest& r) {
   return NativePath(dir.empty() ? r.DataEventsDir : dir);
 }
 
-// Writes one file of the series; false (with the fault in `result`) when it failed.
+// Writes one file of the series into `dir` (already made); false (with the fault in
+// `result`) when it failed.
 bool WriteOne(const std::string& dir, const std::string& number, const std::string& name,
-              const std::vector<std::string>& lines, GenerateResult& result) {
-  if (!MakeDirectory(dir)) {
-    result.Fault = GenerateFault::CantCreateDir;
-    result.Path = dir;
-    return false;
-  }
+              const std::string& text, GenerateResult& result) {
   const std::string path = GeneratedFilePath(dir, number, name);
-  const std::string text = JoinLines(lines);
   if (Error e = WriteFileAtomically(path, text.data(), text.size()); e.Failed()) {
     result.Fault = GenerateFault::CantWrite;
     result.Path = path;
@@ -101,6 +87,20 @@ bool WriteOne(const std::string& dir, const std::string& number, const std::stri
   result.Path = path;
   ++result.Written;
   return true;
+}
+
+// Creates the directory the files go to with its parents; false (with the fault in
+// `result`) when it cannot exist on this system.
+bool MakeTargetDir(const std::string& dir, GenerateResult& result) {
+  if (dir.empty()) return true;
+  if (!HasDriveLetter(dir)) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (DirectoryExists(dir)) return true;
+  }
+  result.Fault = GenerateFault::CantCreateDir;
+  result.Path = dir;
+  return false;
 }
 
 }  // namespace
@@ -135,20 +135,6 @@ std::vector<std::string> MakeMask(const std::vector<bool>& ticked) {
       if (!line.empty()) mask.emplace_back(line);
   }
   return mask;
-}
-
-std::vector<std::string> SplitSourceLine(std::string_view line, std::string_view separator) {
-  std::vector<std::string> fields;
-  if (separator.empty()) {
-    fields.emplace_back(Trim(line));
-    return fields;
-  }
-  size_t from = 0;
-  for (size_t at; (at = line.find(separator, from)) != std::string_view::npos;
-       from = at + separator.size())
-    fields.emplace_back(Trim(line.substr(from, at - from)));
-  fields.emplace_back(Trim(line.substr(from)));
-  return fields;
 }
 
 std::vector<std::string> FillPlaceholders(const std::vector<std::string>& mask,
@@ -189,12 +175,14 @@ GenerateResult GenerateEventFiles(const GenerateRequest& request,
     return result;
   }
   const std::string dir = TargetDir(request);
+  if (!MakeTargetDir(dir, result)) return result;
+  const std::string text = JoinLines(mask);
   if (request.Count <= 0) {
-    WriteOne(dir, "", request.FileName, mask, result);
+    WriteOne(dir, "", request.FileName, text, result);
     return result;
   }
   for (int32_t i = 0; i < request.Count; ++i)
-    if (!WriteOne(dir, std::to_string(i), request.FileName, mask, result)) break;
+    if (!WriteOne(dir, std::to_string(i), request.FileName, text, result)) break;
   return result;
 }
 
@@ -213,22 +201,18 @@ GenerateResult GenerateFromSource(const GenerateRequest& request,
     result.Reason = e.Reason();
     return result;
   }
-  const std::string dir = TargetDir(request);
-  int32_t number = 0;
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + from, end - from);
-    from = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (Trim(line).empty()) continue;
-    const std::vector<std::string> lines = FillPlaceholders(mask, SplitSourceLine(line, separator));
-    if (!WriteOne(dir, std::to_string(number++), request.FileName, lines, result)) return result;
-  }
-  if (number == 0) {
+  std::vector<std::string_view> lines = SplitLines(text);
+  std::erase_if(lines, [](std::string_view line) { return Trim(line).empty(); });
+  if (lines.empty()) {
     result.Fault = GenerateFault::SourceEmpty;
     result.Path = sourcePath;
+    return result;
+  }
+  const std::string dir = TargetDir(request);
+  if (!MakeTargetDir(dir, result)) return result;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string filled = JoinLines(FillPlaceholders(mask, SplitTrimmed(lines[i], separator)));
+    if (!WriteOne(dir, std::to_string(i), request.FileName, filled, result)) break;
   }
   return result;
 }

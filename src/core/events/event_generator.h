@@ -34,10 +34,8 @@ std::vector<std::string> InitialMask();
 // missing entries count as unticked) with the empty line after the file's keys.
 std::vector<std::string> MakeMask(const std::vector<bool>& ticked);
 
-// A source file line cut at the separator (the whole line when the separator is empty);
-// fields are trimmed.
-std::vector<std::string> SplitSourceLine(std::string_view line, std::string_view separator);
-// The mask with its placeholders filled: the first "[...]" after a line's "=" takes the first
+// The mask with its placeholders filled by the fields of a source line (the line cut at the
+// separator with SplitTrimmed): the first "[...]" after a line's "=" takes the first
 // field, the next one the second, and so on through the whole mask. Section lines
 // ("[Static]") and date patterns ("[#hh:nn#]") are not placeholders. A placeholder without a
 // field becomes empty, so its key takes its default; fields left over are ignored.

@@ -17,15 +17,6 @@ std::string SingleBackslashes(std::string text) {
     text.erase(at, 1);
   return text;
 }
-std::vector<std::string> Fields(std::string_view text, char separator) {
-  std::vector<std::string> fields;
-  size_t from = 0;
-  for (size_t at; (at = text.find(separator, from)) != std::string_view::npos; from = at + 1)
-    fields.emplace_back(Trim(text.substr(from, at - from)));
-  fields.emplace_back(Trim(text.substr(from)));
-  return fields;
-}
-
 bool WholeNumber(const std::string& text, int32_t& value) {
   if (text.empty() || text.size() > 9) return false;
   for (char c : text)
@@ -40,7 +31,8 @@ MonitorSettings MonitorSettingsOfProject(const std::string& eventsLine,
                                          int32_t& interval) {
   MonitorSettings s = std::move(base);
   if (const size_t at = eventsLine.find("~^E"); at != std::string::npos) {
-    const std::vector<std::string> f = Fields(std::string_view(eventsLine).substr(at + 3), '#');
+    const std::vector<std::string> f =
+        SplitTrimmed(std::string_view(eventsLine).substr(at + 3), "#");
     int32_t count = 0, placements = -1;
     if (f.size() > 1) {
       s.SingleFile = f[0] != "n";
@@ -67,7 +59,7 @@ MonitorSettings MonitorSettingsOfProject(const std::string& eventsLine,
   }
   if (const size_t at = appletLine.find("~A#"); at != std::string::npos) {
     const std::string_view rest = std::string_view(appletLine).substr(at + 3);
-    const std::vector<std::string> f = Fields(rest.substr(0, rest.find('#')), '|');
+    const std::vector<std::string> f = SplitTrimmed(rest.substr(0, rest.find('#')), "|");
     int32_t seconds = 0;
     if (f.size() > 1 && WholeNumber(f[1], seconds) && seconds > 0) interval = seconds;
     if (f.size() > 5) s.Repeat = f[5] == "1";
@@ -90,16 +82,16 @@ EventFileChoice ChooseEventFile(const MonitorSettings& s, int32_t& counter, bool
       }
     }
   }
-  const std::string data = s.DataEventsDir + c.Number + s.EventFileName;
+  const std::string data = NativePath(s.DataEventsDir + c.Number + s.EventFileName);
   if (s.EventDir.empty()) {
-    c.Path = NativePath(data);
+    c.Path = data;
     c.Found = FileExists(c.Path);
     return c;
   }
   c.Path = NativePath(SingleBackslashes(s.EventDir + c.Number + s.EventFileName));
   c.Found = FileExists(c.Path);
-  if (!c.Found && FileExists(NativePath(data))) {
-    c.Path = NativePath(data);
+  if (!c.Found && FileExists(data)) {
+    c.Path = data;
     c.Found = true;
   }
   return c;
@@ -107,8 +99,7 @@ EventFileChoice ChooseEventFile(const MonitorSettings& s, int32_t& counter, bool
 
 void MonitorCycle::Initialise() {
   Busy = false;
-  Executor.ResetAll();
-  Executor.Styles.Clear();
+  Executor.ResetAll();  // restores every saved style and empties the table
   Executor.Suppress = EventSuppression{};
   Executor.EventFileCounter = 0;
 }

@@ -82,9 +82,4 @@ void SavedStyles::ResetAll(LayerList& map) {
   used_ = 0;
 }
 
-void SavedStyles::Clear() {
-  for (SavedStyle& slot : slots_) slot = {};
-  used_ = 0;
-}
-
 }  // namespace tervio

@@ -41,8 +41,6 @@ class SavedStyles {
   // Writes every saved style back and empties the table. A slot whose layer or object no
   // longer exists is dropped.
   void ResetAll(LayerList& map);
-  // Empties the table without restoring anything.
-  void Clear();
 
   int32_t UsedCount() const { return used_; }
   const SavedStyle& Slot(int32_t s) const { return slots_[static_cast<size_t>(s)]; }

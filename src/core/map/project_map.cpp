@@ -103,7 +103,7 @@ std::vector<std::string> ColumnSettings(const THDEfile& table,
 void RestoreLayerSettings(TShapeGeo& layer, const ProjectLayer& p, int32_t codePage,
                           const ProjectLoadOptions& options) {
   for (const std::string& join : p.Joins) {
-    const auto parts = SplitAt(join, '|');
+    const auto parts = SplitAt(join, "|");
     if (parts.size() < 3 || !layer.HasDbf || !layer.Dbf) continue;
     std::string table = parts[0];
     if (!FileExists(NativePath(table)))

@@ -334,7 +334,7 @@ std::vector<std::string> AppletLogHeader(AppletKind applet) {
 
 AppletLineExport ReadAppletLineExport(std::string_view line) {
   AppletLineExport v;
-  const std::vector<std::string> parts = SplitAt(line, '|');
+  const std::vector<std::string> parts = SplitAt(line, "|");
   // The line ends "...|rows|dir|font|cfg|data|": the last part is empty.
   if (parts.size() < 6 || !Trim(parts.back()).empty()) return v;
   const size_t n = parts.size();
@@ -348,8 +348,8 @@ AppletLineExport ReadAppletLineExport(std::string_view line) {
 }
 
 std::string WithAppletLineExport(std::string_view line, const AppletLineExport& v) {
-  std::vector<std::string> parts = SplitAt(Trim(line).empty() ? DefaultAppletLine() : line, '|');
-  if (parts.size() < 6 || !Trim(parts.back()).empty()) parts = SplitAt(DefaultAppletLine(), '|');
+  std::vector<std::string> parts = SplitAt(Trim(line).empty() ? DefaultAppletLine() : line, "|");
+  if (parts.size() < 6 || !Trim(parts.back()).empty()) parts = SplitAt(DefaultAppletLine(), "|");
   const size_t n = parts.size();
   const std::string values[4] = {v.ExportDir, v.FontChange, v.ConfigName, v.DataPath};
   for (size_t i = 0; i < 4; ++i) {
