@@ -137,17 +137,12 @@ TEST(WebConfig, ReadsBackWhatItWrites) {
       text.find("|Stop|#\r\n0#ZIP-TVO#tervapp.zip#Data#\r\n0#APPLET#1#-2#1#2#\r\n0#EVENTS#/ev/|5|"),
       std::string::npos);
   EXPECT_GT(text.find("##", text.find("LAYER#")), text.find("0#parcels"));  // "##" only there
-  EXPECT_NE(text.find("IMAGE#town.jpg#-742000#-1.0456e+06#-741000#-1.0445e+06#"),
-            std::string::npos);
+  // The picture's extent keeps every digit: national grid coordinates lose no metres.
+  EXPECT_NE(text.find("IMAGE#town.jpg#-742000.5#-1045600#-741000#-1044500.25#"), std::string::npos);
   const AppletConfigRead read = ReadAppletConfig(text);
   ASSERT_TRUE(read.Ok) << read.Reason;
-  AppletConfig expected = c;  // the extent goes through "%g"
-  expected.ImgMinX = -742000;
-  expected.ImgMinY = -1045600;
-  expected.ImgMaxX = -741000;
-  expected.ImgMaxY = -1044500;
-  EXPECT_EQ(read.Config, expected);
-  EXPECT_EQ(WriteAppletConfig(read.Config), WriteAppletConfig(expected));
+  EXPECT_EQ(read.Config, c);
+  EXPECT_EQ(WriteAppletConfig(read.Config), text);
 
   // Only the event applet carries the event settings.
   AppletConfig map = c;

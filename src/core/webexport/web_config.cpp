@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "core/base/numbers.h"
 #include "core/base/text.h"
@@ -37,15 +36,6 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
     text.replace(at, from.size(), to);
   return text;
-}
-
-std::string Number(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  std::string s(buf);
-  for (char& c : s)
-    if (c == ',') c = '.';  // a decimal comma of the user's locale
-  return s;
 }
 
 std::vector<std::string_view> SplitFields(std::string_view line) {
@@ -283,9 +273,9 @@ std::string WriteAppletConfig(const AppletConfig& c) {
   }
   for (const AppletLayerRecord& l : c.Layers) lines.push_back(LayerRecord(l, c.Applet));
   if (c.HasImage)
-    lines.push_back(std::string(kImageMark) + "#" + Field(c.ImageFile) + "#" + Number(c.ImgMinX) +
-                    "#" + Number(c.ImgMinY) + "#" + Number(c.ImgMaxX) + "#" + Number(c.ImgMaxY) +
-                    "#");
+    lines.push_back(std::string(kImageMark) + "#" + Field(c.ImageFile) + "#" +
+                    FormatNumber(c.ImgMinX) + "#" + FormatNumber(c.ImgMinY) + "#" +
+                    FormatNumber(c.ImgMaxX) + "#" + FormatNumber(c.ImgMaxY) + "#");
   lines.push_back("0#" + FormatStoredSelection(c.Selection));
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
