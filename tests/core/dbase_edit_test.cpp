@@ -375,7 +375,7 @@ TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   ASSERT_TRUE(t.WriteTable(out, t.GetRecordCount(), false));
   for (int k = 0; k < t.GetRecordCount(); ++k) t.WriteRecord(k);
   ASSERT_TRUE(t.CloseTable());
-  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+  EXPECT_TRUE(HoldsOnly({"copy.dbf"}));
 
   THDEfile back(out);
   ASSERT_TRUE(back.IsValid()) << back.ErrorText;
@@ -428,7 +428,7 @@ TEST_F(DbaseWriteTest, FailedSelectionWritesNothing) {
     EXPECT_FALSE(t->CloseTable());
   }
   EXPECT_EQ(ReadBytes(out), "previous contents");
-  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+  EXPECT_TRUE(HoldsOnly({"keep.dbf"}));
 }
 
 TEST_F(DbaseWriteTest, UnfinishedWriteLeavesThePreviousFile) {
@@ -439,7 +439,7 @@ TEST_F(DbaseWriteTest, UnfinishedWriteLeavesThePreviousFile) {
     t->WriteRecord(0);
   }  // destroyed without CloseTable
   EXPECT_EQ(ReadBytes(out), "previous contents");
-  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+  EXPECT_TRUE(HoldsOnly({"keep.dbf"}));
 }
 
 TEST_F(DbaseWriteTest, RecordsTooLongToReadBackAreRefused) {
@@ -448,8 +448,62 @@ TEST_F(DbaseWriteTest, RecordsTooLongToReadBackAreRefused) {
   auto t = Table(fields, {{"x"}});
   auto other = Table(fields, {{"x"}});
   ASSERT_TRUE(t->MergeJoin(*other, "F0", "F0"));  // 1 + 40 * 250 = 10001 bytes per record
-  EXPECT_FALSE(t->WriteTable(Path("long.dbf"), 1, false));
-  EXPECT_FALSE(std::filesystem::exists(Path("long.dbf.tmp")));
+  EXPECT_FALSE(t->WriteTable(Path("long.dbf"), 1, false, true));
+  EXPECT_TRUE(HoldsOnly({}));
+}
+
+// A layer's table is written without the fields a join added, all of them or the shown
+// ones; a joined field named like one of the table's own never stands in for it. With every
+// field hidden nothing is written, and the table says why.
+TEST_F(DbaseWriteTest, AJoinStaysOutOfTheLayersOwnTable) {
+  auto parcels = Table({{"PARCELA", 'C', 6}, {"VLASTNIK", 'C', 8}, {"ID", 'N', 3}},
+                       {{"101/2", "Novak", "1"}, {"102/1", "Cerna", "2"}});
+  auto owners = Table({{"VLASTNIK", 'C', 8}, {"OBEC", 'C', 8}, {"ID", 'N', 3}},
+                      {{"Novak", "Brno", "7"}, {"Cerna", "Praha", "8"}});
+  ASSERT_TRUE(parcels->MergeJoin(*owners, "VLASTNIK", "VLASTNIK"));
+  ASSERT_EQ(parcels->GetFieldCount(), 6);
+  const auto names = [](const std::string& file) {
+    THDEfile back(file);
+    std::string all;
+    for (int f = 0; f < back.GetFieldCount(); ++f) all += back.GetFieldName(f) + " ";
+    return all;
+  };
+  struct Case {
+    bool useSelection;
+    Strings grid;
+    const char* fields;  // written, in order; empty: nothing written
+  } cases[] = {
+      {false, {}, "PARCELA VLASTNIK ID "},
+      // The own ID hidden, the joined ID shown: ID is not written.
+      {true,
+       {"6", "PARCELA|P|1|", "VLASTNIK|V|1|", "ID|ID|0|", "VLASTNIK|V|1|", "OBEC|O|1|", "ID|ID|1|"},
+       "PARCELA VLASTNIK "},
+      {true,
+       {"6", "PARCELA|P|0|", "VLASTNIK|V|0|", "ID|ID|0|", "VLASTNIK|V|1|", "OBEC|O|1|", "ID|ID|1|"},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    if (c.useSelection) parcels->setGridList = c.grid;
+    const std::string out = Path("parcely.dbf");
+    std::filesystem::remove(out);
+    const bool started = parcels->WriteTable(out, 2, c.useSelection);
+    if (std::string(c.fields).empty()) {
+      EXPECT_FALSE(started);
+      EXPECT_NE(parcels->ErrorText.find("every field of the table is hidden"), std::string::npos)
+          << parcels->ErrorText;
+      EXPECT_TRUE(HoldsOnly({}));
+      continue;
+    }
+    ASSERT_TRUE(started) << parcels->ErrorText;
+    for (int k = 0; k < 2; ++k) parcels->WriteRecord(k);
+    ASSERT_TRUE(parcels->CloseTable());
+    EXPECT_EQ(names(out), c.fields);
+    EXPECT_EQ(Trimmed(THDEfile(out).RawField(1, 1)), "Cerna");
+  }
+  // The table window's "save as" of the view keeps what the window shows, joined fields too.
+  ASSERT_TRUE(parcels->SaveAs(Path("view.dbf")));
+  EXPECT_EQ(names(Path("view.dbf")), "PARCELA VLASTNIK ID VLASTNIK OBEC ID ");
 }
 
 TEST_F(DbaseWriteTest, SaveAsFollowsTheView) {

@@ -98,6 +98,15 @@ class TempDirTest : public ::testing::Test {
     WriteBytes(dir_ / name, bytes);
     return Path(name);
   }
+  // True when the folder holds only `names` (no temporary file was left behind).
+  bool HoldsOnly(std::vector<std::string> names) const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    return found == names;
+  }
   std::filesystem::path dir_;
 };
 

@@ -148,9 +148,10 @@ TEST(ShapeWriter, NothingWrittenOnFailure) {
   auto good = FromText(kGeoPoint, {"1|2|"});
   ASSERT_TRUE(WriteShapeFile(*good, dir.File("g.shp"), false, report).Ok());
   const auto before = FileContents(dir.File("g.shp"));
-  std::filesystem::create_directory(dir.File("g.dbf.tmp"));  // blocks the table's temp file
   auto other = FromText(kGeoPoint, {"5|6|", "7|8|"});
+  AtomicFile::FailWritesAfterForTesting(0);  // the disk is full
   EXPECT_TRUE(WriteShapeFile(*other, dir.File("g.shp"), false, report).Failed());
+  AtomicFile::FailWritesAfterForTesting(-1);
   EXPECT_EQ(FileContents(dir.File("g.shp")), before);
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"g.dbf", "g.dbf.tmp", "g.shp", "g.shx"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"g.dbf", "g.shp", "g.shx"}));
 }

@@ -1,7 +1,8 @@
 // The web package: the configuration file reads back what it writes and refuses records that
 // would point outside the package; "Make All" of the demo town rebuilds the same map from the
 // package; hostile archives are refused whole, writing nothing inside or outside the
-// temporary folder; clearing the folder deletes only what the last unpack wrote.
+// temporary folder; a new unpack replaces the last one only whole; clearing the folder deletes
+// only what the last unpack wrote.
 #include "core/webexport/web_package.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "core/formats/project/project_file.h"
+#include "core/io/atomic_file.h"
 #include "core/io/paths.h"
 #include "core/query/selection.h"
 #include "demo/demo_town.h"
@@ -437,6 +440,41 @@ TEST_F(WebPackage, LinksInTheTempFolderAreNotFollowed) {
   EXPECT_TRUE(ClearLastUnpack(Temp()).Ok());
   EXPECT_TRUE(fs::exists(root_ / "outside/keep.txt"));
   EXPECT_FALSE(fs::exists(root_ / "temp/.tervio-unpacked"));
+}
+
+// A new unpack replaces the last one only once it is complete: a disk that fills up during
+// it (at any byte) leaves the last unpack byte for byte, and a complete one removes the old
+// files the new package no longer has, keeping what the user put there.
+TEST_F(WebPackage, ANewUnpackReplacesTheLastOneOnlyWhole) {
+  BuildZip(root_ / "old.zip", {{"Data/roads.tvo", "old roads"}, {"Data/gone.dbf", "old table"}});
+  ASSERT_TRUE(UnpackArchive((root_ / "old.zip").string(), Temp()).Ok);
+  std::ofstream(root_ / "temp/Data/mine.txt") << "the user's";
+  BuildZip(root_ / "new.zip", {{"Data/roads.tvo", std::string(300, 'n')},
+                               {"Data/sub/parcels.tvo", std::string(200, 'p')}});
+  std::map<std::string, std::string> before;
+  for (const std::string& f : Listing())
+    if (fs::is_regular_file(root_ / f)) before[f] = ReadText(root_ / f);
+  for (long long room = 0; room < 600; room += 50) {
+    SCOPED_TRACE(room);
+    AtomicFile::FailWritesAfterForTesting(room);
+    const UnpackResult r = UnpackArchive((root_ / "new.zip").string(), Temp());
+    AtomicFile::FailWritesAfterForTesting(-1);
+    if (r.Ok) break;
+    EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
+    std::map<std::string, std::string> after;
+    for (const std::string& f : Listing())
+      if (fs::is_regular_file(root_ / f)) after[f] = ReadText(root_ / f);
+    EXPECT_EQ(after, before);
+  }
+  const UnpackResult r = UnpackArchive((root_ / "new.zip").string(), Temp());
+  ASSERT_TRUE(r.Ok) << r.Reason;
+  EXPECT_EQ(ReadText(root_ / "temp/Data/roads.tvo"), std::string(300, 'n'));
+  EXPECT_FALSE(fs::exists(root_ / "temp/Data/gone.dbf"));
+  EXPECT_EQ(ReadText(root_ / "temp/Data/mine.txt"), "the user's");
+  // The list names what this unpack owns, so clearing it leaves only the user's file.
+  ASSERT_TRUE(ClearLastUnpack(Temp()).Ok());
+  EXPECT_EQ(Listing(), (std::set<std::string>{"new.zip", "old.zip", "outside", "temp", "temp/Data",
+                                              "temp/Data/mine.txt"}));
 }
 
 TEST(WebArchive, ChecksArchivesInMemory) {

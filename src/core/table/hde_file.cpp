@@ -391,31 +391,47 @@ void THDEfile::ResetView() {
 // ---------------------------------------------------------------------------
 // Writing
 
-bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection) {
+bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
+                          bool withJoined) {
   hgg.reset();  // an unfinished earlier write is dropped
   Export.fill(0);
   if (RecordCount < 0) {
     ErrorText = "Error: empty DBF file...:" + FileName;
     return false;
   }
+  const auto writable = [&](int32_t f) { return withJoined || !Fields[f].Joined(); };
   int32_t marked = 0;
   if (!useSelection) {
-    for (int32_t f = 0; f < FieldCount; ++f) Export[f] = 1;
-    marked = FieldCount;
+    for (int32_t f = 0; f < FieldCount; ++f) {
+      Export[f] = writable(f) ? 1 : 0;
+      marked += Export[f];
+    }
   } else {
     int32_t n = 0;
-    if (setGridList.empty() || !hde::ParseInt(setGridList[0], n) || n < 1) return false;
+    if (setGridList.empty() || !hde::ParseInt(setGridList[0], n) || n < 1) {
+      ErrorText = "Error: the table has no list of shown fields...:" + fileName;
+      return false;
+    }
     n = std::min<int32_t>({n, kMaxFields - 1, static_cast<int32_t>(setGridList.size()) - 1});
     for (int32_t i = 1; i <= n; ++i) {
       const hde::GridLine line = hde::ParseGridLine(setGridList[i]);
       if (!line.Visible) continue;
-      const int32_t f = GetFieldNum(line.Name);
-      if (f >= 0 && !Export[f]) {
+      // Line i describes field i - 1 unless the list was rearranged; then the field is
+      // found by name. A joined field of the same name as one of the table's own (VLASTNIK,
+      // ID) thus never stands in for it.
+      const auto named = [&](int32_t f) {
+        return EqualsIgnoringAsciiCase(Trim(Fields[f].Name()), Trim(line.Name));
+      };
+      const int32_t f = i - 1 < FieldCount && named(i - 1) ? i - 1 : GetFieldNum(line.Name);
+      if (f >= 0 && writable(f) && !Export[f]) {
         Export[f] = 1;
         ++marked;
       }
     }
-    if (marked == 0) return false;
+  }
+  if (useSelection && marked == 0) {
+    ErrorText = "Error: every field of the table is hidden, none is left to write...:" + fileName;
+    return false;
   }
 
   int32_t recordLength = 1;
@@ -443,8 +459,8 @@ bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool
   }
   head.push_back(static_cast<char>(kTerminator));
   auto out = std::make_unique<AtomicFile>(fileName);
-  if (out->Append(head.data(), head.size()).Failed()) {
-    ErrorText = "Error: cannot write DBF file...:" + fileName;
+  if (Error e = out->Append(head.data(), head.size()); e.Failed()) {
+    ErrorText = "Error: cannot write DBF file...:" + fileName + " (" + e.Reason() + ")";
     return false;
   }
   hgg = std::move(out);
@@ -477,19 +493,31 @@ void THDEfile::WriteCurrentRecord() {
   if (hgg) WriteRecordBytes(hasCurrent_ ? CurRecord : -1);
 }
 
-bool THDEfile::CloseTable() {
-  if (!hgg) return false;
-  const std::unique_ptr<AtomicFile> out = std::move(hgg);
+std::unique_ptr<AtomicFile> THDEfile::FinishTable() {
+  if (!hgg) return nullptr;
+  std::unique_ptr<AtomicFile> out = std::move(hgg);
   const char end = kEndOfFile;
-  if (writeFailed_ || out->Append(&end, 1).Failed() || out->Commit().Failed()) {
-    ErrorText = "Error: cannot write DBF file...:" + out->Target();
+  Error e = writeFailed_ ? out->Append(nullptr, 0) : out->Append(&end, 1);
+  if (e.Ok()) e = out->Finish();
+  if (e.Failed()) {
+    ErrorText = "Error: cannot write DBF file...:" + out->Target() + " (" + e.Reason() + ")";
+    return nullptr;
+  }
+  return out;
+}
+
+bool THDEfile::CloseTable() {
+  const std::unique_ptr<AtomicFile> out = FinishTable();
+  if (!out) return false;
+  if (Error e = out->Replace(); e.Failed()) {
+    ErrorText = "Error: cannot write DBF file...:" + out->Target() + " (" + e.Reason() + ")";
     return false;
   }
   return true;
 }
 
 bool THDEfile::SaveAs(const std::string& fileName) {
-  if (!WriteTable(fileName, ViewCount, false)) return false;
+  if (!WriteTable(fileName, ViewCount, false, true)) return false;
   for (First(); !Eof; Next()) WriteCurrentRecord();
   return CloseTable();
 }

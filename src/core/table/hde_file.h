@@ -145,11 +145,20 @@ class THDEfile {
   bool FindNext();
   void ResetView();
 
-  bool WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection);
+  // Starts writing the table to fileName: every field, or with useSelection the fields the
+  // grid list shows. Fields a join added are left out unless withJoined: a layer's own table
+  // is written without them, the join lives in the project. False (ErrorText says why) when
+  // no field is left to write or the file cannot be created.
+  bool WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
+                  bool withJoined = false);
   void WriteRecord(int32_t k);
   // Writes the current record in view order, for "save as".
   void WriteCurrentRecord();
   bool CloseTable();
+  // Ends the table as CloseTable does but leaves the file beside its target, written out,
+  // for the caller to commit with the files it belongs with; null (ErrorText set) when the
+  // table could not be written.
+  std::unique_ptr<AtomicFile> FinishTable();
   // "Save as": the whole view, in view order, to a new file.
   bool SaveAs(const std::string& fileName);
 

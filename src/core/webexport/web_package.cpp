@@ -294,8 +294,7 @@ WebImportResult ImportWebPackage(LayerList& map, ProjectSession& session,
     // A package refused for its names or sizes leaves the last unpack in place.
     if (const UnpackResult checked = CheckArchive(archive, limits); !checked.Ok)
       return fail(WebImportFault::Refused, checked.Entry, checked.Reason);
-    if (Error e = ClearLastUnpack(temp); e.Failed())
-      return fail(WebImportFault::CannotDelete, "", e.Reason());
+    // The last unpack is replaced only once the new one is complete.
     const UnpackResult unpacked = UnpackArchive(archive, temp, limits);
     if (!unpacked.Ok) return fail(WebImportFault::Refused, unpacked.Entry, unpacked.Reason);
     dataDir = temp + NativePath(c.DataPath);

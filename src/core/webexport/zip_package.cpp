@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -202,6 +203,59 @@ void RemoveQuietly(const fs::path& p) {
   fs::remove(p, ec);
 }
 
+// The files and folders the last unpack into `base` wrote, as its list names them; only
+// names an unpack could have written count, anything else in the list is ignored.
+struct LastUnpack {
+  bool Listed = false;  // a list was found
+  std::set<std::string> Files, Folders;
+};
+
+Error ReadLastUnpack(const fs::path& base, LastUnpack& last) {
+  std::error_code ec;
+  const fs::path listPath = base / kUnpackListName;
+  if (!fs::exists(fs::symlink_status(listPath, ec))) return {};
+  std::string list;
+  if (Error e = ReadWholeFile(listPath.string(), list, 16u << 20); e.Failed())
+    return Error::Fail("Could not delete " + listPath.string());
+  last.Listed = true;
+  for (const std::string_view line : SplitLines(list)) {
+    std::string path;
+    bool folder = false;
+    if (NormalizedPath(std::string(line), path, folder).empty())
+      (folder ? last.Folders : last.Files).insert(path);
+  }
+  return {};
+}
+
+// Deletes the listed files of the last unpack but those in `keep`, and then the listed
+// folders that are left empty, deepest first. Names of files that could not be deleted go
+// to `stuck` (the first one also fails the call).
+Error RemoveLastUnpack(const fs::path& base, const LastUnpack& last,
+                       const std::set<std::string>& keep, std::vector<std::string>* stuck) {
+  std::error_code ec;
+  Error result;
+  for (const std::string& f : last.Files) {
+    // A folder on the way that became a link since is not followed.
+    if (keep.count(f) || !StaysInside(base, FolderOf(f))) continue;
+    const fs::path p = base / f;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (st.type() == fs::file_type::not_found || st.type() == fs::file_type::directory) continue;
+    if (!fs::remove(p, ec) || ec) {
+      if (stuck) stuck->push_back(f);
+      if (result.Ok()) result = Error::Fail("Could not delete " + p.string());
+    }
+  }
+  std::vector<std::string> folders(last.Folders.begin(), last.Folders.end());
+  std::sort(folders.begin(), folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& f : folders) {
+    const fs::path p = base / f;
+    if (StaysInside(base, f) && fs::is_directory(fs::symlink_status(p, ec)) && fs::is_empty(p, ec))
+      RemoveQuietly(p);
+  }
+  return result;
+}
+
 }  // namespace
 
 Error WriteZipArchive(const std::string& archive,
@@ -249,17 +303,22 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
   std::error_code ec;
   const fs::path base = fs::canonical(target, ec);
   if (ec || !fs::is_directory(base)) return Refuse("", "The folder " + target + " does not exist.");
+  // Files of the last unpack may be replaced; anything else that lies there may not.
+  LastUnpack last;
+  if (Error e = ReadLastUnpack(base, last); e.Failed()) return Refuse("", e.Reason());
   for (const EntryPlan& e : plan) {
     if (!StaysInside(base, e.Path))
       return Refuse(e.Name, "it would land outside the target folder");
     const fs::file_status st = fs::symlink_status(base / e.Path, ec);
-    if (!e.Folder && st.type() != fs::file_type::not_found)
+    if (!e.Folder && st.type() != fs::file_type::not_found &&
+        !(st.type() == fs::file_type::regular && last.Files.count(e.Path)))
       return Refuse(e.Name, "it would replace a file the package did not write");
     if (e.Folder && st.type() != fs::file_type::not_found && st.type() != fs::file_type::directory)
       return Refuse(e.Name, "a file stands where its folder would be");
   }
 
-  // Unpacked into a fresh staging folder first: a refused entry leaves nothing behind.
+  // Unpacked into a fresh staging folder first: a refused entry or a full disk leaves the
+  // folder as it was, the last unpack included.
   fs::path staging;
   for (int k = 0; k < 1000; ++k) {
     staging = base / (kStagingPrefix + std::to_string(k));
@@ -275,68 +334,111 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     if (e.Folder) continue;
     const fs::path out = staging / e.Path;
     fs::create_directories(out.parent_path(), ec);
-    std::FILE* f = ec ? nullptr : std::fopen(out.c_str(), "wb");
-    if (!f) {
+    if (ec) {
       dropStaging();
-      return Refuse(e.Name, "it cannot be written into " + target);
+      return Refuse(e.Name, "it cannot be written into " + target + ": " + ec.message());
     }
-    UnpackResult r = ReadEntry(
-        zip.get(), e, [f](const uint8_t* p, size_t n) { return std::fwrite(p, 1, n, f) == n; });
-    if (std::fclose(f) != 0 && r.Ok) r = Refuse(e.Name, "it cannot be written into " + target);
+    AtomicFile file(out.string());
+    Error written;
+    UnpackResult r = ReadEntry(zip.get(), e, [&](const uint8_t* p, size_t n) {
+      written = file.Append(p, n);
+      return written.Ok();
+    });
+    if (r.Ok && written.Ok()) written = file.Commit();
+    if (r.Ok && written.Failed()) r = Refuse(e.Name, "it cannot be written: " + written.Reason());
     if (!r.Ok) {
       dropStaging();
       return r;
     }
   }
 
-  // Everything came out whole: into place, folders first.
+  // The list of the new unpack, written out before anything moves: files, the folders this
+  // unpack made and those of the last one it goes on using.
   UnpackResult result;
-  std::vector<fs::path> moved, made;
-  const auto removeMoved = [&] {
-    for (const fs::path& p : moved) RemoveQuietly(p);
-    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
+  std::set<std::string> folders, keep;
+  for (const EntryPlan& e : plan) {
+    const std::string folder = e.Folder ? e.Path : FolderOf(e.Path);
+    for (size_t end = 0; end != std::string::npos && !folder.empty();) {
+      end = folder.find('/', end + 1);
+      folders.insert(folder.substr(0, end));
+    }
+    if (!e.Folder) keep.insert(e.Path);
+  }
+  std::vector<fs::path> made;
+  for (const std::string& f : folders) {  // a set: parents come before their subfolders
+    const fs::path at = base / f;
+    std::error_code e2;
+    if (fs::create_directory(at, e2)) {
+      made.push_back(at);
+      result.Written.push_back(f + "/");
+    } else if (e2 || !fs::is_directory(fs::symlink_status(at, e2))) {
+      for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
+      dropStaging();
+      return Refuse(f, "its folder cannot be created");
+    } else if (last.Folders.count(f)) {
+      result.Written.push_back(f + "/");
+    }
+  }
+  for (const EntryPlan& e : plan)
+    if (!e.Folder) result.Written.push_back(e.Path);
+  const auto listText = [](const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& w : names) list += w + "\n";
+    return list;
   };
+  std::optional<AtomicFile> listFile;
+  const auto prepareList = [&](const std::vector<std::string>& names) {
+    listFile.emplace((base / kUnpackListName).string());
+    const std::string list = listText(names);
+    Error e = listFile->Write(list.data(), list.size());
+    return e.Ok() ? listFile->Finish() : e;
+  };
+  {
+    const Error e = prepareList(result.Written);
+    if (e.Failed()) {
+      for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
+      dropStaging();
+      return Refuse("", "The list of unpacked files cannot be written: " + e.Reason());
+    }
+  }
+
+  // Everything came out whole: into place. A file of the last unpack that is replaced waits
+  // in the staging folder until all new files are in, so a failure puts it back.
+  const fs::path replaced = staging / ".replaced";
+  std::vector<std::string> moved, setAside;
   const auto undo = [&](const EntryPlan& e, const std::string& why) {
-    removeMoved();
+    std::error_code ignored;
+    for (const std::string& p : moved) RemoveQuietly(base / p);
+    for (const std::string& p : setAside) fs::rename(replaced / p, base / p, ignored);
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
     dropStaging();
     return Refuse(e.Name, why);
   };
-  const auto makeFolders = [&](const std::string& relative) {
-    fs::path at = base;
-    size_t start = 0;
-    while (start < relative.size()) {
-      size_t end = relative.find('/', start);
-      if (end == std::string::npos) end = relative.size();
-      at /= relative.substr(start, end - start);
-      std::error_code e2;
-      if (fs::create_directory(at, e2)) {
-        made.push_back(at);
-        result.Written.push_back(relative.substr(0, end) + "/");
-      } else if (e2 || !fs::is_directory(fs::symlink_status(at, e2))) {
-        return false;
-      }
-      start = end + 1;
-    }
-    return true;
-  };
   for (const EntryPlan& e : plan) {
-    const std::string folder = e.Folder ? e.Path : FolderOf(e.Path);
-    if (!folder.empty() && !makeFolders(folder)) return undo(e, "its folder cannot be created");
     if (e.Folder) continue;
+    if (fs::exists(fs::symlink_status(base / e.Path, ec))) {
+      fs::create_directories((replaced / e.Path).parent_path(), ec);
+      if (!ec) fs::rename(base / e.Path, replaced / e.Path, ec);
+      if (ec) return undo(e, "the file of the last unpack cannot be replaced: " + ec.message());
+      setAside.push_back(e.Path);
+    }
     fs::rename(staging / e.Path, base / e.Path, ec);
-    if (ec) return undo(e, "it cannot be moved into " + target);
-    moved.push_back(base / e.Path);
-    result.Written.push_back(e.Path);
+    if (ec) return undo(e, "it cannot be moved into " + target + ": " + ec.message());
+    moved.push_back(e.Path);
   }
   dropStaging();
 
-  std::string list;
-  for (const std::string& w : result.Written) list += w + "\n";
-  if (Error e = WriteFileAtomically((base / kUnpackListName).string(), list.data(), list.size());
-      e.Failed()) {
-    removeMoved();
-    return Refuse("", "The list of unpacked files cannot be written: " + e.Reason());
+  // The rest of the last unpack goes; a file that cannot be deleted stays listed so the next
+  // unpack tries again.
+  std::vector<std::string> stuck;
+  RemoveLastUnpack(base, last, keep, &stuck);
+  if (!stuck.empty()) {
+    std::vector<std::string> listed = result.Written;
+    listed.insert(listed.end(), stuck.begin(), stuck.end());
+    (void)prepareList(listed);
   }
+  if (Error e = listFile->Commit(); e.Failed())
+    return Refuse("", "The list of unpacked files cannot be written: " + e.Reason());
   result.Ok = true;
   return result;
 }
@@ -381,35 +483,10 @@ Error ClearLastUnpack(const std::string& target) {
   std::error_code ec;
   const fs::path base = fs::canonical(target, ec);
   if (ec) return {};
+  LastUnpack last;
+  if (Error e = ReadLastUnpack(base, last); e.Failed() || !last.Listed) return e;
+  if (Error e = RemoveLastUnpack(base, last, {}, nullptr); e.Failed()) return e;
   const fs::path listPath = base / kUnpackListName;
-  if (!fs::exists(fs::symlink_status(listPath, ec))) return {};
-  std::string list;
-  if (Error e = ReadWholeFile(listPath.string(), list, 16u << 20); e.Failed())
-    return Error::Fail("Could not delete " + listPath.string());
-  std::vector<std::string> files, folders;
-  for (const std::string_view line : SplitLines(list)) {
-    std::string path;
-    bool folder = false;
-    // Only names an unpack could have written; anything else in the list is ignored.
-    if (NormalizedPath(std::string(line), path, folder).empty())
-      (folder ? folders : files).push_back(path);
-  }
-  for (const std::string& f : files) {
-    // A folder on the way that became a link since is not followed.
-    if (!StaysInside(base, FolderOf(f))) continue;
-    const fs::path p = base / f;
-    const fs::file_status st = fs::symlink_status(p, ec);
-    if (st.type() == fs::file_type::not_found || st.type() == fs::file_type::directory) continue;
-    if (!fs::remove(p, ec) || ec) return Error::Fail("Could not delete " + p.string());
-  }
-  // Folders the unpack made go when they are empty, deepest first.
-  std::sort(folders.begin(), folders.end(),
-            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& f : folders) {
-    const fs::path p = base / f;
-    if (StaysInside(base, f) && fs::is_directory(fs::symlink_status(p, ec)) && fs::is_empty(p, ec))
-      RemoveQuietly(p);
-  }
   if (!fs::remove(listPath, ec) || ec) return Error::Fail("Could not delete " + listPath.string());
   return {};
 }

@@ -6,9 +6,10 @@
 // device; it is not encrypted; its declared size and the total stay within the limits; no
 // link already in the target folder leads its path elsewhere), the entries are then unpacked
 // into a staging folder inside the target and moved into place only when all of them came
-// out whole (an entry that gives more bytes than it declared is refused there). What an
-// unpack wrote is listed in the target folder, so clearing the folder before the next unpack
-// deletes only those files and never anything else that lies there.
+// out whole (an entry that gives more bytes than it declared, or a disk that fills up, stops
+// it there). What an unpack wrote is listed in the target folder: the next unpack into it may
+// replace only those files, never anything else that lies there, and removes the rest of them
+// only once its own files are all in place, so a failed unpack leaves the last one whole.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,8 @@ struct UnpackResult {
 Error WriteZipArchive(const std::string& archive,
                       const std::vector<std::pair<std::string, std::string>>& files);
 
-// Unpacks the archive at `archive` into the existing folder `target`.
+// Unpacks the archive at `archive` into the existing folder `target`, in place of the last
+// unpack there.
 UnpackResult UnpackArchive(const std::string& archive, const std::string& target,
                            const UnpackLimits& limits = {});
 

@@ -109,3 +109,43 @@ expect_out "second part objects" '"objects":6,'
 expect_file "second part table" "$CV/many_2.dbf"
 if ls "$CV" | grep -q '\.tmp$'; then echo "FAIL temporary files left"; fail=$((fail+1)); else pass=$((pass+1)); fi
 rm -rf "$CV"
+# Saving over an existing shape set: a user's file named like a temporary file is left alone,
+# a table readable by its owner only stays so, and on a disk that fills at any point of the
+# save (a small tmpfs, where mounting is allowed) the old set stays whole and the message
+# says why.
+OV="$(mktemp -d)"
+printf 'mine\n' > "$OV/out.shp.tmp"
+check "convert onto a new set" 0 "$TOOL" convert "$DATA/cz_obce.shp" "$OV/out.shp"
+chmod 600 "$OV/out.dbf"
+check "convert over the set" 0 "$TOOL" convert "$DATA/nc.shp" "$OV/out.shp"
+if [[ "$(stat -c %a "$OV/out.dbf")" == 600 ]]; then pass=$((pass+1)); else
+  echo "FAIL the table's mode changed to $(stat -c %a "$OV/out.dbf")"; fail=$((fail+1)); fi
+if [[ "$(cat "$OV/out.shp.tmp")" == mine ]]; then pass=$((pass+1)); else
+  echo "FAIL a file named out.shp.tmp was overwritten"; fail=$((fail+1)); fi
+if mount -t tmpfs -o size=160k tmpfs "$OV" 2>/dev/null; then
+  mixed=0 failed=0
+  for room in $(seq 0 4 100); do  # KiB left free for the new set of about 90 KiB
+    rm -f "$OV"/*
+    "$TOOL" convert "$DATA/cz_obce.shp" "$OV/out.shp" >/dev/null 2>&1
+    (cd "$OV" && md5sum out.shp out.shx out.dbf > "$OV/../before_$$.md5")
+    exec 3<"$OV/out.shp" 4<"$OV/out.dbf"  # a reader holds the old files open
+    dd if=/dev/zero of="$OV/fill" bs=1k count=1000 2>/dev/null
+    truncate -s "-$((room * 1024))" "$OV/fill" 2>/dev/null || rm -f "$OV/fill"
+    if "$TOOL" convert "$DATA/nc.shp" "$OV/out.shp" >/tmp/tervio_tool_out.$$ 2>/tmp/tervio_tool_err.$$; then
+      "$TOOL" info --json "$OV/out.shp" | grep -q '"objects":100,.*"records":100' || mixed=$((mixed+1))
+    else
+      failed=$((failed+1))
+      (cd "$OV" && md5sum --quiet -c "$OV/../before_$$.md5") >/dev/null 2>&1 || mixed=$((mixed+1))
+      grep -q "No space left on device" /tmp/tervio_tool_err.$$ || {
+        echo "FAIL full disk message: $(cat /tmp/tervio_tool_err.$$)"; fail=$((fail+1)); }
+      [[ "$(ls "$OV")" == "$(printf 'fill\nout.cpg\nout.dbf\nout.shp\nout.shx')" ]] || {
+        echo "FAIL files left on a full disk: $(ls "$OV" | tr '\n' ' ')"; fail=$((fail+1)); }
+    fi
+    exec 3<&- 4<&-
+  done
+  umount "$OV"
+  rm -f "$OV/../before_$$.md5"
+  if [[ $mixed == 0 && $failed -gt 0 ]]; then pass=$((pass+1)); else
+    echo "FAIL full disk: $mixed mixed sets in $failed failed saves"; fail=$((fail+1)); fi
+fi
+rm -rf "$OV"

@@ -279,20 +279,23 @@ Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::strin
   if (Error e = geoFile.Write(bytes.data(), bytes.size()); e.Failed()) {
     return fail(TShapeGeo::kStatusBadGeometry, e.Reason());
   }
+  std::unique_ptr<AtomicFile> tableFile;
   if (layer.HasDbf && layer.Dbf && !tableName.empty()) {
     THDEfile& table = *layer.Dbf;
-    if (!table.WriteTable(tableName, n, useFieldSelection)) {
+    const auto tableFailed = [&] {
       return fail(TShapeGeo::kStatusBadTable, "cannot write the table " + tableName +
                                                   (table.ErrorText.empty() ? "" : ": ") +
                                                   table.ErrorText);
-    }
+    };
+    if (!table.WriteTable(tableName, n, useFieldSelection)) return tableFailed();
     for (int32_t i : objects) table.WriteRecord(i);
-    if (!table.CloseTable()) {
-      return fail(TShapeGeo::kStatusBadTable, "cannot write the table " + tableName);
-    }
+    tableFile = table.FinishTable();
+    if (!tableFile) return tableFailed();
   }
-  if (Error e = geoFile.Commit(); e.Failed())
-    return fail(TShapeGeo::kStatusBadGeometry, e.Reason());
+  // The layer and its table replace the old pair together, once both are on the disk.
+  const Error committed =
+      tableFile ? CommitTogether({&geoFile, tableFile.get()}) : geoFile.Commit();
+  if (committed.Failed()) return fail(TShapeGeo::kStatusBadGeometry, committed.Reason());
   report.Status = TShapeGeo::kStatusOk;
   report.Written = n;
   if (report.SkippedEmpty > 0) {

@@ -179,13 +179,8 @@ Error WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool vi
   }
 
   AtomicFile shp(shpPath), shx(WithExtension(shpPath, ".shx"));
-  for (AtomicFile* f : {&shp, &shx}) {
-    const Error e = f->Write(f == &shp ? bytes.Shp.data() : bytes.Shx.data(),
-                             f == &shp ? bytes.Shp.size() : bytes.Shx.size());
-    if (e.Failed()) {
-      return Error::Fail(e.Reason());
-    }
-  }
+  if (Error e = shp.Write(bytes.Shp.data(), bytes.Shp.size()); e.Failed()) return e;
+  if (Error e = shx.Write(bytes.Shx.data(), bytes.Shx.size()); e.Failed()) return e;
   std::unique_ptr<THDEfile> generated;
   THDEfile* table = layer.HasDbf && layer.Dbf ? layer.Dbf.get() : nullptr;
   if (!table) {
@@ -193,18 +188,17 @@ Error WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool vi
     table = generated.get();
   }
   const std::string dbfPath = WithExtension(shpPath, ".dbf");
-  if (!table->WriteTable(dbfPath, static_cast<int32_t>(objects.size()), false)) {
-    return Error::Fail("cannot write the table " + dbfPath);
-  }
+  const auto tableFailed = [&] {
+    return Error::Fail("cannot write the table " + dbfPath +
+                       (table->ErrorText.empty() ? "" : ": " + table->ErrorText));
+  };
+  if (!table->WriteTable(dbfPath, static_cast<int32_t>(objects.size()), false))
+    return tableFailed();
   for (int32_t i : objects) table->WriteRecord(i);
-  if (!table->CloseTable()) {
-    return Error::Fail("cannot write the table " + dbfPath);
-  }
-  Error committed = shp.Commit();
-  if (committed.Ok()) committed = shx.Commit();
-  if (committed.Failed()) {
-    return Error::Fail(committed.Reason());
-  }
+  const std::unique_ptr<AtomicFile> dbf = table->FinishTable();
+  if (!dbf) return tableFailed();
+  // The three files replace the old set together, once all of them are on the disk.
+  if (Error e = CommitTogether({&shp, &shx, dbf.get()}); e.Failed()) return e;
   report.Written = static_cast<int32_t>(objects.size());
   return {};
 }
