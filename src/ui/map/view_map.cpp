@@ -557,7 +557,7 @@ void TViewMap::WheelZoom(int32_t notches, int32_t x, int32_t y) {
 }
 void TViewMap::FullMapClicked() {
   map_.SetWindowSize(MapWidth(), MapHeight());
-  map_.FullMap(0);
+  map_.FullMapOfLayers();
 }
 
 void TViewMap::ToolPanelsClicked() {
