@@ -13,7 +13,9 @@
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
+#include "core/map/underlay.h"
 #include "core/platform/clock.h"
+#include "core/text/encoding.h"
 #include "render_output.h"
 #include "tool.h"
 
@@ -29,9 +31,18 @@ constexpr int32_t kMaxTicks = 100000;
 class ToolHost : public EventHost {
  public:
   explicit ToolHost(LayerList& map) : map_(map) {}
-  // As the event list shows it: a "[#pattern#]" becomes the time.
+  // As the event list shows it: a "[#pattern#]" becomes the time, and the line is written
+  // in UTF-8 (event files are Windows-1250 unless they are valid UTF-8).
   void AddListLine(const std::string& line) override {
-    std::printf("%s\n", ExpandDatePattern(line, Now()).c_str());
+    std::printf("%s\n", ToUtf8(DecodeCanvasText(ExpandDatePattern(line, Now()))).c_str());
+  }
+  // The frames show the picture under the map.
+  bool RasterUnderlayActive() override { return true; }
+  bool LoadRasterImage(const std::string& path, std::string& error) override {
+    const ImageLoadResult r = LoadImage(map_, Underlay, path);
+    error = r.Status == ImageLoadStatus::WrongJpeg ? "not a JPEG picture: " + r.Reason
+                                                   : "the outline layer cannot be made";
+    return r.Status == ImageLoadStatus::Ok;
   }
   void StopMonitor() override { Stopped = true; }
   void LoadProject(const std::string& path) override {
@@ -39,6 +50,7 @@ class ToolHost : public EventHost {
     map_.FullMap(0);
   }
   bool Stopped = false;
+  RasterUnderlay Underlay;
 
  private:
   LayerList& map_;
@@ -114,6 +126,9 @@ int CmdEvents(const Args& args) {
   cycle.Executor.SearchDirs = {DirectoryOf(NativePath(o.Project)), base.DataEventsDir};
   ManualClock clock;
   MapPainter painter(map, clock);
+  painter.DrawUnderlay = [&](Canvas& c, const ViewTransform& view) {
+    host.Underlay.Draw(c, view, map.ImgMinX, map.ImgMinY, map.ImgMaxX, map.ImgMaxY);
+  };
   for (int32_t tick = 1; tick <= o.Ticks; ++tick) {
     const TickResult result = cycle.Tick(settings);
     if (result == TickResult::Ended) {

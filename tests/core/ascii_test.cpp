@@ -140,6 +140,8 @@ TEST_F(AsciiTest, MalformedFilesNameTheLineAndAddNothing) {
       {"cut.e01", "[Dynamic]\r\ncreateLayer = a|line| |1|2|3|4|\r\naddObject = a| |1|2|3",
        "Line 3: an x value has no y value"},
       {"badtype.e01", "createLayer = a|circle| |1|2|\r\n", "Line 1: unknown layer type"},
+      {"far.e01", "createLayer = a|point| |1|2|\r\naddObject = a| |1e308|2|\r\n",
+       "Line 2: \"1e308\" is too far out for a map"},
       {"onlyadd.e01", "addObject = a| |1|2|\r\n", "no createLayer"},
       {"flat.d02", "Layer = a\r\nType = point\r\nBounds = 5|0|5|1\r\n0|0|1|2|\r\n",
        "Line 3: the bounds"},
@@ -153,6 +155,41 @@ TEST_F(AsciiTest, MalformedFilesNameTheLineAndAddNothing) {
     EXPECT_NE(r.Message.find(c.message), std::string::npos) << r.Message;
     EXPECT_EQ(map.LayerCount(), 0);
   }
+}
+
+TEST_F(AsciiTest, ObjectsWithoutGeometryAreLeftOutAndSkippedCommandsDoNothing) {
+  // A polygon layer of an empty object, a triangle and another empty object.
+  TShapeGeo layer("holes", LayerStyle{});
+  layer.GeoType = kGeoPolygon;
+  layer.Geo = std::make_unique<TGObject>(kGeoPolygon, LayerStyle{});
+  layer.Geo->AddEmptyObject();
+  ASSERT_TRUE(layer.AddObjectFromText("1|1|4|1|4|5|1|1|", kGeoPolygon));
+  layer.Geo->AddEmptyObject();
+  ASSERT_EQ(layer.Geo->ObjCount, 3);
+  for (const char* name : {"holes.e01", "holes.d01", "holes.d02"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.File(name);
+    ASSERT_TRUE(ExportAscii(layer, path).Ok());
+    const std::string text = Read(path);
+    EXPECT_EQ(text.find("|0|0|"), std::string::npos) << text;  // no invented point at 0, 0
+    const AsciiImportResult r = ImportAscii(map, host, path);
+    ASSERT_TRUE(r.Ok) << r.Message;
+    ASSERT_EQ(map.Layer(r.Layer).Geo->ObjCount, 1);
+    EXPECT_GE(map.Layer(r.Layer).LayerBounds().MinX, 1);
+  }
+  EXPECT_NE(Read(dir.File("holes.e01")).find("[Dynamic]\r\ncreateLayer = holes|poly| |1|1|"),
+            std::string::npos);
+
+  // An addObject naming another layer or holding no coordinates does nothing, as in an
+  // event file; the others are imported.
+  const AsciiImportResult r = ImportAscii(
+      map, host,
+      Write(dir, "skip.e01",
+            "[Dynamic]\r\ncreateLayer = pts|point| |1|2|\r\naddObject   = other| |3|4|\r\n"
+            "addObject   = pts| |\r\naddObject   = pts|x||\r\naddObject   = PTS | |5|6|\r\n"));
+  ASSERT_TRUE(r.Ok) << r.Message;
+  ASSERT_EQ(map.Layer(r.Layer).Geo->ObjCount, 2);
+  EXPECT_EQ(map.Layer(r.Layer).Geo->Vertices(1)[0].X, 5);
 }
 
 TEST_F(AsciiTest, RealLayerComesBackPartByPart) {

@@ -31,6 +31,13 @@ struct RecordingHost : EventHost {
   void StartTimer() override { Calls.push_back("start"); }
   void StopMonitor() override { Calls.push_back("monitor off"); }
   void SetIntervalSeconds(int32_t s) override { Calls.push_back("interval " + std::to_string(s)); }
+  bool RasterUnderlayActive() override { return true; }
+  bool LoadRasterImage(const std::string& path, std::string& error) override {
+    Calls.push_back("picture " + path);
+    error = "not a JPEG file";
+    return PictureLoads;
+  }
+  bool PictureLoads = true;
   Font LabelFont() override { return Font{"Sans", 9, true, false, false, false, 0x00FF00}; }
   DateTime Now() override {
     DateTime t;
@@ -84,9 +91,11 @@ TEST_F(EventsFixture, CommandsBuildLayersFromText) {
   EXPECT_LE(map.View.MapMinX, 0);
   EXPECT_GE(map.View.MapMaxX, 2000);
 
-  // Commands that do nothing: an unknown type, an infinite coordinate, a layer not made
-  // from text, empty coordinates, a record that does not exist, a negative show field.
-  Run("[Dynamic]\ncreateLayer=x|area|l|1|2|\ncreateLayer=y|point|l|inf|2|\naddObject=shp|l|1|2|"
+  // Commands that do nothing: an unknown type, an infinite coordinate or one too far out to
+  // be drawn, a layer not made from text, empty coordinates, a record that does not exist,
+  // a negative show field.
+  Run("[Dynamic]\ncreateLayer=x|area|l|1|2|\ncreateLayer=y|point|l|inf|2|\n"
+      "createLayer=z|point|l|1e308|2|\naddObject=pts|l|5|-1e300|\naddObject=shp|l|1|2|"
       "\naddObject=pts|l| | \n"
       "modifyObject=pts|7|l|1|2|\nsetLayerFont=pts|-1|red|20|3|\n");
   EXPECT_EQ(map.LayerCount(), 3);
@@ -149,6 +158,11 @@ TEST_F(EventsFixture, MovesPointsAndShapes) {
   EXPECT_EQ(b.MinX, 0);
   EXPECT_EQ(b.MinY, 2);
   EXPECT_EQ(b.MaxY, 12);
+  // A move beyond what a map can draw is not made.
+  Run("[Static]\neventCount=2\neLayer1=0\neObject1=0\neMoveX1=1e308\n"
+      "eLayer2=1\neObject2=0\neMoveY2=p1e300\n");
+  EXPECT_EQ(At(0, 0).X, 1010);
+  EXPECT_EQ(map.Layer(1).GetBounds(0).MinY, 2);
 
   // moveAll shifts every object of every layer and refits the extent.
   Run("[Static]\neventCount=1\nmoveAll=1\neLayer1=0\neObject1=99\neMoveX1=m100\neFillColor1=red\n");
@@ -156,6 +170,35 @@ TEST_F(EventsFixture, MovesPointsAndShapes) {
   EXPECT_EQ(map.Layer(1).GetBounds(0).MinX, -100);
   EXPECT_EQ(map.View.MapMinX, -100);
   EXPECT_EQ(Rec(0, 0).FillColor, 0xFF0000);  // no style change with moveAll
+}
+
+TEST_F(EventsFixture, MoveAllLeavesTheMapDrawn) {
+  const std::string moveAll = "[Static]\neventCount=1\nmoveAll=1\neLayer1=0\neObject1=0\n";
+  // A map showing its whole extent is fitted to the moved one.
+  map.FullMap(0);
+  Run(moveAll + "eMoveXY1=p500|m40|\n");
+  ASSERT_TRUE(map.View.HasScale());
+  ViewTransform fitted = map.View;
+  fitted.FitFullMap(400, 300, map.ScreenW, map.ScreenH);
+  EXPECT_EQ(map.View.MapMinX, 500);
+  EXPECT_EQ(map.View.MapMinY, -40);
+  EXPECT_EQ(map.View.Scale, fitted.Scale);
+  EXPECT_EQ(map.View.OffX, fitted.OffX);
+  EXPECT_EQ(map.View.OffY, fitted.OffY);
+
+  // A map zoomed to a place keeps that place at its pixel and its scale: the objects move
+  // across the window.
+  map.ZoomBy(3);
+  const ViewTransform before = map.View;
+  const int32_t shpX = before.ToScreenX(At(2, 0).X);
+  Run(moveAll + "eMoveX1=p20\n");
+  ASSERT_TRUE(map.View.HasScale());
+  EXPECT_EQ(map.View.Scale, before.Scale);
+  for (const double x : {0.0, 777.0, 2500.0}) {
+    EXPECT_NEAR(map.View.ToScreenX(x), before.ToScreenX(x), 1) << x;
+    EXPECT_NEAR(map.View.ToScreenY(x), before.ToScreenY(x), 1) << x;
+  }
+  EXPECT_NEAR(map.View.ToScreenX(At(2, 0).X), shpX + 20 * before.Scale, 1);
 }
 
 TEST_F(EventsFixture, ResetRestoresTheStyleBeforeTheFirstEvent) {
@@ -227,10 +270,42 @@ TEST_F(EventsFixture, MonitorSettingsAndSuppression) {
   EXPECT_EQ(host.Calls, std::vector<std::string>{"monitor off"});
   EXPECT_TRUE(host.Lines.empty());
 
+  // An interval longer than the field's four digits is cut to 9999 s, with a line.
   host.Calls.clear();
+  host.Lines.clear();
+  Run("[Static]\ninterval=3000000\n");
+  EXPECT_EQ(host.Calls, std::vector<std::string>{"interval 9999"});
+  EXPECT_EQ(host.Lines, std::vector<std::string>{"Interval 3000000 s is too long: 9999 s is used"});
+
+  host.Calls.clear();
+  host.Lines.clear();
   Run("[Static]\nload=C:\\nowhere\\missing.hgp\neventCount=1\n");
   EXPECT_EQ(host.Lines, std::vector<std::string>{"Not found:C:\\nowhere\\missing.hgp"});
   EXPECT_EQ(host.Calls, (std::vector<std::string>{"stop", "start"}));
+}
+
+TEST_F(EventsFixture, LoadJpgFilePlacesThePictureOrSaysWhy) {
+  const fs::path dir = fs::temp_directory_path() / "tervio_events_jpg";
+  fs::create_directories(dir);
+  const std::string photo = (dir / "photo.jpg").string();
+  std::ofstream(photo) << "x";
+  exec.SearchDirs = {dir.string() + "/"};
+  // Found under its own path, and by its file name in the search directories.
+  for (const std::string& name : {photo, std::string("C:\\elsewhere\\photo.jpg")}) {
+    host.Calls.clear();
+    map.RasterSelected = 0;
+    Run("[Static]\nloadJpgFile=" + name + "\n");
+    EXPECT_EQ(host.Calls, std::vector<std::string>{"picture " + photo}) << name;
+    EXPECT_EQ(map.RasterSelected, 1);
+  }
+  host.Lines.clear();
+  Run("[Static]\nloadJpgFile=gone.jpg\n");
+  EXPECT_EQ(host.Lines, std::vector<std::string>{"Not found:gone.jpg"});
+  host.Lines.clear();
+  host.PictureLoads = false;
+  Run("[Static]\nloadJpgFile=" + photo + "\n");
+  EXPECT_EQ(host.Lines, std::vector<std::string>{"Not loaded:" + photo + " (not a JPEG file)"});
+  fs::remove_all(dir);
 }
 
 // A file cut anywhere while its writer rewrites it runs without harm.

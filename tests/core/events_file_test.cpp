@@ -61,6 +61,25 @@ TEST(EventFile, ReadsCommandsSettingsAndEvents) {
   EXPECT_TRUE(f.Problems.empty());
 }
 
+TEST(EventFile, MoveXYEndsEachValueAtABar) {
+  // The generator's mask and the demo series write "X|Y|"; the Y value ends at its "|".
+  const struct {
+    const char* Text;
+    const char* X;
+    const char* Y;
+  } cases[] = {
+      {"p10|m20|", "p10", "m20"}, {"p10|m20", "p10", "m20"}, {" P1 | M2,5 |", "p1", "m2,5"},
+      {"10|", "10", ""},          {"|m5|", "", "m5"},        {"p3", "p3", ""},
+  };
+  for (const auto& c : cases) {
+    const EventFile f = ParseEventFile(std::string("[Static]\neventCount=1\neLayer1=0\n") +
+                                       "eObject1=0\neMoveX1=p99\neMoveXY1=" + c.Text + "\n");
+    ASSERT_EQ(f.Static.Events.size(), 1u) << c.Text;
+    EXPECT_EQ(f.Static.Events[0].MoveX, c.X) << c.Text;
+    EXPECT_EQ(f.Static.Events[0].MoveY, c.Y) << c.Text;
+  }
+}
+
 TEST(EventFile, DynamicScanStopsAtFirstOtherKey) {
   // [Static] first: its first key ends the scan before any command.
   const EventFile late =

@@ -318,6 +318,26 @@ TEST_F(LayerListTest, LargeShapeFileOpensAsConsecutiveLayers) {
   EXPECT_EQ(map.Layer(2).LayerName, "second (3)");
 }
 
+// A layer far out (a coordinate of 1e308) leaves an extent nothing can be seen in; Full Map
+// fits the layers there are, so the map recovers once it is removed, and never takes such
+// an extent again.
+TEST_F(LayerListTest, FullMapRecoversFromAnExtentThatCannotBeShown) {
+  ASSERT_EQ(map.NewMap(std::vector{Request("columbus")}, 1), 1);
+  const double scale = map.View.Scale;
+  auto far = std::make_unique<TShapeGeo>("far", LayerStyle{});
+  ASSERT_TRUE(far->AddObjectFromText("1e308|1e308|", kGeoPoint));
+  map.AppendLayer(std::move(far));
+  map.FullMap(0);
+  EXPECT_LT(map.View.Scale, 1e-290);  // columbus is less than a pixel now
+  map.FullMapOfLayers();              // the far layer is still there: it does not count
+  EXPECT_DOUBLE_EQ(map.View.Scale, scale);
+  map.DeleteLayer(1);
+  map.FullMap(0);
+  map.FullMapOfLayers();
+  EXPECT_DOUBLE_EQ(map.View.Scale, scale);
+  EXPECT_LT(map.View.MapMaxX, 1e3);
+}
+
 TEST_F(LayerListTest, CloseAllResetsTheMap) {
   ASSERT_EQ(map.NewMap(std::vector{Request("columbus")}, 1), 1);
   map.ShowLabels = map.LabelEdit = 1;

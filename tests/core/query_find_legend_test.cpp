@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/events/event_executor.h"
 #include "core/query/find.h"
 #include "core/query/legend.h"
 #include "core/query/selection.h"
@@ -130,6 +131,25 @@ TEST_F(QueryMapTest, LegendClassesLabelsAndHeight) {
   // Rebuilding adds no label twice.
   BuildLegend(map, lines);
   EXPECT_EQ(map.Layer(0).Lines.size(), 4u);
+}
+
+// Layers made by event commands show in the legend with the style the map draws them in:
+// a line layer dashed (style 1), not solid.
+TEST_F(QueryMapTest, LegendShowsEventLayersAsTheMapDrawsThem) {
+  EventHost host;
+  EventExecutor exec(map, host);
+  ASSERT_TRUE(exec.CreateLayer("route|line|r|0|0|10|10|"));
+  ASSERT_TRUE(exec.CreateLayer("zone|poly|z|0|0|10|0|10|10|"));
+  ASSERT_TRUE(exec.CreateLayer("cars|point|c|1|1|"));
+  const auto entries = BuildLegend(map, {});
+  ASSERT_EQ(entries.size(), 5u);
+  for (size_t i = 2; i < 5; ++i) {
+    const TObjectRec& drawn = map.Layer(static_cast<int32_t>(i)).Geo->Rec(0);
+    EXPECT_EQ(entries[i].StyleIndex, drawn.StyleIndex) << i;
+    EXPECT_EQ(entries[i].LineColor, drawn.LineColor) << i;
+    EXPECT_EQ(entries[i].FillColor, drawn.FillColor) << i;
+  }
+  EXPECT_EQ(entries[2].StyleIndex, 1);
 }
 
 TEST_F(QueryMapTest, LegendTextPieces) {

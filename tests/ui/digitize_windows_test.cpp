@@ -133,6 +133,23 @@ TEST_F(Digitizing, MouseDigitizesPointsAndClosedPolygons) {
   EXPECT_EQ(Map().Digi.ObjectNo, 0);
 }
 
+// A plain click (press and release at one pixel) on the first vertex adds it once: no
+// zero-length first segment.
+TEST_F(Digitizing, PlainClicksPlaceTheFirstVertexOnce) {
+  DigitizeKind(kDigitizeLine);
+  LeftClick(100, 100);
+  LeftClick(150, 120);
+  RightClick(150, 120, false);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{At(100, 100, 0, 0), At(150, 120, 0, 1)}));
+  Clip().Kinds[kDigitizePolygon]->setChecked(true);
+  LeftClick(200, 200);
+  LeftClick(300, 200);
+  LeftClick(300, 300);
+  RightClick(250, 250, false);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{At(200, 200, 0, 0), At(300, 200, 0, 1),
+                                               At(300, 300, 0, 2), At(200, 200, 0, 2) + "\r\n"}));
+}
+
 TEST_F(Digitizing, KindChangedWhileALineIsOpenStartsThePolygonAfresh) {
   DigitizeKind(kDigitizeLine);
   LeftClick(100, 100);

@@ -38,6 +38,14 @@ TEST_F(EventListTest, BoundedListClearAndSave) {
   w.BitBtn2->click();
   EXPECT_EQ(dialogs.Log.back().Kind, "message");
   EXPECT_NE(dialogs.Log.back().Text.find("The list could not be saved:"), std::string::npos);
+  // A line of an event file in Windows-1250 and one of the program's own in UTF-8 are saved
+  // in one encoding, UTF-8, as the window shows them.
+  w.AddLine("Hasi\xe8i 1250");
+  w.AddLine("Hasi\xc4\x8di utf-8");
+  dialogs.Files.push_back(saved.string());
+  w.BitBtn2->click();
+  EXPECT_NE(ReadFileText(saved).find("Hasi\xc4\x8di 1250\nHasi\xc4\x8di utf-8\n"),
+            std::string::npos);
 
   w.BitBtn1->click();
   EXPECT_TRUE(w.List().Lines().empty());

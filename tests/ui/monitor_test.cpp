@@ -4,9 +4,14 @@
 #include <QPushButton>
 
 #include "core/map/layer_list.h"
+#include "core/map/underlay.h"
 #include "demo/demo_town.h"
+#include "support/jpeg_fixture.h"
 #include "ui/events/event_list.h"
 #include "ui/events/monitor.h"
+#include "ui/map/image_tool.h"
+#include "ui/map/view_map.h"
+#include "ui/project/project_commands.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {
@@ -79,6 +84,52 @@ TEST_F(Monitor, SingleFileTickRestylesAndResetAllRestores) {
   m.BitBtn1->click();
   EXPECT_TRUE(m.Timer1.isActive());
   m.BitBtn2->click();
+}
+
+// "loadJpgFile" places the picture under the map; a missing one is reported.
+TEST_F(Monitor, LoadJpgFilePlacesThePicture) {
+  const std::string photo = (events / "photo.jpg").string();
+  testing_jpeg::WriteBytes(photo, testing_jpeg::MakeJpeg(80, 60));
+  TFMon& m = Mon();
+  Write("event.mon", "[Static]\nloadJpgFile=missing.jpg\n");
+  m.Timer1Timer();
+  EXPECT_EQ(LastListLine(), "Not found:missing.jpg");
+  EXPECT_EQ(Layers().ImageLoaded, 0);
+
+  Write("event.mon", "[Static]\nloadJpgFile=" + photo + "\n");
+  m.Timer1Timer();
+  EXPECT_EQ(Layers().ImageLoaded, 1);
+  EXPECT_EQ(Layers().ImageFile, photo);
+  EXPECT_TRUE(Map().Image->Underlay.HasPicture());
+  EXPECT_GE(FindOutlineLayer(Layers()), 0);
+  EXPECT_EQ(Layers().LayerCount(), 2);
+  EXPECT_TRUE(dialogs.Log.empty());  // no message box stops the monitor
+}
+
+// An interval longer than the four-digit field holds is cut to 9999 s: the timer keeps
+// running and the field shows the whole value.
+TEST_F(Monitor, LongIntervalIsCutToTheLongest) {
+  TFMon& m = Mon();
+  m.BitBtn1->click();
+  Write("event.mon", "[Static]\ninterval=3000000\n");
+  m.Timer1Timer();
+  EXPECT_TRUE(m.Timer1.isActive());
+  EXPECT_TRUE(m.BitBtn2->isEnabled());
+  EXPECT_EQ(m.Timer1.interval(), 9999000);
+  EXPECT_EQ(m.MaskEdit1->text(), "9999");
+  EXPECT_EQ(LastListLine(), "Interval 3000000 s is too long: 9999 s is used");
+  m.BitBtn2->click();
+}
+
+// An event layer named in Windows-1250 ("Hasiči") is saved with the project under a valid
+// UTF-8 file name.
+TEST_F(Monitor, EventLayerGetsAUtf8FileName) {
+  Write("event.mon", "[Dynamic]\ncreateLayer=Hasi\xe8i|point|CAS 32|10|20|\n[Static]\n");
+  Mon().Timer1Timer();
+  ASSERT_EQ(Layers().LayerCount(), 2);
+  ASSERT_TRUE(SaveProjectTo(*app, (home / "p.hgf").string()));
+  EXPECT_TRUE(fs::exists(home / "Hasi\xc4\x8di.tvo"));
+  EXPECT_FALSE(fs::exists(home / "Hasi\xe8i.tvo"));
 }
 
 TEST_F(Monitor, NumberedFilesAdvanceAndEnd) {

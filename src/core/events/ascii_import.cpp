@@ -51,6 +51,8 @@ std::string CheckCoordinates(std::string_view coords, int32_t geoType) {
       double v = 0;
       if (!ParseTextNumber(token, v) || !std::isfinite(v))
         return "\"" + std::string(Trim(token)) + "\" is not a number";
+      if (std::abs(v) > kMaxMapCoordinate)
+        return "\"" + std::string(Trim(token)) + "\" is too far out for a map (beyond 1e15)";
       ++values;
     }
     if (bar == std::string_view::npos) break;
@@ -88,9 +90,19 @@ bool ReadBounds(std::string_view line, int32_t lineNo, AsciiPlan& plan) {
   return true;
 }
 
-// The events form: the first createLayer command, then every addObject command.
+// Whether a command's coordinate part holds no more than separators: as an event command
+// such a command does nothing.
+bool NoCoordinates(std::string_view coords) {
+  coords = Trim(coords);
+  return coords.empty() || coords == "|" || coords == "||";
+}
+
+// The events form: the first createLayer command, then every addObject command. An
+// addObject without coordinates or naming another layer does nothing, as it does in an
+// event file.
 void PlanEvents(const std::vector<std::string_view>& lines, AsciiPlan& plan) {
   int32_t geoType = 0;
+  std::string layerKey;
   for (size_t n = 0; n < lines.size() && plan.Error.empty(); ++n) {
     const auto lineNo = static_cast<int32_t>(n + 1);
     const std::string_view t = Trim(lines[n]);
@@ -123,6 +135,11 @@ void PlanEvents(const std::vector<std::string_view>& lines, AsciiPlan& plan) {
       plan.Error = LineError(lineNo, "unknown layer type \"" + std::string(Trim(fields[1])) +
                                          "\" (point, line or poly)");
       break;
+    }
+    if (create) {
+      layerKey = AsciiLower(Trim(fields[0]));
+    } else if (NoCoordinates(v.substr(pos)) || AsciiLower(Trim(fields[0])) != layerKey) {
+      continue;
     }
     const std::string fault = CheckCoordinates(v.substr(pos), geoType);
     if (!fault.empty()) {

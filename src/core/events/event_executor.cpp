@@ -8,6 +8,7 @@
 #include "core/io/file_io.h"
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
+#include "core/query/layer_style.h"
 #include "core/query/selection.h"
 
 namespace tervio {
@@ -17,6 +18,8 @@ namespace {
 constexpr size_t kMaxLayerName = 254;
 // Label font sizes outside this range cannot be drawn sensibly and are not taken.
 constexpr int32_t kMinFontSize = 1, kMaxFontSize = 500;
+// Largest pixel offset a kept view may get (as the zooms of the view transform allow).
+constexpr double kMaxViewOffset = 1.0e9;
 
 // A command value cut into its leading fields and the coordinate part that follows them.
 // A "#" ends the value. The coordinate part, trimmed, must hold more than separators.
@@ -26,13 +29,14 @@ struct CommandText {
   bool Ok = false;
 };
 
-// False when a coordinate reads as infinite or not-a-number ("inf", "nan", "1e999"): such
-// an object could not be placed, drawn or fitted.
-bool FiniteCoordinates(std::string_view rest) {
+// False when a coordinate reads as infinite or not-a-number ("inf", "nan", "1e999") or lies
+// beyond kMaxMapCoordinate ("1e308"): such an object could not be placed, drawn or fitted.
+bool DrawableCoordinates(std::string_view rest) {
   while (!rest.empty()) {
     const size_t bar = rest.find('|');
     double v = 0;
-    if (ParseTextNumber(rest.substr(0, bar), v) && !std::isfinite(v)) return false;
+    if (ParseTextNumber(rest.substr(0, bar), v) && !(std::abs(v) <= kMaxMapCoordinate))
+      return false;
     if (bar == std::string_view::npos) break;
     rest.remove_prefix(bar + 1);
   }
@@ -51,7 +55,7 @@ CommandText SplitCommand(const std::string& value, size_t fieldCount) {
   }
   out.Rest = std::string(v);
   const std::string_view rest = Trim(out.Rest);
-  out.Ok = !rest.empty() && rest != "|" && rest != "||" && FiniteCoordinates(rest);
+  out.Ok = !rest.empty() && rest != "|" && rest != "||" && DrawableCoordinates(rest);
   return out;
 }
 
@@ -97,17 +101,22 @@ void MoveObject(TGObject& g, int32_t k, const AxisMove& mx, const AxisMove& my) 
   const bool point = g.GeoType == kGeoPoint;
   const double dx = mx.Kind == MoveKind::Add ? mx.Value : 0;
   const double dy = my.Kind == MoveKind::Add ? my.Value : 0;
+  // A move that would take the object beyond what a map can draw is not made.
+  const auto drawable = [](double v) { return std::abs(v) <= kMaxMapCoordinate; };
   if (point) {
     Vertex& v = g.Vertices(k)[0];
-    if (mx.Kind == MoveKind::Set) v.X = mx.Value;
-    if (my.Kind == MoveKind::Set) v.Y = my.Value;
-    v.X += dx;
-    v.Y += dy;
-    r.LabelX = v.X;
-    r.LabelY = v.Y;
+    const double x = (mx.Kind == MoveKind::Set ? mx.Value : v.X) + dx;
+    const double y = (my.Kind == MoveKind::Set ? my.Value : v.Y) + dy;
+    if (!drawable(x) || !drawable(y)) return;
+    v.X = r.LabelX = x;
+    v.Y = r.LabelY = y;
   } else {
     // Lines and polygons only shift; an absolute position means nothing for them.
     if (dx == 0 && dy == 0) return;
+    const Bounds b = r.GetBounds();
+    if (!drawable(b.MinX + dx) || !drawable(b.MaxX + dx) || !drawable(b.MinY + dy) ||
+        !drawable(b.MaxY + dy))
+      return;
     for (Vertex& v : g.Vertices(k)) {
       v.X += dx;
       v.Y += dy;
@@ -119,6 +128,14 @@ void MoveObject(TGObject& g, int32_t k, const AxisMove& mx, const AxisMove& my) 
 }
 
 }  // namespace
+
+int32_t LimitEventInterval(int32_t seconds, std::string& note) {
+  note.clear();
+  if (seconds <= kMaxEventIntervalSeconds) return seconds;
+  note = "Interval " + std::to_string(seconds) +
+         " s is too long: " + std::to_string(kMaxEventIntervalSeconds) + " s is used";
+  return kMaxEventIntervalSeconds;
+}
 
 // ------------------------------------------------------------------ whole files
 
@@ -191,8 +208,6 @@ bool EventExecutor::CreateLayer(const std::string& value) {
   g.StyThick = style.Thick;
   g.StyStyleIndex = style.StyleIndex;
   g.StySymbolSize = style.SymbolSize;
-  g.ApplyDefaultStyle();
-  for (int32_t i = 0; i < g.ObjCount; ++i) g.Rec(i).SymbolSize = style.SymbolSize;
   layer->Dbf = std::make_unique<THDEfile>("~" + name + "|" + c.Fields[2] + "|0|" +
                                           std::to_string(map_.LayerCount()) + "|");
   layer->HasDbf = 1;
@@ -202,6 +217,9 @@ bool EventExecutor::CreateLayer(const std::string& value) {
     mapWasEmpty_ = true;
   }
   const int32_t index = map_.AppendLayer(std::move(layer));
+  // The start style on every object and as the layer's own style, which the legend draws.
+  DefaultLayerStyle(map_, index);
+  for (int32_t i = 0; i < g.ObjCount; ++i) g.Rec(i).SymbolSize = style.SymbolSize;
   map_.LabelFonts[static_cast<size_t>(index)] = host_.LabelFont();
   return true;
 }
@@ -311,17 +329,25 @@ void EventExecutor::RunStatic(const EventStatic& s) {
     return;
   }
   if (s.Loop >= 0) EventFileCounter = s.Loop;
-  if (s.Interval >= 1) host_.SetIntervalSeconds(s.Interval);
+  if (s.Interval >= 1) {
+    std::string note;
+    const int32_t seconds = LimitEventInterval(s.Interval, note);
+    if (!note.empty()) host_.AddListLine(note);
+    host_.SetIntervalSeconds(seconds);
+  }
   if (s.Interval == 0) {
     host_.StopMonitor();
     return;
   }
-  if (!s.LoadJpgFile.empty() && host_.RasterUnderlayActive()) {
+  if (!Trim(s.LoadJpgFile).empty() && host_.RasterUnderlayActive()) {
     const std::string path = ResolveFile(s.LoadJpgFile);
+    std::string error;
     if (path.empty())
       host_.AddListLine("Not found:" + s.LoadJpgFile);
+    else if (!host_.LoadRasterImage(path, error))
+      host_.AddListLine("Not loaded:" + path + " (" + error + ")");
     else
-      host_.LoadRasterImage(path);
+      map_.RasterSelected = 1;  // the picture shows, as a selection showing its outline does
   }
   if (!s.Message.empty()) host_.AddListLine(s.Message);
   if (s.EventCount <= 0) return;
@@ -411,7 +437,15 @@ void EventExecutor::Move(const EventRecord& e, int32_t layer, int32_t object, bo
     MoveObject(*map_.Layer(layer).Geo, object, mx, my);
     return;
   }
-  map_.View.ResetMapExtent();
+  // The map extent is rebuilt from the moved layers. A map that showed its whole extent is
+  // fitted to the new one; a map zoomed to a place keeps showing that place at its scale.
+  ViewTransform& view = map_.View;
+  ViewTransform fitted = view;
+  fitted.FitFullMap(map_.WindowW, map_.WindowH, map_.ScreenW, map_.ScreenH);
+  const bool wasFull = !view.HasScale() || (fitted.Scale == view.Scale &&
+                                            fitted.OffX == view.OffX && fitted.OffY == view.OffY);
+  const ViewTransform before = view;
+  view.ResetMapExtent();
   for (int32_t i = 0; i < map_.LayerCount(); ++i) {
     TShapeGeo& l = map_.Layer(i);
     if (!l.Geo) continue;
@@ -419,8 +453,23 @@ void EventExecutor::Move(const EventRecord& e, int32_t layer, int32_t object, bo
     const Bounds b = l.LayerBounds();
     l.FileMinX = b.MinX, l.FileMinY = b.MinY;
     l.FileMaxX = b.MaxX, l.FileMaxY = b.MaxY;
-    map_.View.ExtendMapExtent(b.MinX, b.MinY, b.MaxX, b.MaxY);
+    view.ExtendMapExtent(b.MinX, b.MinY, b.MaxX, b.MaxY);
   }
+  if (!wasFull && view.HasExtent()) {
+    // Same scale; the offsets follow the extent's corner, so every place stays at its pixel.
+    const double offX =
+        before.OffX + std::nearbyint((view.MapMinX - before.MapMinX) * before.Scale);
+    const double offY =
+        before.OffY + std::nearbyint((view.MapMinY - before.MapMinY) * before.Scale);
+    if (std::abs(offX) <= kMaxViewOffset && std::abs(offY) <= kMaxViewOffset) {
+      view.Scale = before.Scale;
+      view.RefScale = before.RefScale;
+      view.OffX = static_cast<int32_t>(offX);
+      view.OffY = static_cast<int32_t>(offY);
+      return;
+    }
+  }
+  view.FitFullMap(map_.WindowW, map_.WindowH, map_.ScreenW, map_.ScreenH);
 }
 
 }  // namespace tervio

@@ -17,6 +17,13 @@ namespace tervio {
 
 class LayerList;
 
+// The longest polling interval in seconds: what the monitor's four-digit field shows and
+// what its timer holds in milliseconds.
+constexpr int32_t kMaxEventIntervalSeconds = 9999;
+// `seconds` cut to kMaxEventIntervalSeconds; when it was longer, `note` gets the line for
+// the event list that says so (else it is emptied).
+int32_t LimitEventInterval(int32_t seconds, std::string& note);
+
 // The monitor's "Disable" boxes: a set flag suppresses that action of the events.
 struct EventSuppression {
   bool Centre = false, Blink = false, Beep = false, Refresh = false;

@@ -89,11 +89,17 @@ EventRecord ReadEvent(const IniFile& ini, const std::string& n) {
   e.LabelSet = text("eLabelSet");
   e.MoveX = MoveText(ini, "eMoveX" + n);
   e.MoveY = MoveText(ini, "eMoveY" + n);
+  // "X|Y", and in the form the generator's mask writes, "X|Y|": each value ends at a "|".
   const std::string both = MoveText(ini, "eMoveXY" + n);
   if (!both.empty()) {
-    const size_t bar = both.find('|');
-    e.MoveX = both.substr(0, bar);
-    e.MoveY = bar == std::string::npos ? std::string() : both.substr(bar + 1);
+    const std::string_view v(both);
+    const size_t bar = v.find('|');
+    e.MoveX = std::string(Trim(v.substr(0, bar)));
+    e.MoveY.clear();
+    if (bar != std::string_view::npos) {
+      const std::string_view y = v.substr(bar + 1);
+      e.MoveY = std::string(Trim(y.substr(0, y.find('|'))));
+    }
   }
   return e;
 }

@@ -32,10 +32,15 @@ class EventHost {
   }
   // Opens an existing project file (its directory becomes the project directory).
   virtual void LoadProject(const std::string& path) { (void)path; }
-  // Whether the raster underlay is active, and loading an existing JPEG into it (setting
-  // the raster flags).
+  // Whether the program shows a picture under the map, and placing an existing JPEG there
+  // (a first picture gets its outline layer; a later one takes over the extent). False with
+  // a reason when the picture cannot be placed.
   virtual bool RasterUnderlayActive() { return false; }
-  virtual void LoadRasterImage(const std::string& path) { (void)path; }
+  virtual bool LoadRasterImage(const std::string& path, std::string& error) {
+    (void)path;
+    error = "no picture under the map";
+    return false;
+  }
 
   // The monitor's timer: stopped and started around a reset, stopped for good by
   // "interval=0" (Run enabled, Stop disabled), and its interval changed.

@@ -22,7 +22,7 @@ class EventList {
   void SetMaxLines(int32_t maxLines) { max_ = maxLines < 0 ? 0 : maxLines; }
   int32_t MaxLines() const { return max_; }
   const std::deque<std::string>& Lines() const { return lines_; }
-  // Writes the lines as plain text, one per line, through a temporary file.
+  // Writes the lines as plain UTF-8 text, one per line, through a temporary file.
   Error Save(const std::string& path) const;
 
  private:

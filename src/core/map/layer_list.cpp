@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 
 namespace tervio {
 
@@ -334,6 +335,18 @@ void LayerList::FullMap(int32_t mode) {
   HideInfoLabel();
   if (mode == 0) View.FitFullMap(WindowW, WindowH, ScreenW, ScreenH);
   Notify(MapNoticeKind::RepaintRequested);
+}
+
+void LayerList::FullMapOfLayers() {
+  if (Busy) return;
+  View.ResetMapExtent();
+  for (const auto& layer : Layers) {
+    const double b[4] = {layer->FileMinX, layer->FileMinY, layer->FileMaxX, layer->FileMaxY};
+    if (std::all_of(std::begin(b), std::end(b),
+                    [](double v) { return std::abs(v) <= kMaxMapCoordinate; }))
+      ExtendByLayer(*layer);
+  }
+  FullMap(0);
 }
 
 void LayerList::ZoomBy(double factor) {

@@ -20,6 +20,11 @@
 
 namespace tervio {
 
+// The largest coordinate (in either sign) the map takes from text (event commands, the ASCII
+// import): beyond it a double no longer holds fractions of a map unit, and a map holding
+// such an object next to ordinary ones could neither be fitted nor zoomed into.
+constexpr double kMaxMapCoordinate = 1.0e15;
+
 // One layer to open: what the main window, the project loader or a command-line open fills.
 struct LayerOpenRequest {
   // Display name; may hold several legend titles separated by "~", each possibly followed by
@@ -145,6 +150,10 @@ class LayerList {
   // Mode 0 refits the map to the extent of all layers and repaints, mode 1 only repaints;
   // nothing while busy or for mode -1.
   void FullMap(int32_t mode);
+  // The map window's Full Map command: the map extent is rebuilt from the layers there are
+  // now (a removed layer, or one whose extent cannot be drawn, no longer counts), then
+  // FullMap(0). A map stuck on an extent that cannot be shown recovers this way.
+  void FullMapOfLayers();
   void ZoomBy(double factor);
   // Multiplies the scale by factor, keeping the map point at pixel (x, y) where it is.
   void ZoomAbout(double factor, int32_t x, int32_t y);

@@ -53,6 +53,8 @@ void THDEfile::CreateGenerated(const std::string& text) {
   Header[4] = 1;
   Header[8] = 129;  // 32 * 3 fields + 33
   Header[10] = 41;  // deletion flag + 20 + 10 + 10
+  // Labels come from event files, imports and digitizing: Windows-1250 text.
+  Header[hde::kLanguageByte] = hde::kLanguageWindows1250;
 
   Fields = {MakeField("Label", 'C', 20), MakeField("ID", 'N', 10), MakeField("ID_", 'N', 10)};
   FieldCount = 3;

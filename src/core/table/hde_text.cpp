@@ -115,4 +115,11 @@ double NumberKey(std::string_view stored) {
   return v;
 }
 
+std::string CodePageFileName(const std::string& tablePath) {
+  std::string cpg = tablePath;
+  const size_t dot = cpg.find_last_of("./\\");
+  if (dot != std::string::npos && cpg[dot] == '.') cpg.resize(dot);
+  return cpg + ".cpg";
+}
+
 }  // namespace tervio::hde

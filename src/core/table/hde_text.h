@@ -11,6 +11,14 @@
 
 namespace tervio::hde {
 
+// The language byte (header offset 29) of a table whose text is Windows-1250. Such a table
+// is written with a ".cpg" file beside it that names the code page ("1250"), for programs
+// that read that file rather than the byte.
+constexpr size_t kLanguageByte = 29;
+constexpr uint8_t kLanguageWindows1250 = 0xC8;
+// The ".cpg" file of a table file: its name with the extension replaced.
+std::string CodePageFileName(const std::string& tablePath);
+
 // Values of a "|"-separated text (each value followed by "|"; a last value without
 // the separator counts too).
 std::vector<std::string> SplitBars(std::string_view text);

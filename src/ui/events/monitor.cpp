@@ -17,6 +17,7 @@
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/events/event_list.h"
+#include "ui/map/image_tool.h"
 #include "ui/map/view_map.h"
 
 namespace tervio {
@@ -41,6 +42,19 @@ void MonitorHost::LoadProject(const std::string& path) {
   if (app_.OpenProject) app_.OpenProject(path);
 }
 
+bool MonitorHost::LoadRasterImage(const std::string& path, std::string& error) {
+  if (!app_.ViewMap) {
+    error = "no map window";
+    return false;
+  }
+  const ImageLoadResult result = app_.ViewMap->Image->PlaceImage(path);
+  if (result.Status == ImageLoadStatus::Ok) return true;
+  error = result.Status == ImageLoadStatus::WrongJpeg
+              ? app_.Message("TViewMap", "WrongJpeg") + " " + result.Reason
+              : app_.Message("TViewMap", "TempLayerError");
+  return false;
+}
+
 void MonitorHost::StopTimer() {
   monitor_.Timer1.stop();
 }
@@ -52,8 +66,7 @@ void MonitorHost::StopMonitor() {
 }
 
 void MonitorHost::SetIntervalSeconds(int32_t seconds) {
-  monitor_.Timer1.setInterval(seconds * 1000);
-  monitor_.MaskEdit1->setText(QString::number(seconds));
+  monitor_.SetIntervalSeconds(seconds);
 }
 
 Font MonitorHost::LabelFont() {
@@ -138,9 +151,16 @@ TFMon::TFMon(App& app) : ToolWindow(app, "TFMon"), Host(app, *this), Cycle(app.M
 void TFMon::Initialise() {
   Cycle.Initialise();
   for (QCheckBox* b : {B1, B2, B3, B4}) b->setChecked(false);
-  const int32_t interval = app_.Settings.EventInterval;
-  MaskEdit1->setText(QString::number(interval));
-  if (interval > 0) Timer1.setInterval(interval * 1000);
+  SetIntervalSeconds(app_.Settings.EventInterval);
+}
+
+void TFMon::SetIntervalSeconds(int32_t seconds) {
+  // The timer counts milliseconds in an int: a longer interval is cut to the longest one.
+  std::string note;
+  seconds = LimitEventInterval(seconds, note);
+  if (!note.empty()) Host.AddListLine(note);
+  MaskEdit1->setText(QString::number(seconds));
+  if (seconds > 0) Timer1.setInterval(seconds * 1000);
 }
 
 MonitorSettings TFMon::CurrentSettings() const {
@@ -173,8 +193,7 @@ void TFMon::TakeProjectSettings(const std::string& eventsLine, const std::string
   s.EventRepeat = m.Repeat;
   s.EventFileCount = m.FileCount;
   s.EventInterval = interval;
-  MaskEdit1->setText(QString::number(interval));
-  Timer1.setInterval(interval * 1000);
+  SetIntervalSeconds(interval);
   if (m.RunProcess) {
     // The project asks for its events at once: the series from its first file.
     Cycle.Executor.EventFileCounter = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/events/event_executor.h"
 #include "core/events/event_host.h"
 #include "core/events/monitor_cycle.h"
 #include "ui/app/tool_window.h"
@@ -34,6 +35,8 @@ class MonitorHost : public EventHost {
   void Blink(int32_t layer, int32_t object) override;
   void Beep() override;
   void LoadProject(const std::string& path) override;
+  bool RasterUnderlayActive() override { return true; }
+  bool LoadRasterImage(const std::string& path, std::string& error) override;
   void StopTimer() override;
   void StartTimer() override;
   void StopMonitor() override;
@@ -54,6 +57,9 @@ class TFMon : public ToolWindow {
   // settings, the series at file 0.
   void Initialise();
   void IntervalEdited();  // MaskEdit1 left: a positive number becomes the interval
+  // A positive interval for the timer and the field; longer than the field's four digits
+  // hold, it is cut to the longest with a line in the event list.
+  void SetIntervalSeconds(int32_t seconds);
   void RunClicked();
   void StopClicked();
   void SuppressionChanged();

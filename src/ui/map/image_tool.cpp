@@ -173,7 +173,7 @@ void ImageTool::ApplyFrame() {
   }
 }
 
-bool ImageTool::LoadImageFile(const std::string& path) {
+ImageLoadResult ImageTool::PlaceImage(const std::string& path) {
   LayerList& map = app_.Map;
   if (active_) SwitchOff();
   // The map is fitted to the surface: lay the window out first if it has not been yet.
@@ -184,23 +184,29 @@ bool ImageTool::LoadImageFile(const std::string& path) {
     WaitCursor wait;
     result = LoadImage(map, Underlay, path);
   }
+  if (result.Status == ImageLoadStatus::Ok) {
+    if (auto* dialog = app_.FindWindow<TFImage>()) dialog->Fill();
+  } else {
+    view_.RepaintMap();
+  }
+  return result;
+}
+
+bool ImageTool::LoadImageFile(const std::string& path) {
+  const ImageLoadResult result = PlaceImage(path);
   switch (result.Status) {
     case ImageLoadStatus::WrongJpeg: {
       std::string text = app_.Message("TViewMap", "WrongJpeg") + "\n" + path;
       if (!result.Reason.empty()) text += "\n" + result.Reason;
       app_.Dialog().Message(MessageKind::Error, "JPEG", text);
-      view_.RepaintMap();
       return false;
     }
     case ImageLoadStatus::OutlineFailed:
       app_.Dialog().Message(MessageKind::Error, "JPEG", app_.Message("TViewMap", "TempLayerError"));
-      view_.RepaintMap();
       return false;
     default:
-      break;
+      return true;
   }
-  if (auto* dialog = app_.FindWindow<TFImage>()) dialog->Fill();
-  return true;
 }
 
 bool ImageTool::DecodePlacedPicture() {

@@ -62,6 +62,9 @@ class ImageTool {
   // Places the picture under the map; false (after a message) when it cannot be decoded or
   // its outline layer cannot be made.
   bool LoadImageFile(const std::string& path);
+  // The same without messages (the event monitor reports in its list): the result says
+  // what went wrong.
+  ImageLoadResult PlaceImage(const std::string& path);
   // A project placed the picture (its file, extent and outline layer): decodes it only,
   // leaving extent and view as the project set them. False (after a message, with the
   // picture switched off) when it cannot be decoded.

@@ -398,9 +398,7 @@ void TViewMap::ShowReadOut(int32_t x, int32_t y) {
 void TViewMap::MousePressed(MouseButton button, ShiftState, int32_t x, int32_t y) {
   if (map_.Busy) return;
   if (GeoLabel->isVisible()) HideGeoLabel();
-  // The first vertex of a line or polygon is placed on the press, so the rubber line can
-  // run from it while the button is held.
-  if (Digi.Digitizing && Digi.WaitsForFirstVertex()) DigitizeAt(button, x, y);
+  if (Digi.Digitizing) DigitizePress(button, x, y);
   AnchorX = x;
   AnchorY = y;
   InfoToggle = static_cast<uint8_t>(1 - InfoToggle);
@@ -455,7 +453,7 @@ void TViewMap::MouseReleased(MouseButton button, ShiftState shift, int32_t x, in
     if (rubberShown_) InvertRubberLine(BoxPrev);
     rubberShown_ = false;
     BoxDrawn = 0;
-    DigitizeAt(button, x, y);
+    DigitizeRelease(button, x, y);
     return;
   }
   if (BoxDrawn) {
@@ -559,7 +557,7 @@ void TViewMap::WheelZoom(int32_t notches, int32_t x, int32_t y) {
 }
 void TViewMap::FullMapClicked() {
   map_.SetWindowSize(MapWidth(), MapHeight());
-  map_.FullMap(0);
+  map_.FullMapOfLayers();
 }
 
 void TViewMap::ToolPanelsClicked() {

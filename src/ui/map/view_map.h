@@ -123,6 +123,10 @@ class TViewMap : public ToolWindow {
   // A digitizing click at map pixel (x, y): the left button adds a point, any other button
   // closes the open line or polygon.
   void DigitizeAt(MouseButton button, int32_t x, int32_t y);
+  // The press and release of a digitizing click: the first vertex of a line or polygon goes
+  // in on the press, and a release at that same pixel adds no second, identical vertex.
+  void DigitizePress(MouseButton button, int32_t x, int32_t y);
+  void DigitizeRelease(MouseButton button, int32_t x, int32_t y);
   // Marks world point (x, y) with a circle for half a second.
   void FlashPoint(double x, double y);
 
@@ -193,6 +197,7 @@ class TViewMap : public ToolWindow {
   QWidget* tools_ = nullptr;    // PTools
   QWidget* buttons_ = nullptr;  // PButtons
   bool rubberShown_ = false;    // the rubber line of BoxPrev is on the picture
+  bool vertexOnPress_ = false;  // the last press placed a first vertex (at AnchorX, AnchorY)
 };
 
 }  // namespace tervio

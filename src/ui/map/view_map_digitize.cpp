@@ -55,6 +55,21 @@ void TViewMap::DigitizeAt(MouseButton button, int32_t x, int32_t y) {
   map_.FullMap(1);
 }
 
+void TViewMap::DigitizePress(MouseButton button, int32_t x, int32_t y) {
+  // The first vertex of a line or polygon is placed on the press, so the rubber line can
+  // run from it while the button is held.
+  vertexOnPress_ = Digi.WaitsForFirstVertex() && button == MouseButton::Left;
+  if (Digi.WaitsForFirstVertex()) DigitizeAt(button, x, y);
+}
+
+void TViewMap::DigitizeRelease(MouseButton button, int32_t x, int32_t y) {
+  // A plain click on the first vertex: the press placed it, the release adds nothing.
+  const bool samePixel =
+      vertexOnPress_ && button == MouseButton::Left && x == AnchorX && y == AnchorY;
+  vertexOnPress_ = false;
+  if (!samePixel) DigitizeAt(button, x, y);
+}
+
 void TViewMap::InvertRubberLine(const std::array<int32_t, 4>& box) {
   QImage& picture = Surface->Picture();
   if (picture.isNull()) return;

@@ -7,6 +7,7 @@
 #include "core/base/text.h"
 #include "core/formats/native/native_file.h"
 #include "core/formats/project/project_file.h"
+#include "core/io/file_stem.h"
 #include "core/io/paths.h"
 #include "core/map/project_map.h"
 #include "core/query/selection.h"
@@ -272,10 +273,7 @@ bool SaveProjectTo(App& app, const std::string& path) {
   for (int32_t i = 0; i < map.LayerCount(); ++i) {
     TShapeGeo& layer = map.Layer(i);
     if (!layer.FileName.empty() && FileExists(layer.FileName)) continue;
-    std::string name = std::string(Trim(layer.LayerName));
-    for (char& c : name)
-      if (c == '/' || c == '\\' || c == '#' || c == ':' || static_cast<unsigned char>(c) < 32)
-        c = '_';
+    std::string name = FileStemOfName(layer.LayerName);
     if (name.empty()) name = "layer" + std::to_string(i + 1);
     const std::string file = (fs::path(DirectoryOf(path)) / (name + ".tvo")).string();
     NativeWriteReport report;

@@ -32,4 +32,26 @@ check "events on the demo series" 0 "$TOOL" events --ticks 11 "$EV/Data/Project/
 if [[ $(grep -c ' 1/8$' /tmp/tervio_tool_out.$$) == 2 ]] && grep -q ' 8/8$' /tmp/tervio_tool_out.$$ &&
    ! grep -q 'Not found\|ended' /tmp/tervio_tool_out.$$; then
   pass=$((pass+1)); else echo "FAIL the demo series did not loop"; fail=$((fail+1)); fi
+# Event files are Windows-1250: their lines reach a UTF-8 terminal in UTF-8.
+printf '[Static]\r\neMessage=Hasi\xe8i u studny\r\n' >"$EV/Data/Events/event.mon"
+check "events with a Windows-1250 message" 0 "$TOOL" events "$EV/Data/Project/lipova.hgf"
+if grep -q 'Hasiči u studny' /tmp/tervio_tool_out.$$; then pass=$((pass+1)); else
+  echo "FAIL event list line not in UTF-8"; od -c /tmp/tervio_tool_out.$$ | head; fail=$((fail+1)); fi
+# A table made by event commands (here an .e01 import) carries the Windows-1250 language
+# byte and a .cpg, so another reader shows its Czech labels.
+printf '[Dynamic]\r\ncreateLayer = studny|point|Studna Hlavn\xed|1|2|\r\n' >"$EV/studny.e01"
+check "e01 with a Czech label to shp" 0 "$TOOL" convert "$EV/studny.e01" "$EV/studny.shp"
+if [[ "$(cat "$EV/studny.cpg" 2>/dev/null)" == 1250 &&
+      "$(od -An -tx1 -j29 -N1 "$EV/studny.dbf" | tr -d ' ')" == c8 ]] &&
+   ogrinfo -q -al "$EV/studny.shp" | grep -q 'Label (String) = Studna Hlavní'; then
+  pass=$((pass+1)); else echo "FAIL event table without its code page"; fail=$((fail+1)); fi
+# A moveAll on a map at its full extent fits the moved map: every object moved alike, so
+# the frame is the one before the move (not the empty map).
+printf '[Static]\r\neventCount=0\r\n' >"$EV/Data/Events/event.mon"
+check "events before a moveAll" 0 "$TOOL" events --frames "$EV/still" "$EV/Data/Project/lipova.hgf"
+printf '[Static]\r\neventCount=1\r\nmoveAll=1\r\neLayer1=0\r\neObject1=0\r\neMoveX1=p10\r\n' \
+  >"$EV/Data/Events/event.mon"
+check "events with a moveAll" 0 "$TOOL" events --frames "$EV/moved" "$EV/Data/Project/lipova.hgf"
+if cmp -s "$EV/still/tick-0001.png" "$EV/moved/tick-0001.png"; then pass=$((pass+1)); else
+  echo "FAIL moveAll changed the fitted map"; fail=$((fail+1)); fi
 rm -rf "$EV"

@@ -62,19 +62,23 @@ void EventLines(const TShapeGeo& layer, const std::string& name, std::vector<std
   const int32_t field = layer.HasDbf && layer.Dbf && !layer.LabelField.empty()
                             ? layer.Dbf->GetFieldNum(layer.LabelField)
                             : -1;
+  bool created = false;
   for (int32_t i = 0; i < g.ObjCount; ++i) {
-    std::string line = i == 0 ? "createLayer = " + name + "|" + TypeName(layer.GeoType) + "|"
-                              : "addObject   = " + name + "|";
-    line += ObjectLabel(layer, field, i) + "|";
+    if (progress && AsciiProgressStep(i + 1, g.ObjCount) >= 0)
+      progress(AsciiProgressStep(i + 1, g.ObjCount));
+    // An object without geometry has no command that could rebuild it: it is left out.
     const auto v = g.Vertices(i);
+    if (v.empty()) continue;
+    std::string line = !created ? "createLayer = " + name + "|" + TypeName(layer.GeoType) + "|"
+                                : "addObject   = " + name + "|";
+    created = true;
+    line += ObjectLabel(layer, field, i) + "|";
     if (layer.GeoType == kGeoPoint) {
-      if (!v.empty()) line += Num(v[0].X) + "|" + Num(v[0].Y);
+      line += Num(v[0].X) + "|" + Num(v[0].Y);
     } else {
       for (const Vertex& p : v) line += Num(p.X) + "|" + Num(p.Y) + "|";
     }
     out.push_back(std::move(line));
-    if (progress && AsciiProgressStep(i + 1, g.ObjCount) >= 0)
-      progress(AsciiProgressStep(i + 1, g.ObjCount));
   }
 }
 
@@ -91,11 +95,15 @@ void ImportLines(const TShapeGeo& layer, AsciiForm form, const std::string& name
   const TGObject& g = *layer.Geo;
   int32_t record = 0;
   for (int32_t i = 0; i < g.ObjCount; ++i) {
+    if (progress && AsciiProgressStep(i + 1, g.ObjCount) >= 0)
+      progress(AsciiProgressStep(i + 1, g.ObjCount));
+    // An object without geometry has no place to write: it is left out (no point at 0, 0).
     const auto v = g.Vertices(i);
+    if (v.empty()) continue;
     if (form == AsciiForm::Point) {
       out.push_back(DataLine(i, 0, g.Rec(i).LabelX, g.Rec(i).LabelY));
     } else if (points) {
-      if (!v.empty()) out.push_back(DataLine(i, 0, v[0].X, v[0].Y));
+      out.push_back(DataLine(i, 0, v[0].X, v[0].Y));
     } else {
       // Every part is a record of its own, numbered over the whole layer.
       for (const PartSpan& part : g.Parts(i)) {
@@ -107,8 +115,6 @@ void ImportLines(const TShapeGeo& layer, AsciiForm form, const std::string& name
       }
     }
     out.emplace_back();
-    if (progress && AsciiProgressStep(i + 1, g.ObjCount) >= 0)
-      progress(AsciiProgressStep(i + 1, g.ObjCount));
   }
 }
 
