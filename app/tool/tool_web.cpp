@@ -87,6 +87,12 @@ int CmdWebExport(const Args& args) {
     case WebExportFault::WriteFailed:
       FileError(r.Name, r.Reason);
       return 1;
+    case WebExportFault::FieldsHidden:
+      std::fprintf(stderr,
+                   "tervio-tool: --selected-fields: every field of the table of layer \"%s\" is "
+                   "hidden; nothing written\n",
+                   r.Name.c_str());
+      return 1;
   }
   std::printf("web package written to %s\n", o.Files[1].c_str());
   for (const std::string& f : {r.ConfigPath, r.PagePath, r.LogPath, r.ArchivePath})

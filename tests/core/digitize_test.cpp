@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -188,10 +192,44 @@ TEST(Digitize, AppendToAPointLayerMakesOnePointPerLine) {
   EXPECT_EQ(layer->Geo->Vertices(3)[0].Y, 7);
 }
 
-TEST(Digitize, ShapeLayersAreSavedUnderTheNativeExtension) {
-  EXPECT_EQ(NativeLayerName("/data/roads.SHP"), "/data/roads.tvo");
+// Objects appended to a layer whose objects have styles of their own (a stored selection's
+// colours): the old objects keep theirs, the new ones take the first object's.
+TEST(Digitize, AppendKeepsTheStyleOfEveryObjectAlreadyThere) {
+  auto layer = RoadLayer();
+  ASSERT_TRUE(layer->AddObjectFromText("1|1|6|6|", kGeoPolyline));
+  TObjectRec& second = layer->Geo->Rec(1);
+  second.LineColor = 0x00FF00;
+  second.FillColor = 0x112233;
+  second.Thick = 0;
+  second.StyleIndex = 5;
+  layer->SetVisible(1, false);
+  ASSERT_EQ(AppendPointsToLayer(*layer, {"0|0|7|7|", "0|1|8|8|"}).Added, 1);
+  EXPECT_EQ(layer->GetLineColor(1), 0x00FF00u);
+  EXPECT_EQ(layer->Geo->Rec(1).FillColor, 0x112233u);
+  EXPECT_EQ(layer->Geo->Rec(1).Thick, 0);
+  EXPECT_EQ(layer->GetStyleIndex(1), 5);
+  EXPECT_TRUE(layer->IsVisible(1));
+  EXPECT_EQ(layer->GetLineColor(2), 0x0000FFu);
+  EXPECT_EQ(layer->GetStyleIndex(2), 3);
+}
+
+// A shape layer with appended objects is saved beside the shape file under a name whose
+// native file and table are both free: never the shape file's own table.
+TEST(Digitize, ShapeLayersAreSavedUnderANativeNameOfTheirOwn) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tervio_native_name_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string roads = (dir / "roads.SHP").string();
+  for (const char* f : {"roads.SHP", "roads.dbf"}) std::ofstream(dir / f) << "x";
+  EXPECT_EQ(NativeLayerName(roads), (dir / "roads_shp.tvo").string());
+  std::ofstream(dir / "roads_shp.dbf") << "x";  // a table of that name is taken too
+  EXPECT_EQ(NativeLayerName(roads), (dir / "roads_shp_2.tvo").string());
+  std::ofstream(dir / "roads_shp_2.tvo") << "x";
+  EXPECT_EQ(NativeLayerName(roads), (dir / "roads_shp_3.tvo").string());
   EXPECT_EQ(NativeLayerName("/data/roads.tvo"), "/data/roads.tvo");
   EXPECT_EQ(NativeLayerName("shp"), "shp");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -147,6 +147,17 @@ TEST(WebConfig, ReadsBackWhatItWrites) {
   EXPECT_EQ(read.Config, c);
   EXPECT_EQ(WriteAppletConfig(read.Config), text);
 
+  // Czech captions (UTF-8 from the language table) go into the file in Windows-1250, the
+  // encoding of the rest of it: one encoding in the whole file.
+  AppletConfig czech = c;
+  czech.Captions = AppletCaptions("Přiblížit|Oddálit", "Načíst projekty|Stop");
+  czech.Layers[0].Lines = {"Parcely \xE8\xEDslo"};  // "Parcely číslo", as the project holds it
+  const std::string cz = WriteAppletConfig(czech);
+  EXPECT_EQ(cz.rfind("ASL#P\xF8ibl\xED\x9Eit|Odd\xE1lit|Na\xE8\xEDst projekty|Stop|#\r\n", 0), 0u)
+      << cz.substr(0, 60);
+  EXPECT_NE(cz.find("Parcely \xE8\xEDslo"), std::string::npos);
+  EXPECT_EQ(cz.find("\xC5"), std::string::npos);  // no UTF-8 lead byte of "ř", "ž" left
+
   // Only the event applet carries the event settings.
   AppletConfig map = c;
   map.Applet = AppletKind::Map;

@@ -10,6 +10,7 @@
 
 #include "core/base/numbers.h"
 #include "core/map/digitize.h"
+#include "core/table/hde_file.h"
 #include "ui/digitize/add_in_layer.h"
 #include "ui/digitize/clip_window.h"
 #include "ui/digitize/edit_window.h"
@@ -281,6 +282,8 @@ TEST_F(Digitizing, AppendedObjectsGoIntoTheChosenLayerWithBlankRecords) {
   TShapeGeo& layer = Layers().Layer(0);
   const int32_t objects = layer.GetObjectCount();
   const int32_t records = layer.Dbf->GetRecordCount();
+  std::vector<std::string> shapeSet;
+  for (const char* f : {"nc.shp", "nc.shx", "nc.dbf"}) shapeSet.push_back(ReadFileText(home / f));
   Chooser().BAdd->click();
   EXPECT_FALSE(Chooser().isVisible());
   EXPECT_EQ(layer.GetObjectCount(), objects + 1);
@@ -288,11 +291,16 @@ TEST_F(Digitizing, AppendedObjectsGoIntoTheChosenLayerWithBlankRecords) {
   EXPECT_EQ(layer.GetLineColor(objects), layer.GetLineColor(0));
   EXPECT_EQ(Map().Digi.FirstNewRecord, records);
   EXPECT_TRUE(Lines().empty());
-  // The shape layer is saved as a native layer beside it.
-  EXPECT_EQ(layer.FileName, (home / "nc.tvo").string());
-  EXPECT_TRUE(fs::exists(home / "nc.tvo"));
+  // The shape layer is saved as a native layer with a table of its own beside it; the shape
+  // file and its table stay byte for byte.
+  EXPECT_EQ(layer.FileName, (home / "nc_shp.tvo").string());
+  EXPECT_EQ(layer.Dbf->FileName, (home / "nc_shp.dbf").string());
+  int k = 0;
+  for (const char* f : {"nc.shp", "nc.shx", "nc.dbf"})
+    EXPECT_EQ(ReadFileText(home / f), shapeSet[k++]) << f;
+  EXPECT_EQ(THDEfile((home / "nc_shp.dbf").string()).GetRecordCount(), records + 1);
   ASSERT_TRUE(Structure().isVisible());
-  EXPECT_EQ(Structure().windowTitle().toStdString(), "<Editor> database:nc.dbf");
+  EXPECT_EQ(Structure().windowTitle().toStdString(), "<Editor> database:nc_shp.dbf");
   // "Ok" of the structure editor ends digitizing.
   EXPECT_EQ(Map().Digi.Digitizing, 1);
   EXPECT_TRUE(Structure().OkClicked());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "core/base/geo_types.h"
 #include "core/base/numbers.h"
@@ -71,9 +72,18 @@ bool ParsePointLine(std::string_view line, DigitizedPoint& point) {
 }
 
 std::string NativeLayerName(const std::string& fileName) {
-  if (fileName.size() >= 4 && AsciiLower(fileName.substr(fileName.size() - 4)) == ".shp")
-    return fileName.substr(0, fileName.size() - 4) + ".tvo";
-  return fileName;
+  if (fileName.size() < 4 || AsciiLower(fileName.substr(fileName.size() - 4)) != ".shp")
+    return fileName;
+  // A native file named like the shape file ("roads.tvo") would pair with the shape file's
+  // own table (roads.dbf) and write over it.
+  const std::string stem = fileName.substr(0, fileName.size() - 4) + "_shp";
+  std::string name = stem;
+  for (int k = 2;; ++k) {
+    std::error_code ec;
+    if (!std::filesystem::exists(name + ".tvo", ec) && !std::filesystem::exists(name + ".dbf", ec))
+      return name + ".tvo";
+    name = stem + "_" + std::to_string(k);
+  }
 }
 
 size_t Digitizer::AddPoint(double x, double y) {
@@ -159,6 +169,7 @@ AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<std::string
   AppendResult result;
   if (!layer.Geo || lines.empty()) return result;
   TGObject& geo = *layer.Geo;
+  const int32_t before = geo.ObjCount;
   THDEfile* table = layer.HasDbf && layer.Dbf && layer.Dbf->IsValid() ? layer.Dbf.get() : nullptr;
   std::string blank;
   if (table) {
@@ -195,10 +206,19 @@ AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<std::string
   }
   flush(text);
   if (geo.ObjCount > 0) {
-    const TObjectRec& first = geo.Rec(0);
-    const int32_t symbolSize = first.SymbolSize;
-    geo.SetStyleAll(first.LineColor, first.FillColor, first.Thick, first.StyleIndex, symbolSize, 1);
-    for (int32_t i = 0; i < geo.ObjCount; ++i) geo.Rec(i).SymbolSize = symbolSize;
+    // Copied field by field: the first object may be one of the new ones.
+    const TObjectRec first = geo.Rec(0);
+    for (int32_t i = 0; i < geo.ObjCount; ++i) {
+      TObjectRec& r = geo.Rec(i);
+      if (i >= before) {
+        r.LineColor = first.LineColor;
+        r.FillColor = first.FillColor;
+        r.Thick = first.Thick;
+        r.StyleIndex = first.StyleIndex;
+        r.SymbolSize = first.SymbolSize;
+      }
+      r.Visible = 1;
+    }
     geo.CountVisible();
   }
   // The layer's bounds now take in the new objects.

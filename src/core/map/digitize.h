@@ -35,8 +35,11 @@ double RoundToClick(double value, double scale);
 // not convert.
 bool ParsePointLine(std::string_view line, DigitizedPoint& point);
 
-// ".shp" (any letter case) replaced by ".tvo": a shape layer that got digitized objects is
-// saved as a native layer file beside it.
+// The native layer file a shape layer that got digitized objects is saved as, beside it:
+// the shape file's name with "_shp.tvo" ("roads.shp" -> "roads_shp.tvo", its table
+// "roads_shp.dbf"), so neither the shape file nor its own table is touched, and no other
+// file either: while that .tvo or its .dbf exists, "_shp_2", "_shp_3", ... are tried. Any
+// other name is returned as it is (the layer saves over its own files).
 std::string NativeLayerName(const std::string& fileName);
 
 class Digitizer {
@@ -84,8 +87,8 @@ struct AppendResult {
 
 // Appends the objects of the list to the layer: consecutive lines with the same object
 // number make one object (built from their "x|y|" text), each with a blank table record
-// when the layer has a table. All objects then take the style of the layer's first object
-// and are made visible.
+// when the layer has a table. The new objects take the style of the layer's first object;
+// the objects already there keep their own. All objects are made visible.
 AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<std::string>& lines);
 
 }  // namespace tervio

@@ -398,8 +398,10 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "Dočasný adresář není definován.|Nastavte Temp (vlastnosti->Obecné)!|Dočasný adresář není "
      "platný|Nelze otevřít soubor:|Konfigurační soubor není platný:|Nelze smazat |Webový "
      "balíček byl odmítnut:"},  // 211
-    {"The layer file is not in the package:|Applet configuration",
-     "Soubor vrstvy v balíčku chybí:|Konfigurace appletu"},  // 212
+    {"The layer file is not in the package:|Applet configuration|Every field of the table is "
+     "hidden (only the shown fields are exported), layer:",
+     "Soubor vrstvy v balíčku chybí:|Konfigurace appletu|Všechna pole tabulky jsou skrytá "
+     "(exportují se jen zobrazená pole), vrstva:"},  // 212
 }};
 
 using T = CaptionTarget;
@@ -1027,6 +1029,7 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TViewMap", "ImageOpenTitle", 185, 2),
     Msg("TViewMap", "JpegFilter", 185, 3),
     Msg("TViewMap", "OutlineNotSaved", 185, 4),
+    Msg("TPropr", "AllFieldsHidden", 212, 2),
 };
 
 const std::string kEmpty;

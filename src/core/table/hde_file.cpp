@@ -391,6 +391,44 @@ void THDEfile::ResetView() {
 // ---------------------------------------------------------------------------
 // Writing
 
+int32_t THDEfile::MarkFieldsToWrite(bool useSelection, bool withJoined,
+                                    std::array<uint8_t, kMaxFields>& marks) const {
+  marks.fill(0);
+  const auto writable = [&](int32_t f) { return withJoined || !Fields[f].Joined(); };
+  int32_t marked = 0;
+  if (!useSelection) {
+    for (int32_t f = 0; f < FieldCount; ++f) {
+      marks[f] = writable(f) ? 1 : 0;
+      marked += marks[f];
+    }
+    return marked;
+  }
+  int32_t n = 0;
+  if (setGridList.empty() || !hde::ParseInt(setGridList[0], n) || n < 1) return -1;
+  n = std::min<int32_t>({n, kMaxFields - 1, static_cast<int32_t>(setGridList.size()) - 1});
+  for (int32_t i = 1; i <= n; ++i) {
+    const hde::GridLine line = hde::ParseGridLine(setGridList[i]);
+    if (!line.Visible) continue;
+    // Line i describes field i - 1 unless the list was rearranged; then the field is found
+    // by name. A joined field of the same name as one of the table's own (VLASTNIK, ID) thus
+    // never stands in for it.
+    const auto named = [&](int32_t f) {
+      return EqualsIgnoringAsciiCase(Trim(Fields[f].Name()), Trim(line.Name));
+    };
+    const int32_t f = i - 1 < FieldCount && named(i - 1) ? i - 1 : GetFieldNum(line.Name);
+    if (f >= 0 && writable(f) && !marks[f]) {
+      marks[f] = 1;
+      ++marked;
+    }
+  }
+  return marked;
+}
+
+int32_t THDEfile::CountFieldsToWrite(bool useSelection, bool withJoined) const {
+  std::array<uint8_t, kMaxFields> marks{};
+  return std::max(MarkFieldsToWrite(useSelection, withJoined, marks), 0);
+}
+
 bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
                           bool withJoined) {
   hgg.reset();  // an unfinished earlier write is dropped
@@ -399,35 +437,10 @@ bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool
     ErrorText = "Error: empty DBF file...:" + FileName;
     return false;
   }
-  const auto writable = [&](int32_t f) { return withJoined || !Fields[f].Joined(); };
-  int32_t marked = 0;
-  if (!useSelection) {
-    for (int32_t f = 0; f < FieldCount; ++f) {
-      Export[f] = writable(f) ? 1 : 0;
-      marked += Export[f];
-    }
-  } else {
-    int32_t n = 0;
-    if (setGridList.empty() || !hde::ParseInt(setGridList[0], n) || n < 1) {
-      ErrorText = "Error: the table has no list of shown fields...:" + fileName;
-      return false;
-    }
-    n = std::min<int32_t>({n, kMaxFields - 1, static_cast<int32_t>(setGridList.size()) - 1});
-    for (int32_t i = 1; i <= n; ++i) {
-      const hde::GridLine line = hde::ParseGridLine(setGridList[i]);
-      if (!line.Visible) continue;
-      // Line i describes field i - 1 unless the list was rearranged; then the field is
-      // found by name. A joined field of the same name as one of the table's own (VLASTNIK,
-      // ID) thus never stands in for it.
-      const auto named = [&](int32_t f) {
-        return EqualsIgnoringAsciiCase(Trim(Fields[f].Name()), Trim(line.Name));
-      };
-      const int32_t f = i - 1 < FieldCount && named(i - 1) ? i - 1 : GetFieldNum(line.Name);
-      if (f >= 0 && writable(f) && !Export[f]) {
-        Export[f] = 1;
-        ++marked;
-      }
-    }
+  const int32_t marked = MarkFieldsToWrite(useSelection, withJoined, Export);
+  if (marked < 0) {
+    ErrorText = "Error: the table has no list of shown fields...:" + fileName;
+    return false;
   }
   if (useSelection && marked == 0) {
     ErrorText = "Error: every field of the table is hidden, none is left to write...:" + fileName;

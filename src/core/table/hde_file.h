@@ -151,6 +151,9 @@ class THDEfile {
   // no field is left to write or the file cannot be created.
   bool WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
                   bool withJoined = false);
+  // How many fields WriteTable would write with these settings (0 when the selection list
+  // does not read).
+  int32_t CountFieldsToWrite(bool useSelection, bool withJoined = false) const;
   void WriteRecord(int32_t k);
   // Writes the current record in view order, for "save as".
   void WriteCurrentRecord();
@@ -256,6 +259,10 @@ class THDEfile {
   // search text folded by FoldForSearch.
   bool FindMatch(int32_t pos, int32_t f, const std::u32string& needle, bool partial) const;
   void WriteRecordBytes(int32_t r);
+  // Marks the fields WriteTable writes; their count, or -1 when the selection list does not
+  // read.
+  int32_t MarkFieldsToWrite(bool useSelection, bool withJoined,
+                            std::array<uint8_t, kMaxFields>& marks) const;
   void SortView(const std::vector<double>& numKeys, const std::vector<std::string>* textKeys);
 
   std::shared_ptr<const FileBytes> fileBytes_;  // the file as read, while it holds the records

@@ -5,6 +5,7 @@
 
 #include "core/base/numbers.h"
 #include "core/base/text.h"
+#include "core/text/encoding.h"
 
 namespace tervio {
 
@@ -257,7 +258,10 @@ std::string AppletCaptions(std::string_view viewer, std::string_view project) {
 
 std::string WriteAppletConfig(const AppletConfig& c) {
   std::vector<std::string> lines;
-  lines.push_back(ReplaceAll("ASL#" + c.Captions + "|#", "||", "|"));
+  // The captions come from the language table (UTF-8 in memory); the file is Windows-1250
+  // throughout, as its names, legend lines and selections are and as its readers take it.
+  lines.push_back(
+      ToWindows1250(DecodeCanvasText(ReplaceAll("ASL#" + c.Captions + "|#", "||", "|"))));
   if (c.Zipped)
     lines.push_back("0#ZIP-TVO#" + Field(c.ArchiveName) + "#" + Field(c.DataPath) + "#");
   else

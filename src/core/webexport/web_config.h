@@ -72,7 +72,8 @@ struct AppletConfig {
   bool operator==(const AppletConfig&) const = default;
 };
 
-// The configuration file's text (CR LF line ends).
+// The configuration file's text (CR LF line ends), in Windows-1250 throughout: the captions
+// (UTF-8 from the language table) are converted, the other texts are written as they are.
 std::string WriteAppletConfig(const AppletConfig& config);
 
 struct AppletConfigRead {

@@ -118,16 +118,38 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
   if (!IsPlainRelativePath(s.DataPath))
     return fail(WebExportFault::Directory, s.DataPath, "the data path is not a relative folder");
 
+  // A table with every field hidden cannot be written: said before anything is made.
+  if (s.SelectedFieldsOnly) {
+    for (const auto& layer : map.Layers)
+      if (layer->HasDbf && layer->Dbf && layer->Dbf->CountFieldsToWrite(true) == 0)
+        return fail(WebExportFault::FieldsHidden, layer->LayerName,
+                    "every field of the layer's table is hidden");
+  }
+
   step("ExportApplet:", s.ConfigName);
   const std::string dir = WithTrailingSeparator(NativePath(s.ExportDir));
   std::string dataPath = NativePath(s.DataPath);
   while (!dataPath.empty() && dataPath.back() == '/') dataPath.pop_back();
   const std::string dataDir = dir + dataPath + "/";
+  // Folders this export makes go again, when still empty, if it fails.
+  std::vector<fs::path> made;
   for (const std::string& d : {dir, dataDir}) {
     std::error_code ec;
+    std::vector<fs::path> missing;  // innermost first
+    for (fs::path p = fs::path(d).parent_path(); !p.empty() && !fs::exists(p, ec);
+         p = p.parent_path())
+      missing.push_back(p);
+    made.insert(made.end(), missing.rbegin(), missing.rend());
     fs::create_directories(d, ec);
     if (!DirectoryExists(d)) return fail(WebExportFault::Directory, d, ec.message());
   }
+  const auto failWriting = [&](const std::string& name, const std::string& why) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      std::error_code ec;
+      if (fs::is_empty(*it, ec)) fs::remove(*it, ec);
+    }
+    return fail(WebExportFault::WriteFailed, name, why);
+  };
 
   ProjectSession session;
   session.CodePage = s.CodePage;
@@ -178,7 +200,7 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
                                   table ? dataDir + r.TableFile : std::string(),
                                   s.SelectedFieldsOnly, report);
         e.Failed())
-      return fail(WebExportFault::WriteFailed, layer.LayerName, e.Reason());
+      return failWriting(layer.LayerName, e.Reason());
     result.DataFiles.push_back(r.LayerFile);
     if (table) result.DataFiles.push_back(r.TableFile);
     log.push_back(kLogIndent + dataPath + "/" + r.LayerFile +
@@ -193,7 +215,7 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
     std::error_code ec;
     fs::copy_file(NativePath(project.ImageFile), dataDir + image,
                   fs::copy_options::overwrite_existing, ec);
-    if (ec) return fail(WebExportFault::WriteFailed, project.ImageFile, ec.message());
+    if (ec) return failWriting(project.ImageFile, ec.message());
     config.HasImage = true;
     config.ImageFile = image;
     config.ImgMinX = project.ImgMinX;
@@ -211,14 +233,13 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
     for (const std::string& f : result.DataFiles)
       files.emplace_back(dataPath + "/" + f, dataDir + f);
     if (Error e = WriteZipArchive(result.ArchivePath, files); e.Failed())
-      return fail(WebExportFault::WriteFailed, result.ArchivePath, e.Reason());
+      return failWriting(result.ArchivePath, e.Reason());
   }
   for (const auto& [path, text] :
        {std::pair{result.ConfigPath, WriteAppletConfig(config)},
         std::pair{result.PagePath, Joined(AppletPageLines(s.Applet, s.ConfigName))},
         std::pair{result.LogPath, Joined(log)}}) {
-    if (Error e = WriteText(path, text); e.Failed())
-      return fail(WebExportFault::WriteFailed, path, e.Reason());
+    if (Error e = WriteText(path, text); e.Failed()) return failWriting(path, e.Reason());
   }
   return result;
 }

@@ -45,10 +45,11 @@ struct WebExportSettings {
 
 enum class WebExportFault : uint8_t {
   None,
-  NoLayers,     // nothing is written
-  SourceLayer,  // a layer from event commands or an import (Name)
-  Directory,    // a folder cannot be created (Name)
-  WriteFailed,  // a file cannot be written (Reason)
+  NoLayers,      // nothing is written
+  SourceLayer,   // a layer from event commands or an import (Name)
+  Directory,     // a folder cannot be created (Name)
+  WriteFailed,   // a file cannot be written (Reason)
+  FieldsHidden,  // only the shown fields are wanted, and a layer's table shows none (Name)
 };
 
 struct WebExportResult {

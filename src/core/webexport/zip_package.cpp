@@ -319,17 +319,26 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
 
   // Unpacked into a fresh staging folder first: a refused entry or a full disk leaves the
   // folder as it was, the last unpack included.
-  fs::path staging;
-  for (int k = 0; k < 1000; ++k) {
-    staging = base / (kStagingPrefix + std::to_string(k));
-    if (fs::create_directory(staging, ec) && !ec) break;
-    staging.clear();
-  }
-  if (staging.empty()) return Refuse("", "No staging folder can be created in " + target + ".");
+  // A second one takes the files of the last unpack that the new one replaces, until all new
+  // files are in. Their names are reserved: no entry can land in them.
+  const auto freshFolder = [&] {
+    for (int k = 0; k < 1000; ++k) {
+      const fs::path p = base / (kStagingPrefix + std::to_string(k));
+      if (fs::create_directory(p, ec) && !ec) return p;
+    }
+    return fs::path();
+  };
+  const fs::path staging = freshFolder();
+  const fs::path replaced = staging.empty() ? fs::path() : freshFolder();
   const auto dropStaging = [&] {
     std::error_code ignored;
-    fs::remove_all(staging, ignored);
+    for (const fs::path& p : {staging, replaced})
+      if (!p.empty()) fs::remove_all(p, ignored);
   };
+  if (replaced.empty()) {
+    dropStaging();
+    return Refuse("", "No staging folder can be created in " + target + ".");
+  }
   for (const EntryPlan& e : plan) {
     if (e.Folder) continue;
     const fs::path out = staging / e.Path;
@@ -345,7 +354,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
       return written.Ok();
     });
     if (r.Ok && written.Ok()) written = file.Commit();
-    if (r.Ok && written.Failed()) r = Refuse(e.Name, "it cannot be written: " + written.Reason());
+    if (written.Failed()) r = Refuse(e.Name, "it cannot be written: " + written.Reason());
     if (!r.Ok) {
       dropStaging();
       return r;
@@ -403,8 +412,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
   }
 
   // Everything came out whole: into place. A file of the last unpack that is replaced waits
-  // in the staging folder until all new files are in, so a failure puts it back.
-  const fs::path replaced = staging / ".replaced";
+  // aside until all new files are in, so a failure puts it back.
   std::vector<std::string> moved, setAside;
   const auto undo = [&](const EntryPlan& e, const std::string& why) {
     std::error_code ignored;
@@ -431,7 +439,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
   // The rest of the last unpack goes; a file that cannot be deleted stays listed so the next
   // unpack tries again.
   std::vector<std::string> stuck;
-  RemoveLastUnpack(base, last, keep, &stuck);
+  (void)RemoveLastUnpack(base, last, keep, &stuck);  // what stays is listed below
   if (!stuck.empty()) {
     std::vector<std::string> listed = result.Written;
     listed.insert(listed.end(), stuck.begin(), stuck.end());

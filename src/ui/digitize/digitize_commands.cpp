@@ -157,7 +157,12 @@ bool AddToLayer(App& app, int32_t index) {
   // A layer made by event commands has no file of its own to save the objects in: they
   // stay on the map.
   if (layer.FileName.empty()) return true;
-  layer.FileName = NativeLayerName(layer.FileName);
+  // A shape layer goes to a native file and a table of its own beside the shape file, whose
+  // files stay as they are.
+  if (const std::string native = NativeLayerName(layer.FileName); native != layer.FileName) {
+    layer.FileName = native;
+    if (hasTable) layer.Dbf->FileName = TableNameFor(native);
+  }
   if (!SaveLayer(app, index, title)) return true;
   if (!hasTable) return true;
   layer.Dbf->First();

@@ -232,6 +232,8 @@ bool TPropr::MakeAllClicked() {
       return error(Text("CreateDirFailed") + " " + result.Name);
     case WebExportFault::WriteFailed:
       return error(Text("ExportFailed") + "\n" + result.Name + "\n" + result.Reason);
+    case WebExportFault::FieldsHidden:
+      return error(Text("ExportFailed") + "\n" + Text("AllFieldsHidden") + " " + result.Name);
   }
   // The page's settings go with the project.
   app_.Project.AppletLine = WithAppletLineExport(

@@ -30,4 +30,39 @@ z.close()' "$WB/evil/tervapp.zip"
   expect_file "nothing escaped" "$WB/escaped.txt" absent
   expect_file "nothing unpacked" "$WB/temp2/Data" absent
 fi
+# The parcels' own table goes into the package, without the owners joined to it (whose
+# VLASTNIK and ID would come twice).
+if command -v dbfdump >/dev/null; then
+  got="$(dbfdump "$WB/web/Data/parcely.dbf" | head -1 | xargs)"
+  if [[ "$got" == "PARCELA VLASTNIK DRUH VYMERA ULICE ID" ]]; then pass=$((pass+1)); else
+    echo "FAIL joined fields in the package's table: $got"; fail=$((fail+1)); fi
+  check "web-export of the shown fields" 0 "$TOOL" web-export --selected-fields \
+    "$WB/demo/Data/Project/lipova.hgf" "$WB/shown"
+  got="$(dbfdump "$WB/shown/Data/parcely.dbf" | head -1 | xargs)"
+  if [[ "$got" == "PARCELA VLASTNIK DRUH VYMERA ULICE" ]]; then pass=$((pass+1)); else
+    echo "FAIL shown fields of the package's table: $got"; fail=$((fail+1)); fi
+fi
+# Every field of the parcels hidden: --selected-fields says why and makes no folder.
+LC_ALL=C sed '2s/|1|#/|0|#/g' "$WB/demo/Data/Project/lipova.hgf" > "$WB/demo/Data/Project/hidden.hgf"
+check "web-export with every field hidden" 1 "$TOOL" web-export --selected-fields \
+  "$WB/demo/Data/Project/hidden.hgf" "$WB/hidden/web"
+if grep -q 'every field of the table of layer "Parcely" is hidden' /tmp/tervio_tool_err.$$; then
+  pass=$((pass+1)); else echo "FAIL hidden fields message: $(cat /tmp/tervio_tool_err.$$)"; fail=$((fail+1)); fi
+expect_file "no folder for a refused export" "$WB/hidden" absent
+# A second package imported into the folder of the first on a disk that fills up (a small
+# tmpfs, where mounting is allowed): the first unpack stays whole, the message says why.
+if mount -t tmpfs -o size=256k tmpfs "$WB/temp" 2>/dev/null; then
+  check "first package into the small folder" 0 "$TOOL" web-import "$WB/web/tervapp.cfg" "$WB/temp"
+  (cd "$WB/temp" && find . -type f | sort | xargs md5sum) > "$WB/before.md5"
+  dd if=/dev/zero of="$WB/temp/fill" bs=1k count=1000 2>/dev/null
+  truncate -s -30k "$WB/temp/fill"
+  check "second package on a full disk" 1 "$TOOL" web-import "$WB/shown/tervapp.cfg" "$WB/temp"
+  if grep -q "No space left on device" /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
+    echo "FAIL full disk import message: $(cat /tmp/tervio_tool_err.$$)"; fail=$((fail+1)); fi
+  rm -f "$WB/temp/fill"
+  if (cd "$WB/temp" && find . -type f | sort | xargs md5sum) | cmp -s - "$WB/before.md5"; then
+    pass=$((pass+1)); else echo "FAIL the first unpack was damaged"; fail=$((fail+1)); fi
+  check "second package with room" 0 "$TOOL" web-import "$WB/shown/tervapp.cfg" "$WB/temp"
+  umount "$WB/temp"
+fi
 rm -rf "$WB"
