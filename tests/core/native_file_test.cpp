@@ -382,7 +382,8 @@ TEST(NativeFile, FailedSaveKeepsTheOldFilesInStep) {
   std::vector<uint8_t> after;
   (void)ReadWholeFile(dir.File("x.tvo"), after);
   EXPECT_EQ(before, after);
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.dbf", "x.tvo"}));
+  // (x.cpg came with the first save: the squares' generated table is Windows-1250 text.)
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.cpg", "x.dbf", "x.tvo"}));
 
   EXPECT_FALSE(WriteNativeFile(*layer, false, dir.File("no/such/dir/x.tvo"), "", false));
   EXPECT_EQ(layer->Status, TShapeGeo::kStatusBadGeometry);

@@ -117,7 +117,8 @@ TEST(ShapeWriter, PointsAndAGeneratedTableForALayerWithout) {
   ScratchDir dir("tervio_shape_points");
   ShapeWriteReport report;
   ASSERT_TRUE(WriteShapeFile(*layer, dir.File("PTS.SHP"), false, report).Ok());
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"PTS.DBF", "PTS.SHP", "PTS.SHX"}));
+  // The generated table is Windows-1250 text: a code page file names it.
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"PTS.CPG", "PTS.DBF", "PTS.SHP", "PTS.SHX"}));
   auto back = ReadBack(dir.File("PTS.SHP"));
   ASSERT_EQ(back->GetObjectCount(), 2);
   EXPECT_DOUBLE_EQ(back->Geo->GetX(0, 0, 0), 1.5);
@@ -153,5 +154,5 @@ TEST(ShapeWriter, NothingWrittenOnFailure) {
   EXPECT_TRUE(WriteShapeFile(*other, dir.File("g.shp"), false, report).Failed());
   AtomicFile::FailWritesAfterForTesting(-1);
   EXPECT_EQ(FileContents(dir.File("g.shp")), before);
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"g.dbf", "g.shp", "g.shx"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"g.cpg", "g.dbf", "g.shp", "g.shx"}));
 }

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 
+#include "core/events/event_executor.h"
 #include "ui/style/geo_legend.h"
 #include "ui/style/label_grid.h"
 #include "ui/style/legend_grid.h"
@@ -242,6 +243,21 @@ TEST_F(StyleLegend, RowsAreTwentyPixelsPlusFourteenPerClassAndClassesGetLabels) 
   // The grid paints without trouble (ramp, double and plain classes).
   QImage shot = Legend().grab().toImage();
   EXPECT_FALSE(shot.isNull());
+}
+
+// A line layer made by an event command is drawn dashed on the map and in the legend, which
+// takes its row when the layer is added.
+TEST_F(StyleLegend, EventLineLayerIsDashedInTheLegendAsOnTheMap) {
+  ShowLegend();
+  EventHost host;
+  EventExecutor events(Layers(), host);
+  ASSERT_TRUE(events.CreateLayer("route|line|r|-76.7|39.3|-76.6|39.4|"));
+  events.FinishCommands();
+  QApplication::processEvents();
+  const auto& rows = Legend().Entries();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3].StyleIndex, Layers().Layer(3).Geo->Rec(0).StyleIndex);
+  EXPECT_EQ(rows[3].StyleIndex, 1);  // dashed
 }
 
 TEST_F(StyleLegend, DoubleClickOnTheNameHidesAndShowsTheLayer) {

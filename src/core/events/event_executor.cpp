@@ -208,6 +208,10 @@ bool EventExecutor::CreateLayer(const std::string& value) {
   g.StyThick = style.Thick;
   g.StyStyleIndex = style.StyleIndex;
   g.StySymbolSize = style.SymbolSize;
+  // The start style on every object and as the layer's own style, which the legend draws;
+  // set before the layer is added, as the windows that follow the map read it then.
+  ApplyStartStyle(g);
+  for (int32_t i = 0; i < g.ObjCount; ++i) g.Rec(i).SymbolSize = style.SymbolSize;
   layer->Dbf = std::make_unique<THDEfile>("~" + name + "|" + c.Fields[2] + "|0|" +
                                           std::to_string(map_.LayerCount()) + "|");
   layer->HasDbf = 1;
@@ -217,9 +221,6 @@ bool EventExecutor::CreateLayer(const std::string& value) {
     mapWasEmpty_ = true;
   }
   const int32_t index = map_.AppendLayer(std::move(layer));
-  // The start style on every object and as the layer's own style, which the legend draws.
-  DefaultLayerStyle(map_, index);
-  for (int32_t i = 0; i < g.ObjCount; ++i) g.Rec(i).SymbolSize = style.SymbolSize;
   map_.LabelFonts[static_cast<size_t>(index)] = host_.LabelFont();
   return true;
 }

@@ -103,17 +103,20 @@ void DefaultLayerStyle(LayerList& map, int32_t layer) {
   TShapeGeo& l = map.Layer(layer);
   if (l.OutlineMode) l.ToggleGeometry();
   if (!l.Geo) return;
-  TGObject& geo = *l.Geo;
+  ApplyStartStyle(*l.Geo);
+  l.Geo->CountVisible();
+}
+
+void ApplyStartStyle(TGObject& geo) {
   geo.ApplyDefaultStyle();
-  // The layer-wide style goes back with the objects, so that the dialog shows it and a
-  // later selection restores it rather than the style given before.
+  // The layer-wide style goes with the objects, so that the dialog shows it and a later
+  // selection restores it rather than the style given before.
   TLayer& s = geo.Store;
   s.DefLineColor = geo.StyLineColor;
   s.DefFillColor = geo.StyFillColor;
   s.DefThick = geo.StyThick;
   s.DefStyleIndex = geo.StyStyleIndex;
   s.DefSymbolSize = geo.StySymbolSize;
-  geo.CountVisible();
 }
 
 void DrawAutoLabels(LayerList& map, int32_t layer, const std::string& field) {

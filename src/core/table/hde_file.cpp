@@ -471,14 +471,6 @@ bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool
     head.append(reinterpret_cast<const char*>(d.data()), 32);
   }
   head.push_back(static_cast<char>(kTerminator));
-  if (header[hde::kLanguageByte] == hde::kLanguageWindows1250) {
-    // Written with the table: the code page of its text for programs that read the ".cpg".
-    const std::string cpg = hde::CodePageFileName(fileName);
-    if (const Error e = WriteFileAtomically(cpg, "1250", 4); e.Failed()) {
-      ErrorText = "Error: cannot write the code page file...:" + cpg + " (" + e.Reason() + ")";
-      return false;
-    }
-  }
   auto out = std::make_unique<AtomicFile>(fileName);
   if (Error e = out->Append(head.data(), head.size()); e.Failed()) {
     ErrorText = "Error: cannot write DBF file...:" + fileName + " (" + e.Reason() + ")";
@@ -533,6 +525,15 @@ bool THDEfile::CloseTable() {
   if (Error e = out->Replace(); e.Failed()) {
     ErrorText = "Error: cannot write DBF file...:" + out->Target() + " (" + e.Reason() + ")";
     return false;
+  }
+  if (Header[hde::kLanguageByte] == hde::kLanguageWindows1250) {
+    // Once the table is in place: the code page of its text for programs that read the
+    // ".cpg" rather than the language byte.
+    const std::string cpg = hde::CodePageFileName(out->Target());
+    if (const Error e = WriteFileAtomically(cpg, "1250", 4); e.Failed()) {
+      ErrorText = "Error: cannot write the code page file...:" + cpg + " (" + e.Reason() + ")";
+      return false;
+    }
   }
   return true;
 }

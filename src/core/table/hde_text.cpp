@@ -118,8 +118,13 @@ double NumberKey(std::string_view stored) {
 std::string CodePageFileName(const std::string& tablePath) {
   std::string cpg = tablePath;
   const size_t dot = cpg.find_last_of("./\\");
-  if (dot != std::string::npos && cpg[dot] == '.') cpg.resize(dot);
-  return cpg + ".cpg";
+  bool upper = false;
+  if (dot != std::string::npos && cpg[dot] == '.') {
+    const std::string_view ext = std::string_view(cpg).substr(dot + 1);
+    upper = !ext.empty() && AsciiLower(ext) != ext;
+    cpg.resize(dot);
+  }
+  return cpg + (upper ? ".CPG" : ".cpg");
 }
 
 }  // namespace tervio::hde

@@ -16,7 +16,8 @@ namespace tervio::hde {
 // that read that file rather than the byte.
 constexpr size_t kLanguageByte = 29;
 constexpr uint8_t kLanguageWindows1250 = 0xC8;
-// The ".cpg" file of a table file: its name with the extension replaced.
+// The ".cpg" file of a table file: its name with the extension replaced (".CPG" beside a
+// table whose extension is written in capitals).
 std::string CodePageFileName(const std::string& tablePath);
 
 // Values of a "|"-separated text (each value followed by "|"; a last value without
