@@ -26,6 +26,16 @@ class ProjectViewerTest : public ViewerTest {
     demo = (home / "Data/Project/lipova.hgf").string();
     Start(onCommandLine ? std::vector<std::string>{demo} : std::vector<std::string>{});
   }
+  // The demo project as if written on another machine (every data path under
+  // "D:\\old\\place\\"), saved as `moved`.
+  void WriteMovedDemo(const fs::path& moved) {
+    std::string text = ReadFileText(demo);
+    const std::string here = home.string() + "/Data/";
+    for (size_t at; (at = text.find(here)) != std::string::npos;)
+      text.replace(at, here.size(), "D:\\old\\place\\");
+    fs::create_directories(moved.parent_path());
+    std::ofstream(moved, std::ios::binary) << text;
+  }
   TGProject& Project() { return *app->FindWindow<TGProject>(); }
   const ScriptedDialogs::Asked* LastMessage() const {
     for (auto it = dialogs.Log.rbegin(); it != dialogs.Log.rend(); ++it)
@@ -77,13 +87,8 @@ TEST_F(ProjectViewerTest, CommandLineOpensTheDemoProjectAndSavingGivesTheSameTex
 
 TEST_F(ProjectViewerTest, MenuOpensAMovedProjectFromTheDataDirectory) {
   StartWithDemo();
-  std::string text = ReadFileText(demo);
-  const std::string here = home.string() + "/Data/";
-  for (size_t at; (at = text.find(here)) != std::string::npos;)
-    text.replace(at, here.size(), "D:\\old\\place\\");
-  fs::create_directories(home / "elsewhere");
   const fs::path moved = home / "elsewhere/lipova.hgf";
-  std::ofstream(moved, std::ios::binary) << text;
+  WriteMovedDemo(moved);
   dialogs.Files.push_back(moved.string());
   Main().Openhpf->trigger();
   ASSERT_EQ(Layers().LayerCount(), 3);
@@ -96,15 +101,11 @@ TEST_F(ProjectViewerTest, MenuOpensAMovedProjectFromTheDataDirectory) {
 // files of the same names, and says which files it used in place of the ones it names.
 TEST_F(ProjectViewerTest, MovedTreeFindsItsOwnFilesAndSaysWhichItUsed) {
   StartWithDemo();
-  std::string text = ReadFileText(demo);
-  const std::string here = home.string() + "/Data/";
-  for (size_t at; (at = text.find(here)) != std::string::npos;)
-    text.replace(at, here.size(), "D:\\old\\place\\");
   const fs::path tree = home / "tree";
-  fs::create_directories(tree / "Project");
+  fs::create_directories(tree);
   fs::copy(home / "Data/Vector", tree / "Vector");
   fs::copy(home / "Data/Table", tree / "Table");
-  std::ofstream(tree / "Project/lipova.hgf", std::ios::binary) << text;
+  WriteMovedDemo(tree / "Project/lipova.hgf");
   ASSERT_TRUE(app->OpenProject((tree / "Project/lipova.hgf").string()));
   ASSERT_EQ(Layers().LayerCount(), 3);
   EXPECT_EQ(fs::path(Layers().Layer(2).FileName), tree / "Vector/hydranty.shp");
