@@ -287,7 +287,6 @@ bool SaveProjectCommand(App& app, ProjectKind kind, bool askPath) {
 bool SaveProjectTo(App& app, const std::string& path) {
   LayerList& map = app.Map;
   if (map.LayerCount() == 0) return false;
-  WaitCursor wait;
   // Layers that exist only in memory (digitized or built from text) are saved beside the
   // project first, each under a name of its own, with their tables; the picture's outline
   // beside the picture. A file on disk that no layer of the map came from is replaced only
@@ -301,6 +300,7 @@ bool SaveProjectTo(App& app, const std::string& path) {
                              Msg(app, "ReplaceLayerFileNo") + "\n" + moved[k].File;
     if (!app.Dialog().YesNo(Msg(app, "ReplaceLayerFileTitle"), text)) plan = std::move(moved);
   }
+  WaitCursor wait;
   for (const LayerFileSave& save : plan) {
     if (Error e = SaveLayerFile(map, save); e.Failed()) {
       const std::string what =
