@@ -15,6 +15,7 @@
 #include "core/base/text.h"
 #include "core/io/file_io.h"
 #include "core/map/project_map.h"
+#include "core/map/underlay.h"
 #include "core/query/selection.h"
 #include "core/settings/settings.h"
 #include "demo/demo_town.h"
@@ -469,6 +470,37 @@ TEST_F(ProjectFileTest, LayersWithoutFilesAreWrittenUnderNamesOfTheirOwn) {
   ASSERT_EQ(again.LayerCount(), 4);
   EXPECT_EQ(again.Layer(1).Dbf->FileName, (dir / "Hydranty_4.dbf").string());
   EXPECT_EQ(Trim(again.Layer(2).Dbf->DisplayValue(0, 0)), "Studna B");
+}
+
+// A project saved by an earlier version names the picture itself as its outline layer's
+// file: the outline file beside the picture is opened in its place; without one, the
+// message names that file.
+TEST_F(ProjectFileTest, PictureNamedAsALayerFileOpensItsOutline) {
+  const fs::path dir = root_ / "old-picture";
+  fs::create_directories(dir);
+  const fs::path picture = dir / "Ortho.jpg";
+  fs::copy_file(std::string(TERVIO_TEST_DATA) + "/ortho.jpg", picture);
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  ProjectSession session;
+  ASSERT_EQ(Load(map, session, Demo()), "");
+  RasterUnderlay underlay;
+  ASSERT_EQ(LoadImage(map, underlay, picture.string()).Status, ImageLoadStatus::Ok);
+  ASSERT_TRUE(SaveOutline(map, picture.string()).Ok());
+  ProjectFile project = CaptureProject(map, session);
+  project.Layers[0].LayerFile = picture.string();  // as the earlier version wrote it
+  project.Layers[0].TableFile = ".dbf";
+  const fs::path path = dir / "old.hgf";
+  ASSERT_TRUE(WriteProjectFile(project, path.string()).Ok());
+
+  LayerList again;
+  again.SetWindowSize(800, 600);
+  ASSERT_EQ(Load(again, session, path.string()), "");
+  ASSERT_EQ(again.LayerCount(), 4);
+  EXPECT_EQ(again.Layer(0).FileName, (dir / "ortho_jpg.tvo").string());
+  EXPECT_EQ(again.ImageLoaded, 1);
+  fs::remove(dir / "ortho_jpg.tvo");
+  EXPECT_EQ(Load(again, session, path.string()), "load: " + (dir / "ortho_jpg.tvo").string());
 }
 
 TEST_F(ProjectFileTest, SaveThatFailsKeepsTheOldFile) {

@@ -315,14 +315,21 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
   std::vector<LayerOpenRequest> requests;
   for (const ProjectLayer& p : project.Layers) {
     LayerOpenRequest r;
-    r.FilePath = resolve(0, p.LayerFile);
+    // A project saved by an earlier version may name the picture itself as the file of its
+    // outline layer: the outline is the file beside the picture ("photo_jpg.tvo").
+    const std::string ext = LowerExtension(p.LayerFile);
+    const bool picture = ext == ".jpg" || ext == ".jpeg";
+    const std::string named = picture ? OutlineFileName(p.LayerFile) : p.LayerFile;
+    r.FilePath = resolve(0, named);
     if (r.FilePath.empty() || !FileExists(r.FilePath)) {
       result.Fault = ProjectLoadFault::FileMissing;
-      result.Name = p.LayerFile;
+      result.Name = named;
       return result;
     }
-    NoteFound(result, p.LayerFile, r.FilePath);
-    if (p.HasTable && !Trim(p.TableFile).empty()) {
+    NoteFound(result, named, r.FilePath);
+    if (picture) {
+      r.TablePath = TableBeside(r.FilePath);
+    } else if (p.HasTable && !Trim(p.TableFile).empty()) {
       r.TablePath = NativePath(p.TableFile);
       if (!FileExists(r.TablePath)) {
         r.TablePath = resolve(1, p.TableFile);
