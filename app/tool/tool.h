@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ std::string MissingFileReason(const std::string& path);
 // Opens a project file (.hgf, .hge) into `map` as the viewer does, looking for files that
 // moved in the data directories; false (with a message) when it does not open.
 bool OpenProjectIntoMap(LayerList& map, const std::string& path);
+// Fits the map into a width x height picture and writes it to `out` (its type from the
+// extension), the picture a project or package placed under the map drawn first, as the
+// viewer draws it; false with a message on failure.
+bool WriteMapPicture(LayerList& map, const std::string& out, int32_t width, int32_t height);
 std::string JsonString(const std::string& s);
 // The ASCII layer files of convert (.e01, .d01, .d02): reading one into a layer (empty with
 // the reason on failure), and writing a layer in the form its extension names.

@@ -16,6 +16,7 @@
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
 #include "core/map/project_map.h"
+#include "core/map/underlay.h"
 #include "core/platform/clock.h"
 #include "core/query/layer_style.h"
 #include "core/query/selection.h"
@@ -131,9 +132,10 @@ bool IsProjectName(const std::string& path) {
 }  // namespace
 
 // Opens a project as the viewer does. Files named in it that are not where it says are looked
-// for in the installation's data directories ($TERVIO_HOME/Data/...) and beside the project's
-// own directory (a project in Data/Project finds Data/Vector and Data/Table). False (with a
-// message) when it does not open.
+// up as the viewer looks them up: beside the project (a project in Data/Project finds
+// Data/Vector and Data/Table), then in the installation's data directories
+// ($TERVIO_HOME/Data/...); a note names each file used in place of the one named. False
+// (with a message) when it does not open.
 bool OpenProjectIntoMap(LayerList& map, const std::string& path) {
   if (const std::string missing = MissingFileReason(path); !missing.empty()) {
     FileError(path, missing);
@@ -146,15 +148,14 @@ bool OpenProjectIntoMap(LayerList& map, const std::string& path) {
   }
   TgF dirs;
   const char* home = std::getenv("TERVIO_HOME");
-  const std::string data = home && *home ? NativePath(std::string(home) + "/Data/") : std::string();
-  const std::string beside = DirectoryOf(NativePath(path)) + "../";
-  dirs.SavedVectorDir = data.empty() ? beside + "Vector/" : data + "Vector/";
-  dirs.SavedTableDir = data.empty() ? beside + "Table/" : data + "Table/";
-  dirs.DataVectorDir = beside + "Vector/";
-  dirs.DataTableDir = beside + "Table/";
+  if (home && *home) {
+    const std::string data = NativePath(std::string(home) + "/Data/");
+    dirs.SavedVectorDir = dirs.DataVectorDir = data + "Vector/";
+    dirs.SavedTableDir = dirs.DataTableDir = data + "Table/";
+  }
   ProjectLoadOptions options;
-  options.Resolve = [&dirs](int32_t kind, const std::string& file) {
-    return dirs.ResolveDataFile(kind, file);
+  options.Resolve = [&dirs, &path](int32_t kind, const std::string& file) {
+    return dirs.ResolveProjectFile(kind, file, path);
   };
   options.ApplySelection = [](LayerList& m, const std::vector<std::string>& lines) {
     ApplySelection(m, lines);
@@ -171,6 +172,13 @@ bool OpenProjectIntoMap(LayerList& map, const std::string& path) {
                                         : map.LoadFailure.Reason);
     return false;
   }
+  for (const auto& f : loaded.FoundElsewhere)
+    std::fprintf(stderr, "tervio-tool: %s: note: \"%s\" is not there; %s is used\n", path.c_str(),
+                 f.Named.c_str(), f.Used.c_str());
+  for (const auto& layer : map.Layers)
+    if (!layer->Warning.empty())
+      std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", layer->FileName.c_str(),
+                   layer->Warning.c_str());
   return true;
 }
 
@@ -243,18 +251,32 @@ int CmdRender(const Args& args) {
   if (project ? !OpenProjectIntoMap(map, o.Files[0]) : !OpenLayers(map, o.Files)) return 1;
   if (auto error = StyleAndSelect(map, o)) return UsageError(*error);
   if (!o.LabelField.empty() && !LabelAll(map, o.LabelField)) return 1;
-  map.FullMap(0);
+  return WriteMapPicture(map, o.Out, o.Width, o.Height) ? 0 : 1;
+}
 
+bool WriteMapPicture(LayerList& map, const std::string& out, int32_t width, int32_t height) {
+  map.FullMap(0);
   ManualClock clock;
   MapPainter painter(map, clock);
+  RasterUnderlay underlay;
+  if (map.ImageLoaded && map.ImageShown) {
+    if (Error e = underlay.Load(map.ImageFile, width, height); e.Failed()) {
+      std::fprintf(stderr, "tervio-tool: %s: warning: the picture under the map is not drawn: %s\n",
+                   map.ImageFile.c_str(), e.Reason().c_str());
+    } else {
+      painter.DrawUnderlay = [&](Canvas& c, const ViewTransform& view) {
+        underlay.Draw(c, view, map.ImgMinX, map.ImgMinY, map.ImgMaxX, map.ImgMaxY);
+      };
+    }
+  }
   std::string error;
   if (!WritePicture(
-          o.Out, o.Width, o.Height, [&](Canvas& c) { painter.PaintMap(c); }, error)) {
+          out, width, height, [&](Canvas& c) { painter.PaintMap(c); }, error)) {
     std::replace(error.begin(), error.end(), '\n', ' ');
     std::fprintf(stderr, "tervio-tool: %s\n", error.c_str());
-    return 1;
+    return false;
   }
-  return 0;
+  return true;
 }
 
 }  // namespace tervio::tool

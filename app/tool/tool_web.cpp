@@ -2,15 +2,12 @@
 // All" writes it, and opening one again as the viewer does: the archive unpacked into a
 // folder (refused, with the entry named, when an entry would land outside it, is a link or
 // would unpack beyond the size limits) and the map rebuilt, optionally drawn as a picture.
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "core/map/layer_list.h"
-#include "core/map/map_painter.h"
 #include "core/map/project_map.h"
-#include "core/platform/clock.h"
 #include "core/query/selection.h"
 #include "core/webexport/web_package.h"
 #include "render_output.h"
@@ -142,17 +139,7 @@ int CmdWebImport(const Args& args) {
   }
   std::printf("%d layers rebuilt from %s\n", map.LayerCount(), o.Files[0].c_str());
   if (o.Out.empty()) return 0;
-  map.FullMap(0);
-  ManualClock clock;
-  MapPainter painter(map, clock);
-  std::string error;
-  if (!WritePicture(
-          o.Out, w, h, [&](Canvas& c) { painter.PaintMap(c); }, error)) {
-    std::replace(error.begin(), error.end(), '\n', ' ');
-    std::fprintf(stderr, "tervio-tool: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
+  return WriteMapPicture(map, o.Out, w, h) ? 0 : 1;
 }
 
 }  // namespace tervio::tool

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include <unistd.h>
 
+#include "core/base/text.h"
 #include "core/io/file_io.h"
 #include "core/map/project_map.h"
+#include "core/map/underlay.h"
 #include "core/query/selection.h"
 #include "core/settings/settings.h"
 #include "demo/demo_town.h"
@@ -226,6 +229,48 @@ TEST_F(ProjectFileTest, MovedProjectFindsItsFilesInTheDataDirectories) {
     EXPECT_EQ(map.Layer(0).JoinOk, 1);
   }
 
+  // A data tree moved whole: its own Vector and Table beside the project's directory come
+  // before the configured directories, which hold other files of the same names; every file
+  // used in place of the one named is reported.
+  const fs::path tree = root_ / "tree";
+  fs::create_directories(tree / "Project");
+  fs::copy(root_ / "Data/Vector", tree / "Vector");
+  fs::copy(root_ / "Data/Table", tree / "Table");
+  Write(tree / "Project/lipova.hgf", text);
+  settings.SavedVectorDir = settings.DataVectorDir = vector;
+  settings.SavedTableDir = settings.DataTableDir = table;
+  const std::string treeProject = (tree / "Project/lipova.hgf").string();
+  ProjectLoadOptions nearFirst = Options();
+  nearFirst.Resolve = [&](int32_t kind, const std::string& path) {
+    return settings.ResolveProjectFile(kind, path, treeProject);
+  };
+  {
+    LayerList map;
+    ProjectSession session;
+    const ProjectReadResult read = ReadProjectFile(treeProject);
+    ASSERT_TRUE(read.Ok());
+    const ProjectLoadResult loaded = LoadProjectIntoMap(map, session, read.Project, nearFirst);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Name;
+    EXPECT_EQ(map.Layer(0).FileName, (tree / "Vector/parcely.shp").string());
+    EXPECT_EQ(map.Layer(0).JoinOk, 1);
+    bool layerNamed = false, joinNamed = false;
+    for (const auto& f : loaded.FoundElsewhere) {
+      EXPECT_NE(f.Named, f.Used);
+      EXPECT_EQ(f.Used.rfind(tree.string(), 0), 0u) << f.Used;
+      layerNamed |= f.Named == "C:\\gis\\elsewhere\\Vector/parcely.shp" &&
+                    f.Used == (tree / "Vector/parcely.shp").string();
+      joinNamed |= f.Used == (tree / "Table/vlastnici.dbf").string();
+    }
+    EXPECT_TRUE(layerNamed);
+    EXPECT_TRUE(joinNamed);
+    // A project that names its files where they are reports nothing.
+    LayerList demo;
+    const ProjectLoadResult plain =
+        LoadProjectIntoMap(demo, session, ReadProjectFile(Demo()).Project, nearFirst);
+    EXPECT_TRUE(plain.Ok());
+    EXPECT_TRUE(plain.FoundElsewhere.empty());
+  }
+
   // Without the data directories the first layer is missing: its name is the message.
   settings.SavedVectorDir = settings.DataVectorDir = "/nowhere/";
   LayerList map;
@@ -264,6 +309,8 @@ TEST_F(ProjectFileTest, DamagedProjectsFailAndLeaveTheMapAsItWas) {
   countZero.replace(countZero.find("#3#"), 3, "#0#");
   std::string countHigh = header;
   countHigh.replace(countHigh.find("#3#"), 3, "#9#");
+  std::string countNegative = header;
+  countNegative.replace(countNegative.find("#3#"), 3, "#-3#");
   std::string badNumber = lines[1];
   badNumber.replace(badNumber.find("#0#10#"), 6, "#x#10#");
   const std::string missingFile =
@@ -286,6 +333,7 @@ TEST_F(ProjectFileTest, DamagedProjectsFailAndLeaveTheMapAsItWas) {
       {"cut off after the layers", join({lines[0], lines[1], lines[2], lines[3]}),
        ProjectReadFault::Damaged},
       {"more layers than lines", with(0, countHigh), ProjectReadFault::Damaged},
+      {"negative layer count", with(0, countNegative), ProjectReadFault::Damaged},
       {"style index not a number", with(1, badNumber), ProjectReadFault::Damaged},
       {"selection count too high", with(6, "7" + lines[6].substr(1)), ProjectReadFault::Damaged},
       {"selection count not a number", with(6, "x" + lines[6].substr(1)),
@@ -295,6 +343,8 @@ TEST_F(ProjectFileTest, DamagedProjectsFailAndLeaveTheMapAsItWas) {
       {"layer file that is no shape file", with(3, junkLayer), ProjectReadFault::None},
   };
   ASSERT_NE(lines[4].find("Tervio(LME)"), std::string::npos);
+  // A negative count is called what it is, not a count the file is too short for.
+  EXPECT_EQ(ReadProject(with(0, countNegative)).Reason, "line 1: the layer count -3 is negative");
 
   // A map with one layer that must survive every failed load.
   LayerList map;
@@ -342,6 +392,115 @@ TEST_F(ProjectFileTest, MissingJoinTableIsSkipped) {
   ASSERT_EQ(Load(map, session, path.string()), "");
   EXPECT_EQ(map.LayerCount(), 3);
   EXPECT_EQ(map.Layer(0).JoinOk, 0);
+}
+
+// What shapelib's dbfdump prints for a table: an independent reader of the bytes written.
+std::string DbfDump(const fs::path& table) {
+  std::string out;
+  if (FILE* pipe = ::popen(("dbfdump '" + table.string() + "' 2>&1").c_str(), "r")) {
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// Layers built in memory (event layers) are written beside the project before it: each
+// under a name of its own with its table, never over a file a layer of the map came from,
+// and over another file on disk only when the user agrees (else under a free name).
+TEST_F(ProjectFileTest, LayersWithoutFilesAreWrittenUnderNamesOfTheirOwn) {
+  const fs::path dir = root_ / "events-save";
+  fs::create_directories(dir);
+  const std::string someoneElses(68, 'h');
+  Write(dir / "Hydranty.tvo", someoneElses);  // another map's layer file
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  ASSERT_EQ(map.OpenLayerFile((root_ / "Data/Vector/hydranty.shp").string()), 1);
+  const auto eventLayer = [&](const std::string& name, const std::string& label) {
+    auto layer = std::make_unique<TShapeGeo>(name, LayerStyle{});
+    EXPECT_TRUE(layer->AddObjectFromText("10|20|", kGeoPoint));
+    layer->Dbf = std::make_unique<THDEfile>("~" + name + "|" + label + "|0|1|");
+    layer->HasDbf = layer->FromText = 1;
+    map.AppendLayer(std::move(layer));
+  };
+  eventLayer("Hydranty", "Studna A");
+  eventLayer("Hydranty", "Studna B");
+  eventLayer("hydranty", "Studna C");  // its table would be the shape layer's hydranty.dbf
+
+  std::vector<LayerFileSave> plan = PlanLayerFileSaves(map, dir.string());
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_EQ(plan[0].File, (dir / "Hydranty.tvo").string());
+  EXPECT_EQ(plan[0].Table, (dir / "Hydranty.dbf").string());
+  EXPECT_TRUE(plan[0].Replaces);
+  EXPECT_EQ(plan[1].File, (dir / "Hydranty_2.tvo").string());
+  EXPECT_FALSE(plan[1].Replaces);
+  EXPECT_EQ(plan[2].File, (dir / "hydranty_3.tvo").string());  // names differ in case only
+
+  // Saved into the shape layer's own directory, no layer takes its table (hydranty.dbf).
+  const std::vector<LayerFileSave> there =
+      PlanLayerFileSaves(map, (root_ / "Data/Vector").string());
+  ASSERT_EQ(there.size(), 3u);
+  EXPECT_EQ(fs::path(there[0].Table).filename(), "Hydranty_2.dbf");
+  EXPECT_EQ(fs::path(there[2].Table).filename(), "hydranty_4.dbf");
+
+  // The user said no to replacing: the first layer takes a free name.
+  MoveToFreeName(plan, 0, map);
+  EXPECT_EQ(plan[0].File, (dir / "Hydranty_4.tvo").string());
+  EXPECT_FALSE(plan[0].Replaces);
+  for (const LayerFileSave& save : plan) ASSERT_TRUE(SaveLayerFile(map, save).Ok()) << save.File;
+  EXPECT_EQ(Text((dir / "Hydranty.tvo").string()), someoneElses);
+  EXPECT_EQ(map.Layer(2).FileName, (dir / "Hydranty_2.tvo").string());
+  EXPECT_EQ(map.Layer(2).Dbf->FileName, (dir / "Hydranty_2.dbf").string());
+
+  // Every table is there, each with its own label, as shapelib reads it.
+  const std::string dump = DbfDump(dir / "Hydranty_2.dbf");
+  if (dump.find("not found") == std::string::npos && !dump.empty()) {
+    EXPECT_NE(dump.find("Studna B"), std::string::npos) << dump;
+    EXPECT_NE(DbfDump(dir / "Hydranty_4.dbf").find("Studna A"), std::string::npos);
+    EXPECT_NE(DbfDump(dir / "hydranty_3.dbf").find("Studna C"), std::string::npos);
+  }
+
+  // The project names the files written, and opens again with its tables' labels.
+  ProjectSession session;
+  const fs::path project = dir / "events.hgf";
+  ASSERT_TRUE(WriteProjectFile(CaptureProject(map, session), project.string()).Ok());
+  LayerList again;
+  again.SetWindowSize(800, 600);
+  ASSERT_EQ(Load(again, session, project.string()), "");
+  ASSERT_EQ(again.LayerCount(), 4);
+  EXPECT_EQ(again.Layer(1).Dbf->FileName, (dir / "Hydranty_4.dbf").string());
+  EXPECT_EQ(Trim(again.Layer(2).Dbf->DisplayValue(0, 0)), "Studna B");
+}
+
+// A project saved by an earlier version names the picture itself as its outline layer's
+// file: the outline file beside the picture is opened in its place; without one, the
+// message names that file.
+TEST_F(ProjectFileTest, PictureNamedAsALayerFileOpensItsOutline) {
+  const fs::path dir = root_ / "old-picture";
+  fs::create_directories(dir);
+  const fs::path picture = dir / "Ortho.jpg";
+  fs::copy_file(std::string(TERVIO_TEST_DATA) + "/ortho.jpg", picture);
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  ProjectSession session;
+  ASSERT_EQ(Load(map, session, Demo()), "");
+  RasterUnderlay underlay;
+  ASSERT_EQ(LoadImage(map, underlay, picture.string()).Status, ImageLoadStatus::Ok);
+  ASSERT_TRUE(SaveOutline(map, picture.string()).Ok());
+  ProjectFile project = CaptureProject(map, session);
+  project.Layers[0].LayerFile = picture.string();  // as the earlier version wrote it
+  project.Layers[0].TableFile = ".dbf";
+  const fs::path path = dir / "old.hgf";
+  ASSERT_TRUE(WriteProjectFile(project, path.string()).Ok());
+
+  LayerList again;
+  again.SetWindowSize(800, 600);
+  ASSERT_EQ(Load(again, session, path.string()), "");
+  ASSERT_EQ(again.LayerCount(), 4);
+  EXPECT_EQ(again.Layer(0).FileName, (dir / "ortho_jpg.tvo").string());
+  EXPECT_EQ(again.ImageLoaded, 1);
+  fs::remove(dir / "ortho_jpg.tvo");
+  EXPECT_EQ(Load(again, session, path.string()), "load: " + (dir / "ortho_jpg.tvo").string());
 }
 
 TEST_F(ProjectFileTest, SaveThatFailsKeepsTheOldFile) {

@@ -190,19 +190,51 @@ TEST_F(UnderlayTest, PictureOverLayersTakesTheMapExtentAndGoesToTheBottom) {
   EXPECT_EQ(map.ImageShown, 0);
 }
 
-TEST_F(UnderlayTest, WrongPictureClearsTheFlags) {
+// A picture that does not decode changes nothing: on an empty map nothing is placed, and a
+// picture already placed stays with its file, extent, outline and decoded pixels.
+TEST_F(UnderlayTest, WrongPictureKeepsWhatWasPlaced) {
   const std::string bad = Path("bad.jpg");
   auto bytes = MakeJpeg(100, 100);
   bytes.resize(bytes.size() / 2);
   testing_jpeg::WriteBytes(bad, bytes);
-  map.ImageLoaded = map.ImageShown = 1;
   const ImageLoadResult r = LoadImage(map, underlay, bad);
   EXPECT_EQ(r.Status, ImageLoadStatus::WrongJpeg);
   EXPECT_FALSE(r.Reason.empty());
   EXPECT_EQ(map.ImageLoaded, 0);
-  EXPECT_EQ(map.ImageShown, 0);
   EXPECT_EQ(map.LayerCount(), 0);
-  EXPECT_EQ(LoadImage(map, underlay, Path("missing.jpg")).Status, ImageLoadStatus::WrongJpeg);
+
+  const std::string good = Picture("good.jpg", 80, 60);
+  ASSERT_EQ(LoadImage(map, underlay, good).Status, ImageLoadStatus::Ok);
+  const double maxX = map.ImgMaxX;
+  for (const std::string& wrong : {bad, Path("missing.jpg")}) {
+    EXPECT_EQ(LoadImage(map, underlay, wrong).Status, ImageLoadStatus::WrongJpeg);
+    EXPECT_EQ(map.ImageLoaded, 1);
+    EXPECT_EQ(map.ImageShown, 1);
+    EXPECT_EQ(map.ImageFile, good);
+    EXPECT_DOUBLE_EQ(map.ImgMaxX, maxX);
+    EXPECT_EQ(map.LayerCount(), 1);
+    EXPECT_TRUE(underlay.HasPicture());
+    EXPECT_EQ(underlay.SourceWidth(), 80);
+  }
+}
+
+// The outline of a picture over a national grid keeps every digit of the map's extent.
+TEST_F(UnderlayTest, OutlineKeepsEveryDigitOfTheExtent) {
+  auto parcels = std::make_unique<TShapeGeo>("parcels", LayerStyle{});
+  ASSERT_TRUE(
+      parcels->AddObjectFromText("-742000.5|-1045600.25|-741000.125|-1044503.75|", kGeoPolyline));
+  map.View.ResetMapExtent();
+  map.AppendLayer(std::move(parcels));
+  map.Busy = 0;
+  map.FullMap(0);
+  ASSERT_EQ(LoadImage(map, underlay, Picture("ortho.jpg", 64, 48)).Status, ImageLoadStatus::Ok);
+  const Bounds b = map.Layer(0).GetBounds(0);
+  EXPECT_EQ(b.MinX, -742000.5);
+  EXPECT_EQ(b.MinY, -1045600.25);
+  EXPECT_EQ(b.MaxX, -741000.125);
+  EXPECT_EQ(b.MaxY, -1044503.75);
+  EXPECT_EQ(map.ImgMinY, -1045600.25);
+  EXPECT_EQ(map.ImgMaxY, -1044503.75);
 }
 
 // The frame dragged to a new screen rectangle moves the extent and the outline together.
@@ -283,6 +315,12 @@ TEST_F(UnderlayTest, OutlineIsSavedBesideThePicture) {
   EXPECT_EQ(outline.HasDbf, 1);
   EXPECT_FALSE(outline.LabelField.empty());
   EXPECT_EQ(outline.GetLineColor(0), 0xFFFFFFu);
+  // From now on the layer is its file beside the picture (a project names that, not the
+  // picture), and still the outline.
+  EXPECT_EQ(outline.FileName, file);
+  EXPECT_EQ(outline.Dbf->FileName, Path("ortho_jpg.dbf"));
+  EXPECT_TRUE(std::filesystem::exists(Path("ortho_jpg.dbf")));
+  EXPECT_EQ(FindOutlineLayer(map), 0);
   // A directory that cannot be written reports a failure.
   EXPECT_TRUE(SaveOutline(map, "/nonexistent-dir/x.jpg").Failed());
 }

@@ -180,7 +180,8 @@ TEST_F(ImageToolTest, AddCommandPlacesThePictureAndSavesItsOutline) {
       << dialogs.Log.back().Text;
   EXPECT_EQ(map.ImageLoaded, 1);
 
-  // A damaged picture gives the message and switches the picture off, never a crash.
+  // A damaged picture gives the message, never a crash, and the picture placed stays.
+  const std::string placed = map.ImageFile;
   const std::string bad = (home / "bad.jpg").string();
   auto bytes = testing_jpeg::MakeJpeg(320, 240);
   bytes.resize(bytes.size() * 2 / 3);
@@ -190,8 +191,10 @@ TEST_F(ImageToolTest, AddCommandPlacesThePictureAndSavesItsOutline) {
   QApplication::processEvents();
   ASSERT_EQ(dialogs.Log.back().Kind, "message");
   EXPECT_EQ(dialogs.Log.back().Text.rfind("Wrong JPEG file !", 0), 0u) << dialogs.Log.back().Text;
-  EXPECT_EQ(map.ImageLoaded, 0);
-  EXPECT_FALSE(Map().KeyPressed(Qt::Key_I));  // without a picture "I" is no command
+  EXPECT_EQ(map.ImageLoaded, 1);
+  EXPECT_EQ(map.ImageFile, placed);
+  EXPECT_TRUE(Map().Image->Underlay.HasPicture());
+  EXPECT_EQ(map.LayerCount(), 2);
 }
 
 }  // namespace

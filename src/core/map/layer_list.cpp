@@ -284,7 +284,7 @@ void LayerList::SwapLayers(bool force, int32_t i, int32_t j) {
   std::swap(LabelFonts[static_cast<size_t>(i)], LabelFonts[static_cast<size_t>(j)]);
   Notify(MapNoticeKind::LayersSwapped, i, j);
   // The selection lines name layers by number: they follow the layers they named.
-  SwapSelectionLayers(i, j);
+  SwapSelectionLineLayers(ActiveSelection, i, j);
   if (IsSelectionActive() && ReapplySelection) {
     ReapplySelection();
   } else {
@@ -293,9 +293,9 @@ void LayerList::SwapLayers(bool force, int32_t i, int32_t j) {
   }
 }
 
-void LayerList::SwapSelectionLayers(int32_t i, int32_t j) {
+void SwapSelectionLineLayers(std::vector<std::string>& lines, int32_t i, int32_t j) {
   const std::string a = std::to_string(i), b = std::to_string(j);
-  for (std::string& line : ActiveSelection) {
+  for (std::string& line : lines) {
     const size_t hash = line.find('#');
     if (hash == std::string::npos) continue;
     const std::string_view first = Trim(std::string_view(line).substr(0, hash));

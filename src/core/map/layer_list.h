@@ -97,6 +97,9 @@ class StyleRandom {
 // kNoColor.
 Color PaletteColor(int32_t index);
 
+// Exchanges layer numbers i and j in the first field of selection lines ("2#0#AREA#...").
+void SwapSelectionLineLayers(std::vector<std::string>& lines, int32_t i, int32_t j);
+
 // Applies a random default style to a layer: two palette colours that are never white and,
 // for points and polygons, never the same (lines use one colour for both).
 void ApplyRandomStyle(TShapeGeo& layer, StyleRandom& random);
@@ -239,8 +242,6 @@ class LayerList {
   bool IsSelectionActive() const {
     return SelectionActive ? SelectionActive() : !ActiveSelection.empty();
   }
-  // Exchanges layer numbers i and j in the first field of the active selection lines.
-  void SwapSelectionLayers(int32_t i, int32_t j);
 
   struct Observer {
     int32_t Id;

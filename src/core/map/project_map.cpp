@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "core/base/text.h"
+#include "core/formats/native/native_file.h"
+#include "core/io/file_stem.h"
 #include "core/io/paths.h"
+#include "core/map/underlay.h"
 #include "core/table/hde_text.h"
 
 namespace tervio {
@@ -100,16 +103,23 @@ std::vector<std::string> ColumnSettings(const THDEfile& table,
   return list;
 }
 
+// Notes a file found elsewhere than the project names it.
+void NoteFound(ProjectLoadResult& result, const std::string& named, const std::string& used) {
+  if (!used.empty() && used != NativePath(named)) result.FoundElsewhere.push_back({named, used});
+}
+
 void RestoreLayerSettings(TShapeGeo& layer, const ProjectLayer& p, int32_t codePage,
-                          const ProjectLoadOptions& options) {
+                          const ProjectLoadOptions& options, ProjectLoadResult& result) {
   for (const std::string& join : p.Joins) {
     const auto parts = SplitAt(join, "|");
     if (parts.size() < 3 || !layer.HasDbf || !layer.Dbf) continue;
     std::string table = parts[0];
-    if (!FileExists(NativePath(table)))
+    if (!FileExists(NativePath(table))) {
       table = options.Resolve ? options.Resolve(2, table) : std::string();
-    else
+      NoteFound(result, parts[0], table);
+    } else {
       table = NativePath(table);
+    }
     // A join whose table is nowhere to be found is left out.
     if (!table.empty()) (void)layer.Join(table, parts[1], parts[2]);
   }
@@ -140,6 +150,75 @@ bool PlaceLabels(LayerList& map, const std::vector<ProjectMapLabel>& labels) {
     placed = true;
   }
   return placed;
+}
+
+// The picture whose outline layer `index` is (the first outline layer of the map): the
+// placed picture, or the picture the layer was made from; empty for any other layer.
+std::string OutlinePicture(const LayerList& map, int32_t index) {
+  if (FindOutlineLayer(map) != index) return {};
+  const TShapeGeo& layer = map.Layer(index);
+  if (map.ImageLoaded && !map.ImageFile.empty()) return map.ImageFile;
+  const std::string ext = LowerExtension(layer.FileName);
+  return ext == ".jpg" || ext == ".jpeg" ? layer.FileName : std::string();
+}
+
+// File names compared as the layers' own files: native form, any letter case (files copied
+// from Windows change case).
+std::string FileKey(const std::string& path) {
+  return AsciiLower(NativePath(path));
+}
+
+std::string TableBeside(const std::string& layerFile) {
+  return layerFile.substr(0, layerFile.size() - 4) + ".dbf";
+}
+
+bool TakenBy(const std::vector<std::string>& taken, const std::string& path) {
+  return std::find(taken.begin(), taken.end(), FileKey(path)) != taken.end();
+}
+
+// The files the map's layers were loaded from and the files already planned, but entry
+// `except`.
+std::vector<std::string> TakenFiles(const LayerList& map, const std::vector<LayerFileSave>& plan,
+                                    size_t except) {
+  std::vector<std::string> taken;
+  for (int32_t i = 0; i < map.LayerCount(); ++i) {
+    const TShapeGeo& layer = map.Layer(i);
+    if (!layer.FileName.empty() && FileExists(layer.FileName))
+      taken.push_back(FileKey(layer.FileName));
+    if (layer.Dbf && !layer.Dbf->FileName.empty() && FileExists(layer.Dbf->FileName))
+      taken.push_back(FileKey(layer.Dbf->FileName));
+  }
+  for (size_t k = 0; k < plan.size(); ++k) {
+    if (k == except) continue;
+    taken.push_back(FileKey(plan[k].File));
+    if (!plan[k].Table.empty()) taken.push_back(FileKey(plan[k].Table));
+  }
+  return taken;
+}
+
+// A file name from a layer's display name: separators and control characters become "_".
+std::string LayerFileStem(const TShapeGeo& layer, int32_t index) {
+  std::string name = FileStemOfName(layer.LayerName);
+  if (name.empty() || name == "." || name == "..") name = "layer" + std::to_string(index + 1);
+  return name;
+}
+
+// Sets the entry's file (and table) to directory + stem + suffix + ".tvo" for the first
+// suffix ("", "_2", "_3", ...) not in `taken` and, when `free` is set, not on disk.
+void NameEntry(LayerFileSave& save, const std::string& directory, const std::string& stem,
+               const std::vector<std::string>& taken, bool hasTable, bool free) {
+  for (int n = 1;; ++n) {
+    const std::string file =
+        directory + stem + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".tvo";
+    const std::string table = hasTable ? TableBeside(file) : std::string();
+    if (TakenBy(taken, file) || (hasTable && TakenBy(taken, table))) continue;
+    const bool onDisk = FileExists(file) || (hasTable && FileExists(table));
+    if (free && onDisk) continue;
+    save.File = file;
+    save.Table = table;
+    save.Replaces = onDisk;
+    return;
+  }
 }
 
 }  // namespace
@@ -175,6 +254,18 @@ StoredSelection CurrentSelectionOf(const LayerList& map, const std::string& name
     if (!Trim(line).empty()) s.Entries.push_back(line);
   if (map.ShowLabels) s.Labels = PlacedLabels(map);
   return s;
+}
+
+void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t i, int32_t j) {
+  for (StoredSelection& s : selections) {
+    SwapSelectionLineLayers(s.Entries, i, j);
+    for (ProjectMapLabel& label : s.Labels) {
+      if (label.Layer == i)
+        label.Layer = j;
+      else if (label.Layer == j)
+        label.Layer = i;
+    }
+  }
 }
 
 ProjectFile CaptureProject(const LayerList& map, const ProjectSession& session) {
@@ -222,15 +313,26 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
   std::vector<LayerOpenRequest> requests;
   for (const ProjectLayer& p : project.Layers) {
     LayerOpenRequest r;
-    r.FilePath = resolve(0, p.LayerFile);
+    // A project saved by an earlier version may name the picture itself as the file of its
+    // outline layer: the outline is the file beside the picture ("photo_jpg.tvo").
+    const std::string ext = LowerExtension(p.LayerFile);
+    const bool picture = ext == ".jpg" || ext == ".jpeg";
+    const std::string named = picture ? OutlineFileName(p.LayerFile) : p.LayerFile;
+    r.FilePath = resolve(0, named);
     if (r.FilePath.empty() || !FileExists(r.FilePath)) {
       result.Fault = ProjectLoadFault::FileMissing;
-      result.Name = p.LayerFile;
+      result.Name = named;
       return result;
     }
-    if (p.HasTable && !Trim(p.TableFile).empty()) {
+    NoteFound(result, named, r.FilePath);
+    if (picture) {
+      r.TablePath = TableBeside(r.FilePath);
+    } else if (p.HasTable && !Trim(p.TableFile).empty()) {
       r.TablePath = NativePath(p.TableFile);
-      if (!FileExists(r.TablePath)) r.TablePath = resolve(1, p.TableFile);
+      if (!FileExists(r.TablePath)) {
+        r.TablePath = resolve(1, p.TableFile);
+        NoteFound(result, p.TableFile, r.TablePath);
+      }
     }
     r.LabelField = p.HasTable ? p.LabelField : std::string();
     std::string name;
@@ -251,11 +353,12 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
   for (size_t i = 0; i < n; ++i) {
     const ProjectLayer& p = project.Layers[i];
     if (i < map.LabelFonts.size()) map.LabelFonts[i] = FontOf(p.LabelFont);
-    RestoreLayerSettings(map.Layer(static_cast<int32_t>(i)), p, project.CodePage, options);
+    RestoreLayerSettings(map.Layer(static_cast<int32_t>(i)), p, project.CodePage, options, result);
   }
 
   if (project.HasImage) {
     const std::string image = resolve(0, project.ImageFile);
+    NoteFound(result, project.ImageFile, image);
     if (!image.empty()) {
       map.ImageFile = image;
       map.ImgMinX = project.ImgMinX;
@@ -294,6 +397,53 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
   map.Busy = 0;
   map.FullMap(0);
   return result;
+}
+
+std::vector<LayerFileSave> PlanLayerFileSaves(const LayerList& map, const std::string& directory) {
+  const std::string dir = directory.empty() ? std::string("./") : WithTrailingSeparator(directory);
+  std::vector<LayerFileSave> plan;
+  for (int32_t i = 0; i < map.LayerCount(); ++i) {
+    const TShapeGeo& layer = map.Layer(i);
+    LayerFileSave save;
+    save.Layer = i;
+    if (const std::string picture = OutlinePicture(map, i); !picture.empty()) {
+      save.Outline = true;
+      save.Picture = picture;
+      save.File = OutlineFileName(picture);
+      save.Table = TableBeside(save.File);
+      plan.push_back(std::move(save));
+      continue;
+    }
+    if (!layer.FileName.empty() && FileExists(layer.FileName)) continue;
+    const bool hasTable = layer.HasDbf && layer.Dbf;
+    NameEntry(save, dir, LayerFileStem(layer, i), TakenFiles(map, plan, plan.size()), hasTable,
+              false);
+    plan.push_back(std::move(save));
+  }
+  return plan;
+}
+
+void MoveToFreeName(std::vector<LayerFileSave>& plan, size_t k, const LayerList& map) {
+  if (k >= plan.size() || plan[k].Outline) return;
+  LayerFileSave& save = plan[k];
+  std::string stem = FileNameOf(save.File);
+  stem.resize(stem.size() - 4);  // ".tvo"
+  NameEntry(save, DirectoryOf(save.File), stem, TakenFiles(map, plan, k), !save.Table.empty(),
+            true);
+}
+
+Error SaveLayerFile(LayerList& map, const LayerFileSave& save) {
+  if (!map.ValidLayer(save.Layer)) return Error::Fail("no such layer");
+  if (save.Outline) {
+    return SaveOutline(map, save.Picture);
+  }
+  TShapeGeo& layer = map.Layer(save.Layer);
+  NativeWriteReport report;
+  if (Error e = WriteNativeFile(layer, false, save.File, save.Table, false, report); e.Failed())
+    return e;
+  layer.FileName = save.File;
+  if (!save.Table.empty() && layer.Dbf) layer.Dbf->FileName = save.Table;
+  return {};
 }
 
 }  // namespace tervio

@@ -39,6 +39,10 @@ std::vector<ProjectMapLabel> PlacedLabels(const LayerList& map);
 // placed labels.
 StoredSelection CurrentSelectionOf(const LayerList& map, const std::string& name);
 
+// Layers i and j exchanged places: the stored selections' lines and labels follow the
+// layers they named.
+void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t i, int32_t j);
+
 // The project of the map as it is.
 ProjectFile CaptureProject(const LayerList& map, const ProjectSession& session);
 
@@ -62,6 +66,11 @@ struct ProjectLoadResult {
   std::string Name;                         // the missing file
   std::vector<std::string> SelectionLines;  // the selection applied (empty: none)
   bool ImagePlaced = false;                 // the picture was found and its extent set
+  // Files that were not where the project names them, each with the file used in its place.
+  struct FoundFile {
+    std::string Named, Used;
+  };
+  std::vector<FoundFile> FoundElsewhere;
   bool Ok() const { return Fault == ProjectLoadFault::None; }
 };
 
@@ -71,5 +80,32 @@ struct ProjectLoadResult {
 // On failure the map and the session stay as they were.
 ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
                                      const ProjectFile& project, const ProjectLoadOptions& options);
+
+// --- Layer files written by a project save ---
+
+// A layer a project save writes before the project: one that has no file of its own (built
+// from events, an import or digitizing), or the picture's outline, which is written beside
+// the picture with every save so that the project names it and not the picture.
+struct LayerFileSave {
+  int32_t Layer = -1;
+  std::string File;      // the native layer file
+  std::string Table;     // its table beside it; empty when the layer has none
+  bool Outline = false;  // the picture's outline (photo_jpg.tvo beside photo.jpg)
+  std::string Picture;   // the outline's picture
+  // A file of this name (or its table) is on disk and belongs to no layer of the map: it is
+  // replaced only when the user says so.
+  bool Replaces = false;
+};
+
+// The layer files a project saved into `directory` writes, in layer order. Each layer is
+// named after its display name; names are unique among the layers (a second "Hydranty"
+// becomes "Hydranty_2.tvo") and never those of a file a layer of the map was loaded from.
+std::vector<LayerFileSave> PlanLayerFileSaves(const LayerList& map, const std::string& directory);
+// Gives entry `k` the next name ("name_2.tvo", "name_3.tvo", ...) that no layer of the map,
+// no other entry and no file on disk holds; its Replaces flag is cleared.
+void MoveToFreeName(std::vector<LayerFileSave>& plan, size_t k, const LayerList& map);
+// Writes one planned layer file with its table; the layer then names them. The outline is
+// written as the picture's outline (white, hollow, its first field as label field).
+Error SaveLayerFile(LayerList& map, const LayerFileSave& save);
 
 }  // namespace tervio

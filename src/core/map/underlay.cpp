@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/base/numbers.h"
 #include "core/base/text.h"
 #include "core/formats/native/native_file.h"
 #include "core/io/paths.h"
@@ -60,10 +61,9 @@ void Resample(const RgbImage& src, int64_t fullW, int64_t fullH, int64_t offX, i
 
 Error RasterUnderlay::Load(const std::string& path, int32_t screenW, int32_t screenH,
                            const JpegLimits& limits) {
-  Clear();
   JpegReadResult read =
       ReadJpegFile(path, screenW * kUnderlayDetail, screenH * kUnderlayDetail, limits);
-  if (read.Failure.Failed()) return read.Failure;
+  if (read.Failure.Failed()) return read.Failure;  // the picture shown so far stays
   scale_ = read.ScaleEighths;
   SetPicture(std::move(read.Image), read.SourceWidth, read.SourceHeight);
   return {};
@@ -147,9 +147,9 @@ std::unique_ptr<TShapeGeo> MakeOutlineLayer(const std::string& picturePath, doub
     if (!std::isfinite(v)) return nullptr;
   const std::string name = FileNameOf(picturePath);
   auto layer = std::make_unique<TShapeGeo>(name, DefaultTextLayerStyle(kGeoPolygon));
-  char text[256];
-  std::snprintf(text, sizeof text, "%g|%g|%g|%g|%g|%g|%g|%g|", minX, minY, maxX, minY, maxX, maxY,
-                minX, maxY);
+  // Every digit: national grid coordinates rounded to six would move the picture by metres.
+  std::string text;
+  for (double v : {minX, minY, maxX, minY, maxX, maxY, minX, maxY}) text += FormatNumber(v) + "|";
   if (!layer->AddObjectFromText(text, kGeoPolygon)) return nullptr;
   layer->Geo->Store.SetLabel(0, name);
   layer->FileName = picturePath;
@@ -159,7 +159,7 @@ std::unique_ptr<TShapeGeo> MakeOutlineLayer(const std::string& picturePath, doub
 ImageLoadResult LoadImage(LayerList& map, RasterUnderlay& underlay, const std::string& path) {
   ImageLoadResult result;
   if (Error e = underlay.Load(path, map.ScreenW, map.ScreenH); e.Failed()) {
-    map.ImageLoaded = map.ImageShown = 0;
+    // A picture already placed stays where it is, with its file and extent.
     result.Status = ImageLoadStatus::WrongJpeg;
     result.Reason = e.Reason();
     return result;
@@ -250,7 +250,11 @@ Error SaveOutline(LayerList& map, const std::string& picturePath) {
   const std::string file = OutlineFileName(picturePath);
   const std::string table = file.substr(0, file.size() - 4) + ".dbf";
   NativeWriteReport report;
-  return WriteNativeFile(layer, false, file, table, false, report);
+  if (Error e = WriteNativeFile(layer, false, file, table, false, report); e.Failed()) return e;
+  // From now on the layer is the outline file beside the picture, which a project names.
+  layer.FileName = file;
+  if (layer.Dbf) layer.Dbf->FileName = table;
+  return {};
 }
 
 std::string ImageExtentText(double value) {

@@ -28,9 +28,8 @@ constexpr int32_t kUnderlayDetail = 2;
 
 class RasterUnderlay {
  public:
-  // Decodes the picture at `path` for a screen of screenW x screenH pixels; the previous
-  // picture goes in any case. Fails with the reason when the file is missing or not a
-  // readable JPEG.
+  // Decodes the picture at `path` for a screen of screenW x screenH pixels. Fails with the
+  // reason when the file is missing or not a readable JPEG; the previous picture then stays.
   Error Load(const std::string& path, int32_t screenW, int32_t screenH,
              const JpegLimits& limits = {});
   // Takes a decoded picture (tests, benchmarks).
@@ -101,7 +100,7 @@ std::unique_ptr<TShapeGeo> MakeOutlineLayer(const std::string& picturePath, doub
 // Loads the picture at `path` under the map: decodes it, keeps the extent of an existing
 // outline layer or makes a new outline layer over the initial extent, sets the image flags
 // and extent and refits the map. A first picture on a map with other layers is moved below
-// them. On failure the image flags are cleared.
+// them. A picture that cannot be decoded changes nothing: a picture already placed stays.
 ImageLoadResult LoadImage(LayerList& map, RasterUnderlay& underlay, const std::string& path);
 
 // The frame of the image tool at screen pixels (left, top, width, height) becomes the image

@@ -402,6 +402,14 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "hidden (only the shown fields are exported), layer:",
      "Soubor vrstvy v balíčku chybí:|Konfigurace appletu|Všechna pole tabulky jsou skrytá "
      "(exportují se jen zobrazená pole), vrstva:"},  // 212
+    {"A file of this name already exists and no layer of the map was loaded from it. Replace "
+     "it?|No: the layer is saved under a new name:|Save project|The layer file is damaged; the "
+     "layer keeps what could be read:|The project names files that are not there; these were "
+     "used instead:",
+     "Soubor tohoto jména už existuje a žádná vrstva mapy z něj nebyla načtena. Nahradit "
+     "ho?|Ne: vrstva se uloží pod novým jménem:|Uložit projekt|Soubor vrstvy je poškozený; "
+     "vrstva obsahuje to, co šlo přečíst:|Projekt odkazuje na soubory, které tam nejsou; místo "
+     "nich byly použity:"},  // 213
 }};
 
 using T = CaptionTarget;
@@ -1030,6 +1038,11 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TViewMap", "JpegFilter", 185, 3),
     Msg("TViewMap", "OutlineNotSaved", 185, 4),
     Msg("TPropr", "AllFieldsHidden", 212, 2),
+    Msg("TGProject", "ReplaceLayerFile", 213, 0),
+    Msg("TGProject", "ReplaceLayerFileNo", 213, 1),
+    Msg("TGProject", "ReplaceLayerFileTitle", 213, 2),
+    Msg("TViewMap", "LayerPartlyRead", 213, 3),
+    Msg("TGProject", "FilesFoundElsewhere", 213, 4),
 };
 
 const std::string kEmpty;

@@ -18,7 +18,7 @@
 
 namespace tervio {
 
-constexpr int kCaptionCount = 213;
+constexpr int kCaptionCount = 214;
 // Entries 0 .. kFileCaptionCount - 1 are the caption keys every settings file knows; a file
 // without them means empty texts (the windows keep their designed captions). The entries
 // after them came with later windows: a settings file written before they existed does not

@@ -317,16 +317,31 @@ bool TgF::WriteSettings(std::string* error) const {
 }
 
 std::string TgF::ResolveDataFile(int32_t kind, const std::string& path) const {
-  std::vector<const std::string*> dirs;
+  return ResolveProjectFile(kind, path, std::string());
+}
+
+std::string TgF::ResolveProjectFile(int32_t kind, const std::string& path,
+                                    const std::string& projectPath) const {
+  std::vector<std::string> dirs;
+  if (!projectPath.empty()) {
+    std::string own = DirectoryOf(NativePath(projectPath));
+    if (own.empty()) own = "./";
+    const auto sibling = [&own](const char* name) {
+      return (fs::path(own) / ".." / name / "").lexically_normal().string();
+    };
+    dirs.push_back(own);
+    if (kind != kResolveTable) dirs.push_back(sibling("Vector"));
+    if (kind != kResolveLayer) dirs.push_back(sibling("Table"));
+  }
   switch (kind) {
     case kResolveLayer:
-      dirs = {&SavedVectorDir, &DataVectorDir};
+      dirs.insert(dirs.end(), {SavedVectorDir, DataVectorDir});
       break;
     case kResolveLayerOrTable:
-      dirs = {&SavedVectorDir, &SavedTableDir, &DataVectorDir};
+      dirs.insert(dirs.end(), {SavedVectorDir, SavedTableDir, DataVectorDir});
       break;
     case kResolveTable:
-      dirs = {&SavedTableDir, &DataTableDir};
+      dirs.insert(dirs.end(), {SavedTableDir, DataTableDir});
       break;
     default:
       return path;
@@ -340,8 +355,9 @@ std::string TgF::ResolveDataFile(int32_t kind, const std::string& path) const {
     std::string found = FindFileInDirectory(dir.empty() ? std::string("./") : dir, name);
     if (!found.empty()) return found;
   }
-  for (const std::string* dir : dirs) {
-    std::string found = FindFileInDirectory(*dir, name);
+  for (const std::string& dir : dirs) {
+    if (dir.empty()) continue;
+    std::string found = FindFileInDirectory(dir, name);
     if (!found.empty()) return found;
   }
   return {};

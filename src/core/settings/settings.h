@@ -77,6 +77,13 @@ class TgF {
   // Returns the native path found, an empty string when none, and the path unchanged for
   // any other kind.
   std::string ResolveDataFile(int32_t kind, const std::string& path) const;
+  // The one lookup of the files a project names, for the viewer and tervio-tool alike: as
+  // ResolveDataFile, but before the kind's directories the project's own directory and the
+  // data directories of the tree it lies in ("../Vector/" for layers, "../Table/" for
+  // tables: a project in Data/Project finds Data/Vector and Data/Table), so a moved data
+  // tree is found before any other file of the same name.
+  std::string ResolveProjectFile(int32_t kind, const std::string& path,
+                                 const std::string& projectPath) const;
 
   // Empties the caption table, selects the first language and its two names, and fills
   // the built-in texts (Options > Language > Default).

@@ -222,6 +222,7 @@ bool ImageTool::DecodePlacedPicture() {
   }
   if (decoded.Failed()) {
     map.ImageLoaded = map.ImageShown = 0;
+    Underlay.Clear();
     std::string text = app_.Message("TViewMap", "WrongJpeg") + "\n" + map.ImageFile;
     if (!decoded.Reason().empty()) text += "\n" + decoded.Reason();
     app_.Dialog().Message(MessageKind::Error, "JPEG", text);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/io/paths.h"
@@ -676,11 +677,13 @@ int32_t TViewMap::OpenLayerByName(const std::string& path, bool replace) {
   if (layout()) layout()->activate();
   map_.SetWindowSize(MapWidth(), MapHeight());
   int32_t ok;
+  const int32_t first = replace ? 0 : map_.LayerCount();
   {
     WaitCursor wait;
     ok = map_.OpenLayerFile(path, replace);
   }
   if (app_.Action) app_.Action->UpdateMenuState();
+  if (ok) ShowLoadWarnings(first);
   if (!ok) {
     // The layers already open stay; the box says which file failed and why.
     std::string text = app_.Message("TViewMap", "LoadFailedText") + "\n" + map_.LoadFailure.File;
@@ -688,6 +691,18 @@ int32_t TViewMap::OpenLayerByName(const std::string& path, bool replace) {
     app_.Dialog().Message(MessageKind::Error, app_.Message("TViewMap", "LoadFailedTitle"), text);
   }
   return ok ? 1 : 0;
+}
+
+void TViewMap::ShowLoadWarnings(int32_t first) {
+  std::string text;
+  for (int32_t i = std::max(first, 0); i < map_.LayerCount(); ++i) {
+    const TShapeGeo& layer = map_.Layer(i);
+    if (layer.Warning.empty()) continue;
+    text += "\n\n" + layer.FileName + "\n" + layer.Warning;
+  }
+  if (text.empty()) return;
+  app_.Dialog().Message(MessageKind::Warning, "Tervio",
+                        app_.Message("TViewMap", "LayerPartlyRead") + text);
 }
 
 }  // namespace tervio

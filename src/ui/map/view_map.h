@@ -108,6 +108,9 @@ class TViewMap : public ToolWindow {
   // `replace` is set, else an added layer. Returns 1 on success, 0 when the file failed to
   // load: the map stays as it was and an error box names the file and the reason.
   int32_t OpenLayerByName(const std::string& path, bool replace = false);
+  // Layers from `first` on that were read only in part (a damaged file): one warning box
+  // names each file and says how many objects it kept.
+  void ShowLoadWarnings(int32_t first);
 
   // Caption language; the title's caption part becomes the read-out's prefix.
   void ApplyCaptions() override;

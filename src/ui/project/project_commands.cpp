@@ -7,9 +7,9 @@
 #include "core/base/text.h"
 #include "core/formats/native/native_file.h"
 #include "core/formats/project/project_file.h"
-#include "core/io/file_stem.h"
 #include "core/io/paths.h"
 #include "core/map/project_map.h"
+#include "core/map/underlay.h"
 #include "core/query/selection.h"
 #include "core/webexport/web_package.h"
 #include "ui/app/action_window.h"
@@ -31,9 +31,14 @@ std::string Msg(const App& app, const char* name) {
   return app.Message("TGProject", name);
 }
 
-// Every error of the project commands is an error box whose text starts with "Error:".
+// Every error of the project commands is an error box whose text starts with "Error:"; a
+// message that already begins by calling itself an error ("Error - read cfg.file:") does
+// not say it twice.
 void ShowError(App& app, const std::string& text) {
-  app.Dialog().Message(MessageKind::Error, "Error", "Error: " + text);
+  std::string_view rest = text;
+  for (std::string_view word : {"Error - ", "Chyba - "})
+    if (rest.starts_with(word)) rest.remove_prefix(word.size());
+  app.Dialog().Message(MessageKind::Error, "Error", "Error: " + std::string(rest));
 }
 
 bool HasExtension(const std::string& path, const char* ext) {
@@ -186,6 +191,7 @@ bool OpenAppletConfig(App& app, const std::string& path) {
   for (const std::string& line : map.ActiveSelection) shown.SelectionLines.push_back(line);
   shown.ImagePlaced = map.ImageLoaded != 0;
   ShowLoadedProject(app, shown);
+  app.ViewMap->ShowLoadWarnings(0);
   return true;
 }
 
@@ -201,8 +207,8 @@ bool LoadProject(App& app, const std::string& path) {
     read = ReadProjectFile(path);
     if (read.Ok()) {
       ProjectLoadOptions options;
-      options.Resolve = [&app](int32_t kind, const std::string& file) {
-        return app.Settings.ResolveDataFile(kind, file);
+      options.Resolve = [&app, &path](int32_t kind, const std::string& file) {
+        return app.Settings.ResolveProjectFile(kind, file, path);
       };
       options.ApplySelection = [](LayerList& m, const std::vector<std::string>& lines) {
         ApplySelection(m, lines);
@@ -231,6 +237,13 @@ bool LoadProject(App& app, const std::string& path) {
   if (monitor && IsEventsProjectName(path))
     monitor->TakeProjectSettings(read.Project.EventsLine, read.Project.AppletLine);
   ShowLoadedProject(app, loaded);
+  if (!loaded.FoundElsewhere.empty()) {
+    // A moved project: say which files stood in for the ones it names.
+    std::string text = Msg(app, "FilesFoundElsewhere");
+    for (const auto& f : loaded.FoundElsewhere) text += "\n\n" + f.Named + "\n-> " + f.Used;
+    app.Dialog().Message(MessageKind::Info, "Tervio", text);
+  }
+  app.ViewMap->ShowLoadWarnings(0);
   return true;
 }
 
@@ -252,6 +265,13 @@ bool SaveProjectCommand(App& app, ProjectKind kind, bool askPath) {
     FileDialogRequest r;
     r.Title = app.Message("TAction", "SaveProjectTitle");
     r.Directory = app.Settings.ProjectDir;
+    // The current project is offered, as a file of the kind being saved.
+    if (const std::string current = app.Project.Path; !current.empty()) {
+      std::string name = FileNameOf(current);
+      if (HasExtension(name, ".hgf") || HasExtension(name, ".hge")) name.resize(name.size() - 4);
+      r.Directory = DirectoryOf(current);
+      r.FileName = name + ext;
+    }
     r.DefaultExtension = kind == ProjectKind::Events ? "HGE" : "HGF";
     r.Filter = ProjectFilter(app, kind);
     r.ConfirmOverwrite = true;
@@ -267,21 +287,27 @@ bool SaveProjectCommand(App& app, ProjectKind kind, bool askPath) {
 bool SaveProjectTo(App& app, const std::string& path) {
   LayerList& map = app.Map;
   if (map.LayerCount() == 0) return false;
-  WaitCursor wait;
   // Layers that exist only in memory (digitized or built from text) are saved beside the
-  // project first, each under its own name.
-  for (int32_t i = 0; i < map.LayerCount(); ++i) {
-    TShapeGeo& layer = map.Layer(i);
-    if (!layer.FileName.empty() && FileExists(layer.FileName)) continue;
-    std::string name = FileStemOfName(layer.LayerName);
-    if (name.empty()) name = "layer" + std::to_string(i + 1);
-    const std::string file = (fs::path(DirectoryOf(path)) / (name + ".tvo")).string();
-    NativeWriteReport report;
-    if (Error e = WriteNativeFile(layer, false, file, "", false, report); e.Failed()) {
-      ShowError(app, Msg(app, "SaveFailed") + "\n" + file + "\n" + e.Reason());
+  // project first, each under a name of its own, with their tables; the picture's outline
+  // beside the picture. A file on disk that no layer of the map came from is replaced only
+  // when the user says so; otherwise the layer takes a free name.
+  std::vector<LayerFileSave> plan = PlanLayerFileSaves(map, DirectoryOf(path));
+  for (size_t k = 0; k < plan.size(); ++k) {
+    if (!plan[k].Replaces) continue;
+    std::vector<LayerFileSave> moved = plan;
+    MoveToFreeName(moved, k, map);
+    const std::string text = Msg(app, "ReplaceLayerFile") + "\n" + plan[k].File + "\n\n" +
+                             Msg(app, "ReplaceLayerFileNo") + "\n" + moved[k].File;
+    if (!app.Dialog().YesNo(Msg(app, "ReplaceLayerFileTitle"), text)) plan = std::move(moved);
+  }
+  WaitCursor wait;
+  for (const LayerFileSave& save : plan) {
+    if (Error e = SaveLayerFile(map, save); e.Failed()) {
+      const std::string what =
+          save.Outline ? app.Message("TViewMap", "OutlineNotSaved") : Msg(app, "SaveFailed");
+      ShowError(app, what + "\n" + save.File + "\n" + e.Reason());
       return false;
     }
-    layer.FileName = file;
   }
   ProjectSession session = app.Project;
   const QRect placement = app.ViewMap->geometry();
@@ -321,7 +347,10 @@ void CopyTempData(App& app, const std::string& projectDir) {
   }
   WaitCursor wait;
   LayerList& map = app.Map;
+  const int32_t outline = map.ImageLoaded ? FindOutlineLayer(map) : -1;
   for (int32_t i = 0; i < map.LayerCount(); ++i) {
+    // The picture's outline goes with the picture: the save writes it beside the copy.
+    if (i == outline) continue;
     TShapeGeo& layer = map.Layer(i);
     // Written in the native format, so the file takes the native extension.
     fs::path file = fs::path(dir) / FileNameOf(layer.FileName);

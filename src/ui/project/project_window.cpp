@@ -73,6 +73,10 @@ TGProject::~TGProject() {
 
 void TGProject::LayerListChanged(const MapNotice& notice) {
   if (notice.Kind == MapNoticeKind::MapClosed) Refresh();
+  // The stored selections name layers by number: they follow the layers they named (a
+  // picture's outline moved to the bottom, a row moved in the legend).
+  if (notice.Kind == MapNoticeKind::LayersSwapped)
+    SwapStoredSelectionLayers(app_.Project.Selections, notice.Index, notice.Other);
 }
 
 std::string TGProject::ChosenTitle() const {

@@ -11,6 +11,8 @@ sed "s|$PJ/Data/|C:\\\\gis\\\\elsewhere\\\\|g" "$P" >"$PJ/moved/lipova.hgf"
 if grep -q "$PJ" "$PJ/moved/lipova.hgf"; then echo "FAIL moved project still names $PJ"; fail=$((fail+1)); fi
 check "render a moved project" 0 env TERVIO_HOME="$PJ" "$TOOL" render --size 640x480 -o "$PJ/b.png" "$PJ/moved/lipova.hgf"
 if cmp -s "$PJ/a.png" "$PJ/b.png"; then pass=$((pass+1)); else echo "FAIL moved project draws otherwise"; fail=$((fail+1)); fi
+if grep -q 'note: "C:\\gis\\elsewhere\\Vector/ulice.shp" is not there; .*/Data/Vector/ulice.shp is used' /tmp/tervio_tool_err.$$; then
+  pass=$((pass+1)); else echo "FAIL the file used for a moved one is not named"; cat /tmp/tervio_tool_err.$$; fail=$((fail+1)); fi
 # An events project: the same lines and an events line before the applet line.
 awk '/\^\*~A#/ { printf "~^E1#1#0#100#0#0#1#1#316#112# #event.mon#\r\n" } { print }' "$P" >"$PJ/lipova.hge"
 check "render an events project" 0 "$TOOL" render --size 640x480 -o "$PJ/c.png" "$PJ/lipova.hge"

@@ -13,6 +13,17 @@ check "web-import of the package" 0 "$TOOL" web-import -o "$WB/package.png" "$WB
 if cmp -s "$WB/project.png" "$WB/package.png"; then pass=$((pass+1)); else
   echo "FAIL the package draws another picture than the project"; fail=$((fail+1)); fi
 expect_file "unpacked into the folder" "$WB/temp/Data/parcely.tvo"
+# A picture under the map: render draws it, and so does the package's import, as the viewer.
+cp "$DATA/ortho.jpg" "$WB/demo/Data/Vector/ortho.jpg"
+awk -v pic="$WB/demo/Data/Vector/ortho.jpg" 'NR == 1 { sub(/\r$/, ""); printf "%s%s#-9000000#-9000000#9000000#9000000#\r\n", $0, pic; next } { print }' \
+  "$WB/demo/Data/Project/lipova.hgf" >"$WB/demo/Data/Project/picture.hgf"
+check "render of the project with a picture" 0 "$TOOL" render -o "$WB/picture.png" "$WB/demo/Data/Project/picture.hgf"
+if cmp -s "$WB/project.png" "$WB/picture.png"; then
+  echo "FAIL render leaves the picture out"; fail=$((fail+1)); else pass=$((pass+1)); fi
+check "web-export of the project with a picture" 0 "$TOOL" web-export "$WB/demo/Data/Project/picture.hgf" "$WB/webpic"
+check "web-import of the package with a picture" 0 "$TOOL" web-import -o "$WB/package-picture.png" "$WB/webpic/tervapp.cfg" "$WB/temppic"
+if cmp -s "$WB/picture.png" "$WB/package-picture.png"; then pass=$((pass+1)); else
+  echo "FAIL the package does not draw the project's picture"; fail=$((fail+1)); fi
 check "invalid configuration file" 1 "$TOOL" web-import "$WB/web/tervapp.htm" "$WB/temp"
 if grep -q "Config file is not valid" /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
   echo "FAIL invalid configuration message"; fail=$((fail+1)); fi

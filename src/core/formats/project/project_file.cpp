@@ -126,7 +126,8 @@ bool Reader::Header(std::string_view line, size_t& layerCount, size_t available)
       !Int(0, f[4], "the layer count", count) || !Int(0, f[5], "the code page", p.CodePage))
     return false;
   if (count == 0) return Fail(ProjectReadFault::BadLayers, "the project holds no layer");
-  if (count < 0 || static_cast<size_t>(count) > available)
+  if (count < 0) return Damaged(0, "the layer count " + std::to_string(count) + " is negative");
+  if (static_cast<size_t>(count) > available)
     return Damaged(0, "the header names " + std::to_string(count) +
                           " layers, but the file is shorter (cut off?)");
   layerCount = static_cast<size_t>(count);
