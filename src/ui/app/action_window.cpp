@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "core/base/text.h"
 #include "core/io/paths.h"
 #include "core/settings/shell_open.h"
@@ -288,6 +290,14 @@ void TAction::ApplyCaptions() {
   CzechMM->setText(entry("CzechMM", s.SecondLanguageName));
   ShowLabelMode();
   UpdateMenuState();
+  FitWidthToCaptions();
+}
+
+void TAction::FitWidthToCaptions() {
+  // As narrow as designed, wider where a caption would be cut off ("Nastavení vrstev").
+  int width = kMainWidth;
+  if (QWidget* central = centralWidget()) width = std::max(width, central->sizeHint().width());
+  setFixedSize(width, kMainHeight);
 }
 
 void TAction::ShowLabelMode() {
