@@ -57,6 +57,13 @@ TEST_F(WebPackageWindow, MakeAllWritesThePackageAndOpensItAgain) {
   const fs::path web = home / "Applet";
   for (const char* f : {"town.cfg", "town.htm", "town.log", "town.zip", "Data/ulice.tvo"})
     EXPECT_TRUE(fs::is_regular_file(web / f)) << f;
+  // Success is said, with where the package went.
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.back().Kind, "message");
+  EXPECT_EQ(dialogs.Log.back().Title, "Make All");
+  EXPECT_EQ(LastMessage(), "The web package was written to:\n" + (web / "town.cfg").string() +
+                               "\n" + (web / "town.htm").string() + "\n" +
+                               (web / "town.zip").string());
   ASSERT_EQ(shell.Runs.size(), 1u);
   EXPECT_EQ(shell.Runs[0].Program, (web / "town.htm").string());
   EXPECT_TRUE(shell.Runs[0].Arguments.empty());

@@ -13,10 +13,14 @@ class QWidget;
 
 namespace tervio {
 
+// Dialogs belong to the window the user works in (the active window of the program), so they
+// open centred on the window that raised them; without one, on the main window.
 class QtDialogs : public Dialogs {
  public:
-  // parent: the window dialogs are centred on (may change while the program runs).
+  // parent: the window dialogs belong to when no window of the program is active.
   void SetParent(QWidget* parent) { parent_ = parent; }
+  // The window the next dialog belongs to.
+  QWidget* Owner() const;
 
   void Message(MessageKind kind, const std::string& title, const std::string& text) override;
   bool OkCancel(const std::string& title, const std::string& text) override;
@@ -30,6 +34,10 @@ class QtDialogs : public Dialogs {
  private:
   QWidget* parent_ = nullptr;
 };
+
+// Moves `dialog` (at its present size) to the centre of `owner`'s window, kept on the screen;
+// without a shown owner, to the centre of the screen.
+void CentreOn(QWidget& dialog, const QWidget* owner);
 
 // "caption|*.ext|caption|*.ext" as a Qt name filter list ("caption (*.ext);;...").
 QString QtFilterOf(const std::string& filter);
