@@ -32,8 +32,8 @@ QRect MessageBoxFrame(QtDialogs& dialogs) {
 }
 
 // A message box opens centred on the window the user works in (the map window over the
-// middle of the screen), not on the small main window in the screen's corner; over the
-// main window it stays on the screen.
+// middle of the screen), not on the small main window in the screen's corner; with no window
+// active, on the shown map window; over the main window it stays on the screen.
 TEST(DialogPlacement, MessageBoxesOpenCentredOnTheWindowThatRaisedThem) {
   QWidget main, map;
   main.setGeometry(0, 0, 112, 316);
@@ -49,6 +49,16 @@ TEST(DialogPlacement, MessageBoxesOpenCentredOnTheWindowThatRaisedThem) {
   ASSERT_FALSE(overMap.isNull());
   EXPECT_LE((overMap.center() - map.frameGeometry().center()).manhattanLength(), 2)
       << overMap.x() << "," << overMap.y();
+
+  // No window active (as at start, while the command line's file opens): the map window.
+  map.hide();
+  map.setAttribute(Qt::WA_ShowWithoutActivating);
+  map.show();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  dialogs.SetParent(&main, &map);
+  const QRect noneActive = MessageBoxFrame(dialogs);
+  EXPECT_LE((noneActive.center() - map.frameGeometry().center()).manhattanLength(), 2);
 
   map.hide();
   main.activateWindow();

@@ -124,6 +124,8 @@ TEST_F(MainWindow, ButtonCaptionsFitInBothLanguages) {
                            m.CBLProj, m.ChBMonitor, m.Button1}) {
       SCOPED_TRACE(b->text().toStdString());
       EXPECT_GE(b->width(), b->sizeHint().width());
+      // Room beside the caption inside the frame.
+      EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8);
       EXPECT_EQ(b->font(), m.CBMap->font());
     }
   };

@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kMainWidth = 112;
 constexpr int kMainHeight = 316;
+// Pixels kept free on either side of a button's caption.
+constexpr int kCaptionRoom = 5;
 
 QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const QKeySequence& keys) {
   QAction* a = menu->addAction(caption);
@@ -294,7 +296,11 @@ void TAction::ApplyCaptions() {
 }
 
 void TAction::FitWidthToCaptions() {
-  // As narrow as designed, wider where a caption would be cut off ("Nastavení vrstev").
+  // Every caption keeps room beside it inside its button's frame; the window is as narrow
+  // as designed, wider where a caption would touch or cross the frame ("Nastavení vrstev").
+  for (QPushButton* b :
+       {CBMap, CBData, CBFind, CBSelOb, CBLay, CBleg, CBProj, CBLProj, ChBMonitor, Button1})
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * kCaptionRoom);
   int width = kMainWidth;
   if (QWidget* central = centralWidget()) width = std::max(width, central->sizeHint().width());
   setFixedSize(width, kMainHeight);

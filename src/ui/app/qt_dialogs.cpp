@@ -31,6 +31,7 @@ QString QtFilterOf(const std::string& filter) {
 QWidget* QtDialogs::Owner() const {
   QWidget* active = QApplication::activeWindow();
   if (active && active->isVisible() && !active->isMinimized()) return active;
+  if (map_ && map_->isVisible() && !map_->isMinimized()) return map_;
   return parent_;
 }
 

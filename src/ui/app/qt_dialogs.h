@@ -14,11 +14,16 @@ class QWidget;
 namespace tervio {
 
 // Dialogs belong to the window the user works in (the active window of the program), so they
-// open centred on the window that raised them; without one, on the main window.
+// open centred on the window that raised them. With no window active (at start, while the
+// command line's file opens) they belong to the map window when it is shown, else to the
+// main window.
 class QtDialogs : public Dialogs {
  public:
-  // parent: the window dialogs belong to when no window of the program is active.
-  void SetParent(QWidget* parent) { parent_ = parent; }
+  // parent: the main window; map: the map window (may be null).
+  void SetParent(QWidget* parent, QWidget* map = nullptr) {
+    parent_ = parent;
+    map_ = map;
+  }
   // The window the next dialog belongs to.
   QWidget* Owner() const;
 
@@ -33,6 +38,7 @@ class QtDialogs : public Dialogs {
 
  private:
   QWidget* parent_ = nullptr;
+  QWidget* map_ = nullptr;
 };
 
 // Moves `dialog` (at its present size) to the centre of `owner`'s window, kept on the screen;
