@@ -77,6 +77,7 @@ constexpr MessagePattern kPatterns[] = {
     {"Wrong field number !", "Chybné číslo položky !"},
 
     // --- geometry: layers.
+    {"\"{1}\" is not a file", "\"{1}\" není soubor"},
     {"invalid attribute table: {1:msg}", "neplatná atributová tabulka: {1}"},
     {"the layer has no attribute table", "vrstva nemá atributovou tabulku"},
     {"the table \"{1}\" does not exist", "tabulka \"{1}\" neexistuje"},
@@ -101,6 +102,7 @@ constexpr MessagePattern kPatterns[] = {
      "typ geometrie {1} nelze zapsat jako soubor shape"},
     {"line or polygon record too short", "záznam linie nebo polygonu je příliš krátký"},
     {"negative neighbour count", "záporný počet sousedů"},
+    {"no layer marker", "chybí značka vrstvy"},
     {"negative part or point count", "záporný počet částí nebo bodů"},
     {"negative part or vertex count", "záporný počet částí nebo vrcholů"},
     {"neighbour index outside the layer", "index souseda leží mimo vrstvu"},
@@ -151,6 +153,8 @@ constexpr MessagePattern kPatterns[] = {
      "vrstva je příliš velká pro soubor shape (2 GB)"},
     {"the layer line has only {1} of its 18 fields", "řádek vrstvy má jen {1} z 18 polí"},
     {"the layer line names no layer file", "řádek vrstvy neuvádí soubor vrstvy"},
+    {"the layer was saved as not shown (\"wrongLayer\")",
+     "vrstva byla uložena jako neukázaná (\"wrongLayer\")"},
     {"the layers' end marker is missing", "chybí koncová značka vrstev"},
     {"the line colour", "barva linie", true},
     {"the number of stored selections", "počet uložených výběrů", true},
@@ -253,7 +257,8 @@ constexpr MessagePattern kPatterns[] = {
     {"the layer name holds \"|\" or \"#\"", "název vrstvy obsahuje \"|\" nebo \"#\""},
     {"the object cannot be built", "objekt nelze vytvořit"},
     {"the object has no coordinates", "objekt nemá souřadnice"},
-    {"unknown layer type \"{1}\"", "neznámý typ vrstvy \"{1}\""},
+    {"unknown layer type \"{1}\" (point, line or poly)",
+     "neznámý typ vrstvy \"{1}\" (point, line nebo poly)"},
     {"\"{1}\" is not a number", "\"{1}\" není číslo"},
 
     // --- webexport: the web package, its configuration file and its unpacking.
