@@ -51,9 +51,13 @@ TEST(DialogPlacement, MessageBoxesOpenCentredOnTheWindowThatRaisedThem) {
       << overMap.x() << "," << overMap.y();
 
   // No window active (as at start, while the command line's file opens): the map window.
-  map.hide();
-  map.setAttribute(Qt::WA_ShowWithoutActivating);
-  map.show();
+  {
+    // The window that was active goes away.
+    QWidget gone;
+    gone.show();
+    gone.activateWindow();
+    QApplication::processEvents();
+  }
   QApplication::processEvents();
   ASSERT_EQ(QApplication::activeWindow(), nullptr);
   dialogs.SetParent(&main, &map);
