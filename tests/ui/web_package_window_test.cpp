@@ -117,6 +117,14 @@ TEST_F(WebPackageWindow, HostilePackageIsRefusedAndTheMapStays) {
   EXPECT_TRUE(!fs::exists(home / "temp") || fs::is_empty(home / "temp"));
   EXPECT_EQ(Layers().LayerCount(), 3);
   EXPECT_FALSE(LayersFromTempDir(*app));
+
+  // In Czech the whole box is Czech, the refused entry's reason included.
+  Main().LanguageChosen(1);
+  EXPECT_FALSE(OpenProjectFile(*app, (home / "web/tervapp.cfg").string()));
+  EXPECT_EQ(dialogs.Log.back().Title, "Chyba");
+  EXPECT_EQ(LastMessage(),
+            "Chyba: Webový balíček byl odmítnut:\nPoložka balíčku \"../../escaped.txt\" je "
+            "odmítnuta: její cesta obsahuje \"..\"");
 }
 
 TEST_F(WebPackageWindow, RenameFilesNamesTheExportedFiles) {
