@@ -67,6 +67,17 @@ TEST(Messages, CzechTextsFillTheSlotsWithTheEnglishPieces) {
   }
 }
 
+// A line that fits a pattern in very many ways (an event file's message can say anything)
+// is translated in bounded work: it comes back, its pieces in place.
+TEST(Messages, ALineFittingInManyWaysStaysQuick) {
+  std::string line = "field ";
+  for (int i = 0; i < 150; ++i) line += "1 (a): b c ";
+  const std::string czech = Cz(line);
+  EXPECT_NE(czech.find("1 (a): b c 1 (a)"), std::string::npos);
+  const std::string tooLong(5000, 'x');
+  EXPECT_EQ(Cz("Error: " + tooLong), "Error: " + tooLong);
+}
+
 // Every pattern names the same slots in both languages, has fixed text to match by, has no
 // two slots side by side (where one would end is unknown) and appears once.
 TEST(Messages, EveryPatternIsWellFormed) {

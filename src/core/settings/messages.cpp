@@ -52,11 +52,19 @@ const std::vector<ParsedPattern>& Parsed() {
   return parsed;
 }
 
+// Steps of matching one line may take, its slots' messages included. A line crafted to fit
+// a pattern in very many ways (an event file's message) then stops early and is shown with
+// what was translated so far, instead of keeping the program busy.
+constexpr int kMatchSteps = 20000;
+// Longer lines are no message of the program and are shown as they are.
+constexpr std::size_t kMaxLineLength = 2000;
+
 // Calls `found` for every way the slots from `slot` on can take the pieces of `rest` (the
-// text after the fixed text before the slot).
+// text after the fixed text before the slot), while `steps` last.
 template <class Found>
 void MatchFrom(const ParsedPattern& p, std::size_t slot, std::string_view rest,
-               std::vector<std::string_view>& pieces, const Found& found) {
+               std::vector<std::string_view>& pieces, int& steps, const Found& found) {
+  if (--steps < 0) return;
   if (slot == p.Slots.size()) {
     if (rest.empty()) found();
     return;
@@ -72,13 +80,14 @@ void MatchFrom(const ParsedPattern& p, std::size_t slot, std::string_view rest,
   for (std::size_t at = rest.find(next, 1); at != std::string_view::npos;
        at = rest.find(next, at + 1)) {
     pieces[slot] = rest.substr(0, at);
-    MatchFrom(p, slot + 1, rest.substr(at + next.size()), pieces, found);
+    MatchFrom(p, slot + 1, rest.substr(at + next.size()), pieces, steps, found);
+    if (steps < 0) return;
   }
 }
 
 template <class Found>
 void Match(const ParsedPattern& p, std::string_view line, std::vector<std::string_view>& pieces,
-           const Found& found) {
+           int& steps, const Found& found) {
   const std::string_view first = p.Literals.front();
   if (line.substr(0, first.size()) != first) return;
   if (p.Slots.empty()) {
@@ -89,7 +98,7 @@ void Match(const ParsedPattern& p, std::string_view line, std::vector<std::strin
   if (line.size() < first.size() + last.size() || line.substr(line.size() - last.size()) != last)
     return;
   pieces.assign(p.Slots.size(), {});
-  MatchFrom(p, 0, line.substr(first.size()), pieces, found);
+  MatchFrom(p, 0, line.substr(first.size()), pieces, steps, found);
 }
 
 struct Localized {
@@ -119,16 +128,18 @@ std::string Fill(const ParsedPattern& p, const std::vector<Localized>& filled) {
 // The line in Czech through the pattern that translates most of it: a pattern's own fixed
 // text counts, and so does what its message slots translate in turn. `nested`: the line is
 // a slot's piece, where parts of messages count too.
-Localized LocalizeLine(std::string_view line, bool nested) {
+Localized LocalizeLine(std::string_view line, bool nested, int& steps) {
   Localized best{std::string(line), 0};
+  if (line.size() > kMaxLineLength) return best;
   std::vector<std::string_view> pieces;
   for (const ParsedPattern& p : Parsed()) {
+    if (steps < 0) break;
     if ((p.Source->Part && !nested) || p.FixedLength == 0) continue;
-    Match(p, line, pieces, [&] {
+    Match(p, line, pieces, steps, [&] {
       std::vector<Localized> filled(p.Slots.size());
       std::size_t score = p.FixedLength;
       for (std::size_t k = 0; k < p.Slots.size(); ++k) {
-        filled[k] = p.Slots[k].Nested ? LocalizeLine(pieces[k], true)
+        filled[k] = p.Slots[k].Nested ? LocalizeLine(pieces[k], true, steps)
                                       : Localized{std::string(pieces[k]), 0};
         score += filled[k].Score;
       }
@@ -147,9 +158,10 @@ std::string LocalizeMessage(std::string_view text, int language) {
   std::size_t begin = 0;
   while (true) {
     const std::size_t end = text.find('\n', begin);
-    out +=
-        LocalizeLine(text.substr(begin, end == std::string_view::npos ? end : end - begin), false)
-            .Text;
+    int steps = kMatchSteps;
+    out += LocalizeLine(text.substr(begin, end == std::string_view::npos ? end : end - begin),
+                        false, steps)
+               .Text;
     if (end == std::string_view::npos) break;
     out += '\n';
     begin = end + 1;

@@ -13,7 +13,9 @@
 // 2). The translated text names the same slots, in any order: "Řádek {1}: {2}". A slot takes
 // at least one character; where a line fits several patterns, the one that translates most
 // of it wins (its fixed text and what its message slots translate). A line that fits no
-// pattern is shown as it is.
+// pattern is shown as it is. Matching a line takes bounded work: a line that fits in very
+// many ways (text from an event file) keeps what was translated when the work runs out, and
+// lines over 2,000 characters are shown as they are.
 //
 // Adding a message to the core: write it in English and add its pattern with the Czech text
 // to the room's list in message_texts.cpp (kept in alphabetical order, so additions by
