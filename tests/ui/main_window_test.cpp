@@ -113,7 +113,8 @@ TEST_F(MainWindow, LanguageSwitchAndDefault) {
 }
 
 // Every caption of the main window's buttons is shown whole, in both languages and with a
-// longer text from the settings file, and the window buttons share one font.
+// longer text from the settings file, and the window buttons share one font, whether their
+// window is shown or hidden.
 TEST_F(MainWindow, ButtonCaptionsFitInBothLanguages) {
   Start();
   Main().show();
@@ -126,13 +127,18 @@ TEST_F(MainWindow, ButtonCaptionsFitInBothLanguages) {
       EXPECT_GE(b->width(), b->sizeHint().width());
       // Room beside the caption inside the frame.
       EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8);
-      EXPECT_EQ(b->font(), m.CBMap->font());
+      EXPECT_EQ(b->font(), m.font());
     }
   };
   for (int language : {0, 1}) {
     Main().LanguageChosen(language);
     fits();
   }
+  // The red buttons of shown windows keep the font of the others ("Legenda mapy" grew).
+  Main().CBleg->click();
+  Main().CBLay->click();
+  QApplication::processEvents();
+  fits();
   EXPECT_EQ(Main().CBLay->text(), "Nastavení vrstev");
   app->Settings.Captions.SetText(36, 1, "Nastavení vrstev a jejich popisů");
   Main().LanguageChosen(1);

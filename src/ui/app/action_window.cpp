@@ -251,6 +251,9 @@ void TAction::AttachWindowButton(ToolWindowCore& window) {
 void TAction::ColorWindowButton(QPushButton* button, bool shown) {
   button->setStyleSheet(shown ? "QPushButton { color: #ff0000; padding: 0px; }"
                               : "QPushButton { color: #808080; padding: 0px; }");
+  // A style sheet set on a shown button takes the application's font, not the window's
+  // smaller one: the button keeps its window's font, so all window buttons stay alike.
+  if (const QWidget* parent = button->parentWidget()) button->setFont(parent->font());
 }
 
 // --- State ---
