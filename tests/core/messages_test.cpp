@@ -48,6 +48,9 @@ TEST(Messages, CzechTextsFillTheSlotsWithTheEnglishPieces) {
       // Event list lines: a diagnostic with its file name, a missing file.
       {"Event file is empty: event.mon", "Soubor událostí je prázdný: event.mon"},
       {"Not found:/data/map.jpg", "Nenalezeno:/data/map.jpg"},
+      {"Not loaded:/p/a.jpg (not a JPEG picture: not a JPEG file)",
+       "Nenačteno:/p/a.jpg (není to obrázek JPEG: není to soubor JPEG)"},
+      {"cannot write /x/a.dbf: already saved", "nelze zapsat /x/a.dbf: už je uloženo"},
       // Several lines: each on its own; a line the catalogue does not know stays.
       {"Caption\n/data/x.shp\nnot a shape file (wrong file code)",
        "Caption\n/data/x.shp\nnení to soubor shape (chybný kód souboru)"},
