@@ -25,6 +25,7 @@
 #include "ui/app/action_window.h"
 #include "ui/app/app.h"
 #include "ui/app/qt_dialogs.h"
+#include "ui/map/view_map.h"
 
 #ifndef TERVIO_VERSION
 #define TERVIO_VERSION "unknown"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
       QTimer::singleShot(0, [] { QApplication::quit(); });
     };
   }
-  dialogs.SetParent(app.Action.get());
+  dialogs.SetParent(app.Action.get(), app.ViewMap);
   // Ended from outside, the viewer exits as through its Exit button: the main window
   // closes and the settings are written.
   CallOnEndSignals(&qapp, [&app] { app.Action->close(); });

@@ -1,5 +1,6 @@
 // The File menu's ASCII layer entries: export through the save dialog, import through the
-// open dialog, and a malformed file refused with a message naming the line.
+// open dialog, and a malformed file refused with a message naming the line, in English and
+// in Czech.
 #include <QAction>
 
 #include "viewer_fixture.h"
@@ -54,6 +55,21 @@ TEST_F(AsciiMenuTest, MalformedFileShowsTheLineAndAddsNothing) {
   EXPECT_EQ(dialogs.Log.size(), 3u);
   EXPECT_EQ(Layers().LayerCount(), 1);
   EXPECT_TRUE(Map().isVisible());
+}
+
+// In Czech the whole box is Czech: the window's words and the importer's reason.
+TEST_F(AsciiMenuTest, InCzechTheImportersReasonIsCzechToo) {
+  Start();
+  Main().LanguageChosen(1);
+  const fs::path file = home / "bad.e01";
+  std::ofstream(file, std::ios::binary)
+      << "createLayer = a|line| |1|2|3|4|\r\naddObject = a| |1|x|\r\n";
+  dialogs.Files.push_back(file.string());
+  Main().ImportAsciiMM->trigger();
+  ASSERT_EQ(dialogs.Log.size(), 2u);
+  EXPECT_EQ(dialogs.Log[1].Title, "Import vrstvy z ASCII");
+  EXPECT_EQ(dialogs.Log[1].Text,
+            "Vrstva nebyla importována:\n" + file.string() + "\nŘádek 2: \"x\" není číslo");
 }
 
 }  // namespace

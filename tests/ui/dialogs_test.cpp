@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/io/paths.h"
@@ -15,6 +17,62 @@
 
 namespace tervio::testing {
 namespace {
+
+// Shows a message through `dialogs` and gives the frame the box had, closing it.
+QRect MessageBoxFrame(QtDialogs& dialogs) {
+  QRect seen;
+  QTimer::singleShot(0, [&seen] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      seen = box->frameGeometry();
+      box->close();
+    }
+  });
+  dialogs.Message(MessageKind::Info, "Tervio", "A message of some length to show");
+  return seen;
+}
+
+// A message box opens centred on the window the user works in (the map window over the
+// middle of the screen), not on the small main window in the screen's corner; with no window
+// active, on the shown map window; over the main window it stays on the screen.
+TEST(DialogPlacement, MessageBoxesOpenCentredOnTheWindowThatRaisedThem) {
+  QWidget main, map;
+  main.setGeometry(0, 0, 112, 316);
+  map.setGeometry(300, 150, 400, 300);
+  main.show();
+  map.show();
+  QtDialogs dialogs;
+  dialogs.SetParent(&main);
+  map.activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs.Owner(), &map);
+  const QRect overMap = MessageBoxFrame(dialogs);
+  ASSERT_FALSE(overMap.isNull());
+  EXPECT_LE((overMap.center() - map.frameGeometry().center()).manhattanLength(), 2)
+      << overMap.x() << "," << overMap.y();
+
+  // No window active (as at start, while the command line's file opens): the map window.
+  {
+    // The window that was active goes away.
+    QWidget gone;
+    gone.show();
+    gone.activateWindow();
+    QApplication::processEvents();
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  dialogs.SetParent(&main, &map);
+  const QRect noneActive = MessageBoxFrame(dialogs);
+  EXPECT_LE((noneActive.center() - map.frameGeometry().center()).manhattanLength(), 2);
+
+  map.hide();
+  main.activateWindow();
+  QApplication::processEvents();
+  const QRect overMain = MessageBoxFrame(dialogs);
+  ASSERT_FALSE(overMain.isNull());
+  EXPECT_GE(overMain.left(), 0);
+  EXPECT_GE(overMain.top(), 0);
+  EXPECT_LE(std::abs(overMain.center().y() - main.frameGeometry().center().y()), 2);
+}
 
 class Dialogs : public ViewerTest {
  protected:

@@ -112,6 +112,42 @@ TEST_F(MainWindow, LanguageSwitchAndDefault) {
   EXPECT_EQ(Main().Button1->text().toStdString(), std::string(CaptionTable::BuiltInText(42, 1)));
 }
 
+// Every caption of the main window's buttons is shown whole, in both languages and with a
+// longer text from the settings file, and the window buttons share one font, whether their
+// window is shown or hidden.
+TEST_F(MainWindow, ButtonCaptionsFitInBothLanguages) {
+  Start();
+  Main().show();
+  const auto fits = [this] {
+    QApplication::processEvents();
+    TAction& m = Main();
+    for (QPushButton* b : {m.CBMap, m.CBData, m.CBFind, m.CBSelOb, m.CBLay, m.CBleg, m.CBProj,
+                           m.CBLProj, m.ChBMonitor, m.Button1}) {
+      SCOPED_TRACE(b->text().toStdString());
+      EXPECT_GE(b->width(), b->sizeHint().width());
+      // Room beside the caption inside the frame.
+      EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8);
+      EXPECT_EQ(b->font(), m.font());
+    }
+  };
+  for (int language : {0, 1}) {
+    Main().LanguageChosen(language);
+    fits();
+  }
+  // The red buttons of shown windows keep the font of the others ("Legenda mapy" grew).
+  Main().CBleg->click();
+  Main().CBLay->click();
+  QApplication::processEvents();
+  fits();
+  EXPECT_EQ(Main().CBLay->text(), "Nastavení vrstev");
+  app->Settings.Captions.SetText(36, 1, "Nastavení vrstev a jejich popisů");
+  Main().LanguageChosen(1);
+  fits();
+  // Back to short captions: the designed width again.
+  Main().LanguageChosen(0);
+  EXPECT_EQ(Main().width(), 112);
+}
+
 TEST_F(MainWindow, SettingsWithoutCaptionKeysKeepTheDesignedCaptions) {
   Start({}, "[Paths]\r\nupdate=0\r\n");
   Main().LanguageChosen(1);
@@ -283,6 +319,11 @@ TEST_F(MainWindow, FailedLayerShowsItsErrorOnTheEmptyMap) {
   EXPECT_EQ(Map().OpenLayerByName(broken), 0);
   EXPECT_EQ(Layers().Busy, 1);
   EXPECT_EQ(Layers().EmptyText, "Error:" + broken + " (file shorter than a shape file header)");
+  // The map shows it in the user's language.
+  EXPECT_EQ(Map().Painter.ShowText(Layers().EmptyText), Layers().EmptyText);
+  Main().LanguageChosen(1);
+  EXPECT_EQ(Map().Painter.ShowText(Layers().EmptyText),
+            "Chyba:" + broken + " (soubor je kratší než hlavička souboru shape)");
   ASSERT_FALSE(dialogs.Log.empty());
   EXPECT_EQ(dialogs.Log.back().Kind, "message");
   // Mouse actions are ignored while the map shows the error.
@@ -307,7 +348,7 @@ TEST_F(MainWindow, BadLayerFileLeavesTheLoadedMapUsable) {
   } cases[] = {
       {empty, "file shorter than a shape file header", false, 0, "Layer not opened"},
       {text, "not a shape file (wrong file code)", true, 0, "Layer not opened"},
-      {empty, "file shorter than a shape file header", false, 1, "Vrstva neotevřena"},
+      {empty, "soubor je kratší než hlavička souboru shape", false, 1, "Vrstva neotevřena"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "core/map/layer_list.h"
 #include "core/map/underlay.h"
 #include "demo/demo_town.h"
@@ -242,6 +244,20 @@ TEST_F(Monitor, ChoosesTheFileOfTheSeries) {
   EXPECT_EQ(c.Path, "C:/ev/3event.mon");
   EXPECT_FALSE(c.Found);
   EXPECT_EQ(counter, 4);
+}
+
+// In Czech the event list's diagnostics are Czech: a missing file, an empty event file.
+TEST_F(Monitor, EventListDiagnosticsFollowTheLanguage) {
+  Main().LanguageChosen(1);
+  TFMon& m = Mon();
+  m.BitBtn1->click();
+  m.Timer1Timer();  // no event file yet
+  EXPECT_EQ(LastListLine(), "Nenalezeno:" + (events / "event.mon").string());
+  Write("event.mon", "");
+  m.Timer1Timer();
+  const auto& lines = app->FindWindow<TListEv>()->List().Lines();
+  const std::string empty = "Soubor událostí je prázdný: " + (events / "event.mon").string();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), empty), lines.end()) << LastListLine();
 }
 
 TEST_F(Monitor, CaptionsInBothLanguages) {

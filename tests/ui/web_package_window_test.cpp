@@ -57,6 +57,13 @@ TEST_F(WebPackageWindow, MakeAllWritesThePackageAndOpensItAgain) {
   const fs::path web = home / "Applet";
   for (const char* f : {"town.cfg", "town.htm", "town.log", "town.zip", "Data/ulice.tvo"})
     EXPECT_TRUE(fs::is_regular_file(web / f)) << f;
+  // Success is said, with where the package went.
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.back().Kind, "message");
+  EXPECT_EQ(dialogs.Log.back().Title, "Make All");
+  EXPECT_EQ(LastMessage(), "The web package was written to:\n" + (web / "town.cfg").string() +
+                               "\n" + (web / "town.htm").string() + "\n" +
+                               (web / "town.zip").string());
   ASSERT_EQ(shell.Runs.size(), 1u);
   EXPECT_EQ(shell.Runs[0].Program, (web / "town.htm").string());
   EXPECT_TRUE(shell.Runs[0].Arguments.empty());
@@ -110,6 +117,14 @@ TEST_F(WebPackageWindow, HostilePackageIsRefusedAndTheMapStays) {
   EXPECT_TRUE(!fs::exists(home / "temp") || fs::is_empty(home / "temp"));
   EXPECT_EQ(Layers().LayerCount(), 3);
   EXPECT_FALSE(LayersFromTempDir(*app));
+
+  // In Czech the whole box is Czech, the refused entry's reason included.
+  Main().LanguageChosen(1);
+  EXPECT_FALSE(OpenProjectFile(*app, (home / "web/tervapp.cfg").string()));
+  EXPECT_EQ(dialogs.Log.back().Title, "Chyba");
+  EXPECT_EQ(LastMessage(),
+            "Chyba: Webový balíček byl odmítnut:\nPoložka balíčku \"../../escaped.txt\" je "
+            "odmítnuta: její cesta obsahuje \"..\"");
 }
 
 TEST_F(WebPackageWindow, RenameFilesNamesTheExportedFiles) {

@@ -14,7 +14,8 @@ void MapPainter::PaintMap(Canvas& canvas) {
   scene.ShowLabels = map.ShowLabels != 0;
   scene.Width = map.WindowW;
   scene.Height = map.WindowH;
-  scene.EmptyText = map.EmptyText;
+  const std::string emptyText = ShowText ? ShowText(map.EmptyText) : map.EmptyText;
+  scene.EmptyText = emptyText;
   if (map.ImageLoaded && map.ImageShown && DrawUnderlay) {
     scene.DrawUnderlay = [this](Canvas& c) { DrawUnderlay(c, map_.View); };
   }

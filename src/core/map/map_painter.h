@@ -43,6 +43,9 @@ class MapPainter {
 
   // Draws the raster underlay; called when a picture is loaded and shown.
   std::function<void(Canvas&, const ViewTransform&)> DrawUnderlay;
+  // The text of an empty or failed map ("...empty...", "Error:FILE (why)") as the window
+  // shows it, in the user's language; unset: as it is.
+  std::function<std::string(const std::string&)> ShowText;
   // Called after Blink drew on the canvas, so the window can show it at once.
   std::function<void()> CanvasChanged;
   // Digitized points to show over the map (owned by the digitizing); none when null.

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "core/base/text.h"
 #include "core/io/paths.h"
 #include "core/settings/shell_open.h"
@@ -33,6 +35,8 @@ namespace {
 
 constexpr int kMainWidth = 112;
 constexpr int kMainHeight = 316;
+// Pixels kept free on either side of a button's caption.
+constexpr int kCaptionRoom = 5;
 
 QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const QKeySequence& keys) {
   QAction* a = menu->addAction(caption);
@@ -247,6 +251,9 @@ void TAction::AttachWindowButton(ToolWindowCore& window) {
 void TAction::ColorWindowButton(QPushButton* button, bool shown) {
   button->setStyleSheet(shown ? "QPushButton { color: #ff0000; padding: 0px; }"
                               : "QPushButton { color: #808080; padding: 0px; }");
+  // A style sheet set on a shown button takes the application's font, not the window's
+  // smaller one: the button keeps its window's font, so all window buttons stay alike.
+  if (const QWidget* parent = button->parentWidget()) button->setFont(parent->font());
 }
 
 // --- State ---
@@ -288,6 +295,18 @@ void TAction::ApplyCaptions() {
   CzechMM->setText(entry("CzechMM", s.SecondLanguageName));
   ShowLabelMode();
   UpdateMenuState();
+  FitWidthToCaptions();
+}
+
+void TAction::FitWidthToCaptions() {
+  // Every caption keeps room beside it inside its button's frame; the window is as narrow
+  // as designed, wider where a caption would touch or cross the frame ("Nastavení vrstev").
+  for (QPushButton* b :
+       {CBMap, CBData, CBFind, CBSelOb, CBLay, CBleg, CBProj, CBLProj, ChBMonitor, Button1})
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * kCaptionRoom);
+  int width = kMainWidth;
+  if (QWidget* central = centralWidget()) width = std::max(width, central->sizeHint().width());
+  setFixedSize(width, kMainHeight);
 }
 
 void TAction::ShowLabelMode() {

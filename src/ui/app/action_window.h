@@ -51,6 +51,8 @@ class TAction : public QMainWindow {
   void UpdateMenuState();
   // Caption language; also puts the check mark on the current language.
   void ApplyCaptions();
+  // Widens the window so that no button's caption is cut off (its design width at least).
+  void FitWidthToCaptions();
   // Label button caption and colour for the map window's label mode.
   void ShowLabelMode();
   // Colours a window button: red while its window is shown, grey while hidden.

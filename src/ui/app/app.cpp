@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/io/paths.h"
+#include "core/settings/messages.h"
 #include "ui/app/action_window.h"
 #include "ui/app/caption_apply.h"
 #include "ui/app/tool_window.h"
@@ -36,7 +37,8 @@
 
 namespace tervio {
 
-App::App(const std::string& programDir, AppServices services) : services_(services) {
+App::App(const std::string& programDir, AppServices services)
+    : services_(services), dialogs_(services.Dialog, [this] { return Settings.LanguageIndex; }) {
   Settings.SetProgramDir(programDir);
 }
 
@@ -135,6 +137,10 @@ ToolWindowCore* App::FindWindow(std::string_view name) const {
 
 std::string App::Message(std::string_view window, std::string_view name) const {
   return Settings.Captions.Message(window, name, Settings.LanguageIndex);
+}
+
+std::string App::Localize(const std::string& text) const {
+  return LocalizeMessage(text, Settings.LanguageIndex);
 }
 
 void App::Shutdown() {

@@ -19,6 +19,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
 #include "core/settings/settings.h"
+#include "ui/app/localized_dialogs.h"
 
 namespace tervio {
 
@@ -62,8 +63,12 @@ class App {
   int Language() const { return Settings.LanguageIndex; }
   // A message text or dialog title of a window in the current language.
   std::string Message(std::string_view window, std::string_view name) const;
+  // A message of the core (English) in the current language, for texts shown elsewhere than
+  // in a dialog (the event list, the map's failure text); dialogs translate on their own.
+  std::string Localize(const std::string& text) const;
 
-  Dialogs& Dialog() { return *services_.Dialog; }
+  // The dialogs, showing every text in the current language (core messages included).
+  Dialogs& Dialog() { return dialogs_; }
   Clipboard& Clip() { return *services_.Clip; }
   Shell& Launcher() { return *services_.Launcher; }
   Clock& Ticks() { return *services_.Ticks; }
@@ -137,6 +142,7 @@ class App {
   }
 
   AppServices services_;
+  LocalizedDialogs dialogs_;
   bool activated_ = false;
   uint64_t captionGeneration_ = 0;
   std::vector<std::unique_ptr<ToolWindowCore>> windows_;

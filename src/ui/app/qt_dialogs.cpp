@@ -1,11 +1,15 @@
 #include "ui/app/qt_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace tervio {
 
@@ -24,32 +28,78 @@ QString QtFilterOf(const std::string& filter) {
   return out.join(";;");
 }
 
+QWidget* QtDialogs::Owner() const {
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible() && !active->isMinimized()) return active;
+  if (map_ && map_->isVisible() && !map_->isMinimized()) return map_;
+  return parent_;
+}
+
+void CentreOn(QWidget& dialog, const QWidget* owner) {
+  const QWidget* window = owner ? owner->window() : nullptr;
+  QScreen* screen = window ? window->screen() : dialog.screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  QRect frame = dialog.frameGeometry();
+  frame.moveCenter(window && window->isVisible() ? window->frameGeometry().center()
+                                                 : area.center());
+  // Kept on the screen: a box over a small window at the screen's edge moves inwards.
+  frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)));
+  frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
+  dialog.move(frame.topLeft());
+}
+
+namespace {
+
+// A dialog that centres itself on its owner once it has its final size (a message box
+// takes it only while it is being shown).
+template <class Base>
+class Centred : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    Base::showEvent(event);
+    CentreOn(*this, this->parentWidget());
+  }
+};
+
+int RunBox(QWidget* owner, QMessageBox::Icon icon, const std::string& title,
+           const std::string& text, QMessageBox::StandardButtons buttons,
+           QMessageBox::StandardButton preferred) {
+  Centred<QMessageBox> box(icon, ToQ(title), ToQ(text), buttons, owner);
+  if (preferred != QMessageBox::NoButton) box.setDefaultButton(preferred);
+  return box.exec();
+}
+
+}  // namespace
+
 void QtDialogs::Message(MessageKind kind, const std::string& title, const std::string& text) {
   const QMessageBox::Icon icon = kind == MessageKind::Error     ? QMessageBox::Critical
                                  : kind == MessageKind::Warning ? QMessageBox::Warning
                                                                 : QMessageBox::Information;
-  QMessageBox box(icon, ToQ(title), ToQ(text), QMessageBox::Ok, parent_);
-  box.exec();
+  RunBox(Owner(), icon, title, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 bool QtDialogs::OkCancel(const std::string& title, const std::string& text) {
-  return QMessageBox::question(parent_, ToQ(title), ToQ(text),
-                               QMessageBox::Ok | QMessageBox::Cancel,
-                               QMessageBox::Ok) == QMessageBox::Ok;
+  return RunBox(Owner(), QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 bool QtDialogs::YesNo(const std::string& title, const std::string& text) {
-  return QMessageBox::question(parent_, ToQ(title), ToQ(text), QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::Yes) == QMessageBox::Yes;
+  return RunBox(Owner(), QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtDialogs::Input(const std::string& title, const std::string& prompt,
                                             const std::string& value) {
-  bool ok = false;
-  const QString text =
-      QInputDialog::getText(parent_, ToQ(title), ToQ(prompt), QLineEdit::Normal, ToQ(value), &ok);
-  if (!ok) return std::nullopt;
-  return FromQ(text);
+  Centred<QInputDialog> dialog(Owner());
+  dialog.setWindowTitle(ToQ(title));
+  dialog.setLabelText(ToQ(prompt));
+  dialog.setTextValue(ToQ(value));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return FromQ(dialog.textValue());
 }
 
 namespace {
@@ -73,7 +123,7 @@ QString StartPath(const FileDialogRequest& r) {
 
 std::optional<std::string> QtDialogs::OpenFile(const FileDialogRequest& r) {
   const QString path =
-      QFileDialog::getOpenFileName(parent_, ToQ(r.Title), StartPath(r), QtFilterOf(r.Filter));
+      QFileDialog::getOpenFileName(Owner(), ToQ(r.Title), StartPath(r), QtFilterOf(r.Filter));
   if (path.isEmpty()) return std::nullopt;
   return FromQ(path);
 }
@@ -81,7 +131,7 @@ std::optional<std::string> QtDialogs::OpenFile(const FileDialogRequest& r) {
 std::optional<std::string> QtDialogs::SaveFile(const FileDialogRequest& r) {
   QFileDialog::Options options;
   if (!r.ConfirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
-  const QString path = QFileDialog::getSaveFileName(parent_, ToQ(r.Title), StartPath(r),
+  const QString path = QFileDialog::getSaveFileName(Owner(), ToQ(r.Title), StartPath(r),
                                                     QtFilterOf(r.Filter), nullptr, options);
   if (path.isEmpty()) return std::nullopt;
   return WithDefaultExtension(path, r.DefaultExtension);
@@ -94,7 +144,7 @@ std::optional<Font> QtDialogs::ChooseFont(const Font& current) {
   start.setUnderline(current.Underline);
   start.setStrikeOut(current.StrikeOut);
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, start, parent_);
+  const QFont chosen = QFontDialog::getFont(&ok, start, Owner());
   if (!ok) return std::nullopt;
   Font f = current;
   f.Name = FromQ(chosen.family());

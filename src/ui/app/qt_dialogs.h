@@ -13,10 +13,19 @@ class QWidget;
 
 namespace tervio {
 
+// Dialogs belong to the window the user works in (the active window of the program), so they
+// open centred on the window that raised them. With no window active (at start, while the
+// command line's file opens) they belong to the map window when it is shown, else to the
+// main window.
 class QtDialogs : public Dialogs {
  public:
-  // parent: the window dialogs are centred on (may change while the program runs).
-  void SetParent(QWidget* parent) { parent_ = parent; }
+  // parent: the main window; map: the map window (may be null).
+  void SetParent(QWidget* parent, QWidget* map = nullptr) {
+    parent_ = parent;
+    map_ = map;
+  }
+  // The window the next dialog belongs to.
+  QWidget* Owner() const;
 
   void Message(MessageKind kind, const std::string& title, const std::string& text) override;
   bool OkCancel(const std::string& title, const std::string& text) override;
@@ -29,7 +38,12 @@ class QtDialogs : public Dialogs {
 
  private:
   QWidget* parent_ = nullptr;
+  QWidget* map_ = nullptr;
 };
+
+// Moves `dialog` (at its present size) to the centre of `owner`'s window, kept on the screen;
+// without a shown owner, to the centre of the screen.
+void CentreOn(QWidget& dialog, const QWidget* owner);
 
 // "caption|*.ext|caption|*.ext" as a Qt name filter list ("caption (*.ext);;...").
 QString QtFilterOf(const std::string& filter);

@@ -23,7 +23,8 @@
 namespace tervio {
 
 void MonitorHost::AddListLine(const std::string& line) {
-  if (auto* list = app_.FindWindow<TListEv>()) list->AddLine(line);
+  // The executor's diagnostics come in English; the list shows them in the user's language.
+  if (auto* list = app_.FindWindow<TListEv>()) list->AddLine(app_.Localize(line));
 }
 
 void MonitorHost::DrawObject(int32_t, int32_t) {

@@ -262,6 +262,7 @@ TViewMap::TViewMap(App& app)
   Painter.DrawUnderlay = [this](Canvas& canvas, const ViewTransform& view) {
     Image->Underlay.Draw(canvas, view, map_.ImgMinX, map_.ImgMinY, map_.ImgMaxX, map_.ImgMaxY);
   };
+  Painter.ShowText = [this](const std::string& text) { return app_.Localize(text); };
   // A project (or its copy out of the temporary directory) placed a picture: decode it.
   app.ProjectImageChanged = [this] { Image->DecodePlacedPicture(); };
   app.StopDigitizing = [this] {

@@ -253,6 +253,13 @@ bool TPropr::MakeAllClicked() {
     }
     break;
   }
+  // Where the package went: its configuration file, page and archive.
+  std::string written =
+      "The web package was written to:\n" + result.ConfigPath + "\n" + result.PagePath;
+  if (!result.ArchivePath.empty()) written += "\n" + result.ArchivePath;
+  std::string title = FromQ(BMakeAll->text());
+  std::erase(title, '&');
+  app_.Dialog().Message(MessageKind::Info, title, written);
   // The page opens with the desktop's program for it, never through a command line.
   if (ChBRun->isChecked()) app_.Launcher().OpenDocument(result.PagePath);
   return true;

@@ -1,0 +1,11 @@
+#include "ui/app/localized_dialogs.h"
+
+#include "core/settings/messages.h"
+
+namespace tervio {
+
+std::string LocalizedDialogs::L(const std::string& text) const {
+  return LocalizeMessage(text, language_ ? language_() : 0);
+}
+
+}  // namespace tervio
