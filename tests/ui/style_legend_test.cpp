@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 
+#include "ui/query/select_geo.h"
 #include "ui/style/geo_legend.h"
 #include "ui/style/label_grid.h"
 #include "ui/style/legend_grid.h"
@@ -324,6 +325,29 @@ TEST_F(StyleLegend, LabelEditorOkWritesTheLabelsAndTheName) {
   EXPECT_EQ(Layers().Layer(2).Lines, (std::vector<std::string>{"Parcels",
                                                                "orn\xE1 p\xF9"
                                                                "da"}));
+}
+
+// The label editor refuses an empty layer name, as the rename box does; a rename reaches the
+// selection window's layer box and the lines of its grid.
+TEST_F(StyleLegend, LabelEditorRefusesAnEmptyNameAndTheSelectionWindowFollowsARename) {
+  app->SelectionLines = {"", "2#0#NEIG#N#=#5#--#0#-1# #255:255:0#255:0:0#0#"};
+  ShowLegend();
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, 100, RowMiddle(2));
+  TLGrid& editor = *app->FindWindow<TLGrid>();
+  const std::string old = Layers().Layer(2).LayerName;
+  editor.SG->item(0, 1)->setText("  ");
+  editor.OkClicked();
+  EXPECT_TRUE(editor.isVisible());
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.back().Text, "The layer name cannot be empty.");
+  EXPECT_EQ(Layers().Layer(2).LayerName, old);
+  editor.SG->item(0, 1)->setText("Columbus");
+  editor.OkClicked();
+  EXPECT_FALSE(editor.isVisible());
+  TSelectGeo& select = *app->FindWindow<TSelectGeo>();
+  EXPECT_EQ(select.CBLayer->itemText(2), "Columbus");
+  ASSERT_TRUE(select.SG->item(0, 0));
+  EXPECT_EQ(select.SG->item(0, 0)->text(), "Columbus");
 }
 
 }  // namespace
