@@ -245,6 +245,20 @@ TEST_F(StyleLegend, RowsAreTwentyPixelsPlusFourteenPerClassAndClassesGetLabels) 
   EXPECT_FALSE(shot.isNull());
 }
 
+// A class whose line does not colour leaves the objects in the layer's colours: its sample
+// shows them (a filled symbol), not an empty one.
+TEST_F(StyleLegend, ClassOfALineWithoutColoursShowsTheLayersColours) {
+  Store(0).DefFillColor = 0x00FF00;
+  Store(0).DefStyleIndex = 34;  // a filled circle
+  app->SelectionLines = {"", "0#0#PRICE#N#>#50#--#-1#-1# # # #0#"};
+  ShowLegend();
+  ASSERT_EQ(Legend().Entries()[0].ClassCount(), 1);
+  const QImage shot = Legend().DG->grab().toImage();
+  // The class box: 5 pixels in, one class step (14) below the row's first 5.
+  const QColor centre = shot.pixelColor(5 + 9, Legend().DG->RowTop(0) + 5 + 14 + 5);
+  EXPECT_EQ(centre, QColor(0, 255, 0)) << centre.name().toStdString();
+}
+
 TEST_F(StyleLegend, DoubleClickOnTheNameHidesAndShowsTheLayer) {
   ShowLegend();
   const int y = RowMiddle(1);

@@ -90,7 +90,7 @@ TEST_F(TableWindow, InfoClickShowsTheRecordOfTheClickedCounty) {
   EXPECT_EQ(Db().Model().rowCount(), Table().GetFieldCount());
   const int nameRow = Table().GetFieldNum("NAME");
   EXPECT_EQ(Cell(nameRow, 0), "NAME");
-  EXPECT_EQ(Cell(nameRow, 1), Table().DisplayValue(7, nameRow));
+  EXPECT_EQ(Cell(nameRow, 1), Trim(Table().DisplayValue(7, nameRow)));
   // The main window's data button follows the window.
   Db().ToggleShown();
   EXPECT_FALSE(Db().isVisible());

@@ -187,15 +187,18 @@ void TGeoDatabase::SizeColumns() {
   SG->horizontalHeader()->setStretchLastSection(false);
   // Wide enough for a value of the field's whole length as shown (a date's ten characters),
   // up to 30 characters; longer values end in an ellipsis.
+  // Numbers and dates are measured as digits (wider than the average character).
   const auto& columns = model_.Columns();
   const QFontMetrics& metrics = SG->fontMetrics();
-  const int digitWidth = std::max(charWidth, metrics.horizontalAdvance(QLatin1Char('0')));
   for (size_t c = 0; c < columns.size(); ++c) {
     const int32_t f = columns[c].Field;
     const int chars = std::clamp(ShownLength(*table, f), 5, 30);
+    const char type = table->GetFieldType(f);
+    const int values = type == 'D'                  ? metrics.horizontalAdvance("00.00.0000")
+                       : type == 'N' || type == 'F' ? metrics.horizontalAdvance(QString(chars, '0'))
+                                                    : chars * charWidth;
     const int title = metrics.horizontalAdvance(TableText(columns[c].Title)) + 16;
-    const int perChar = columns[c].RightAligned ? digitWidth : charWidth;
-    SG->setColumnWidth(static_cast<int>(c), std::max(chars * perChar + 12, title));
+    SG->setColumnWidth(static_cast<int>(c), std::max(values + 14, title));
   }
 }
 

@@ -222,7 +222,7 @@ void TFNewDbf::ShowGrid() {
   // column is as wide as its title and its longest value, up to kMaxShownChars characters,
   // and a longer value ends in an ellipsis.
   constexpr size_t kMaxShownChars = 40;
-  std::vector<size_t> longest(static_cast<size_t>(columns), 0);
+  std::vector<QString> longest(static_cast<size_t>(columns));
   for (int r = 0; r < rows; ++r) {
     const std::vector<std::string>& cells = grid_.Cells[r + 1];
     for (int c = 0; c < columns && c < static_cast<int>(cells.size()); ++c) {
@@ -233,14 +233,18 @@ void TFNewDbf::ShowGrid() {
       if (type == 'N' || type == 'F') item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       SG->setItem(r, c, item);
       shown_[r].push_back(text);
-      longest[c] = std::max(longest[c], static_cast<size_t>(text.size()));
+      if (text.size() > longest[c].size()) longest[c] = text;
     }
   }
   const QFontMetrics metrics = SG->fontMetrics();
   const QFontMetrics header = SG->horizontalHeader()->fontMetrics();
-  const int charWidth = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance('0'));
+  const int digitWidth = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance('0'));
   for (int c = 0; c < columns; ++c) {
-    const int values = static_cast<int>(std::min(longest[c], kMaxShownChars)) * charWidth + 12;
+    // The longest value measured, and room for as many digits.
+    const QString widest = longest[c].left(static_cast<qsizetype>(kMaxShownChars));
+    const int values =
+        std::max(metrics.horizontalAdvance(widest), static_cast<int>(widest.size()) * digitWidth) +
+        12;
     const int title = header.horizontalAdvance(titles[c]) + 20;
     SG->setColumnWidth(c, std::max(values, title));
   }

@@ -48,7 +48,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   const size_t col = static_cast<size_t>(index.column());
   if (mode_ == TableViewMode::Record) {
     if (role != Qt::DisplayRole || row >= record_.Rows.size() || col >= 2) return {};
-    return TableText(record_.Rows[row][col]);
+    return TableText(Trim(record_.Rows[row][col]));
   }
   if (col >= columns_.size()) return {};
   const TableColumn& column = columns_[col];
