@@ -24,6 +24,7 @@ int CmdConvert(const Args& args);
 int CmdRender(const Args& args);
 int CmdMakeDemo(const Args& args);
 int CmdPrintTable(const Args& args);
+int CmdEditField(const Args& args);
 int CmdEvents(const Args& args);
 int CmdWebExport(const Args& args);
 int CmdWebImport(const Args& args);

@@ -30,6 +30,10 @@ const char kUsage[] =
     "  print-table [--sort FIELD] [--title TEXT] -o OUT.pdf TABLE\n"
     "                                    print a table (.dbf, or a .shp or .tvo layer's\n"
     "                                    table) to PDF as the viewer prints it\n"
+    "  edit-field [--name NAME] [--type TYPE] [--length N] [--places N] [--yes] TABLE FIELD\n"
+    "                                    change a field of a table as the structure editor\n"
+    "                                    does (TYPE char, decimal, float, date, boolean);\n"
+    "                                    values the conversion changes need --yes\n"
     "  events [--ticks N] [--frames DIR] PROJECT\n"
     "                                    run N ticks (default 1) of the event monitor on a\n"
     "                                    project with its event settings; each tick's map\n"
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
   if (cmd == "convert") return CmdConvert(args);
   if (cmd == "render") return CmdRender(args);
   if (cmd == "print-table") return CmdPrintTable(args);
+  if (cmd == "edit-field") return CmdEditField(args);
   if (cmd == "events") return CmdEvents(args);
   if (cmd == "make-demo") return CmdMakeDemo(args);
   if (cmd == "web-export") return CmdWebExport(args);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "core/base/text.h"
 #include "core/text/encoding.h"
 
 namespace tervio {
@@ -15,29 +16,71 @@ namespace {
 
 constexpr double kDevicePixelsPerUnitPerDpi = 1.0 / kPrintUnitsPerInch;  // 0.04
 
-// Where each column begins, in print units, and its printed width.
+// Where a column begins on its page, in print units, and its printed width.
 struct ColumnSpan {
   int32_t Left = 0, Width = 0;
 };
 
-std::vector<ColumnSpan> ColumnSpans(const GridContent& grid, size_t columns) {
-  std::vector<ColumnSpan> spans(columns);
-  int32_t x = 0;
-  for (size_t c = 0; c < columns; ++c) {
-    const int32_t width = c < grid.Widths.size() ? PrintColumnWidth(grid.Widths[c]) : 0;
-    spans[c] = {x, width};
-    x += width;
+// A band of columns printed on one run of pages: the record number column, then columns
+// First..Last of the grid.
+struct Band {
+  size_t First = 1, Last = 0;
+};
+
+std::vector<int32_t> ColumnWidths(const GridContent& grid, const PrintFit& fit) {
+  std::vector<int32_t> widths(grid.Titles.size(), 0);
+  for (size_t c = 0; c < widths.size(); ++c) {
+    if (!fit.TextWidth) {
+      widths[c] = c < grid.Widths.size() ? PrintColumnWidth(grid.Widths[c]) : 0;
+      continue;
+    }
+    int32_t need = fit.TextWidth(std::string(Trim(grid.Titles[c])), true);
+    for (const std::vector<std::string>& row : grid.Rows)
+      if (c < row.size()) need = std::max(need, fit.TextWidth(std::string(Trim(row[c])), false));
+    widths[c] = need;
   }
-  return spans;
+  return widths;
 }
 
-void PlaceLine(const std::vector<std::string>& cells, const std::vector<ColumnSpan>& spans,
-               const GridContent& grid, int32_t y, bool bold, TablePrintSink& sink) {
-  for (size_t c = 0; c < cells.size() && c < spans.size(); ++c) {
-    const bool right = c < grid.RightAligned.size() && grid.RightAligned[c] != 0;
-    const int32_t x = right ? spans[c].Left + spans[c].Width : spans[c].Left;
-    sink.Place(x, y, right, bold, cells[c]);
+// Columns after the first go into bands as many as fit across the page after the first.
+std::vector<Band> Bands(const std::vector<int32_t>& widths, int32_t gap, int32_t pageWidth) {
+  std::vector<Band> bands;
+  const size_t n = widths.size();
+  if (n <= 1) return {Band{1, 0}};
+  const int32_t start = widths[0] + gap;
+  int32_t x = start;
+  bands.push_back({1, 0});
+  for (size_t c = 1; c < n; ++c) {
+    Band& band = bands.back();
+    if (pageWidth > 0 && band.Last >= band.First && x + widths[c] > pageWidth) {
+      bands.push_back({c, c});
+      x = start + widths[c] + gap;
+      continue;
+    }
+    band.Last = c;
+    x += widths[c] + gap;
   }
+  return bands;
+}
+
+void PlaceLine(const std::vector<std::string>& cells, const std::vector<size_t>& columns,
+               const std::vector<ColumnSpan>& spans, const GridContent& grid, int32_t y, bool bold,
+               TablePrintSink& sink) {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const size_t c = columns[i];
+    if (c >= cells.size()) continue;
+    const bool right = c < grid.RightAligned.size() && grid.RightAligned[c] != 0;
+    const int32_t x = right ? spans[i].Left + spans[i].Width : spans[i].Left;
+    sink.Place(x, y, right, bold, std::string(Trim(cells[c])));
+  }
+}
+
+std::string ColumnsNote(std::string note, size_t first, size_t last, size_t all) {
+  const std::pair<const char*, size_t> marks[] = {{"%1", first}, {"%2", last}, {"%3", all}};
+  for (const auto& [mark, value] : marks)
+    if (const size_t at = note.find(mark); at != std::string::npos)
+      note.replace(at, 2, std::to_string(value));
+  return note;
 }
 
 }  // namespace
@@ -47,33 +90,54 @@ QFont DefaultPrintFont() {
 }
 
 int32_t LayOutTablePrint(const GridContent& grid, const std::string& title, int32_t lineHeight,
-                         int32_t pageLength, TablePrintSink& sink) {
-  const std::vector<ColumnSpan> spans = ColumnSpans(grid, grid.Titles.size());
+                         int32_t pageLength, TablePrintSink& sink, const PrintFit& fit) {
+  const std::vector<int32_t> widths = ColumnWidths(grid, fit);
+  const int32_t gap = fit.TextWidth ? kPrintColumnGap : 0;
+  const std::vector<Band> bands = Bands(widths, gap, fit.PageWidth);
+  const size_t rows = grid.Rows.size();
   int32_t page = 1;
   int32_t y = 0;
-  auto head = [&] {
-    y = kPrintHeadX;
-    sink.Place(kPrintHeadX, y, false, true, title);
-    y += lineHeight;
-    PlaceLine(grid.Titles, spans, grid, y, true, sink);
-    y += lineHeight;
-  };
-  auto foot = [&] { sink.Place(kPrintFootX, pageLength, false, false, std::to_string(page)); };
-
-  head();
-  const size_t rows = grid.Rows.size();
-  for (size_t r = 0; r < rows; ++r) {
-    if (pageLength - lineHeight < y) {
-      foot();
+  for (size_t b = 0; b < bands.size(); ++b) {
+    // The band's columns: the record number, then its own.
+    std::vector<size_t> columns;
+    std::vector<ColumnSpan> spans;
+    int32_t x = 0;
+    for (size_t c = 0; c < widths.size(); ++c) {
+      if (c != 0 && (c < bands[b].First || c > bands[b].Last)) continue;
+      columns.push_back(c);
+      spans.push_back({x, widths[c]});
+      x += widths[c] + gap;
+    }
+    const std::string head = bands.size() > 1 ? title + "   " +
+                                                    ColumnsNote(fit.ColumnsNote, bands[b].First,
+                                                                bands[b].Last, widths.size() - 1)
+                                              : title;
+    auto placeHead = [&] {
+      y = kPrintHeadX;
+      sink.Place(kPrintHeadX, y, false, true, head);
+      y += lineHeight;
+      PlaceLine(grid.Titles, columns, spans, grid, y, true, sink);
+      y += lineHeight;
+    };
+    auto foot = [&] { sink.Place(kPrintFootX, pageLength, false, false, std::to_string(page)); };
+    if (b > 0) {
       sink.NewPage();
       ++page;
-      head();
     }
-    sink.Progress(static_cast<int32_t>((r + 1) * 100 / rows));
-    PlaceLine(grid.Rows[r], spans, grid, y, false, sink);
-    y += lineHeight;
+    placeHead();
+    for (size_t r = 0; r < rows; ++r) {
+      if (pageLength - lineHeight < y) {
+        foot();
+        sink.NewPage();
+        ++page;
+        placeHead();
+      }
+      sink.Progress(static_cast<int32_t>((b * rows + r + 1) * 100 / (rows * bands.size())));
+      PlaceLine(grid.Rows[r], columns, spans, grid, y, false, sink);
+      y += lineHeight;
+    }
+    foot();
   }
-  foot();
   return page;
 }
 
@@ -144,7 +208,20 @@ bool PrintTableGrid(QPagedPaintDevice& device, const GridContent& grid, const Ta
   const int32_t pageLength = static_cast<int32_t>(device.height() / scaleY);
   const QFontMetrics metrics(job.Font, &device);
   const int32_t lineHeight = static_cast<int32_t>(metrics.height() / scaleY) + 1;
-  LayOutTablePrint(grid, job.Title, lineHeight, pageLength, sink);
+  // Columns are measured in the printout's font and fitted to the printable width.
+  QFont boldFont = job.Font;
+  boldFont.setBold(true);
+  const QFontMetrics boldMetrics(boldFont, &device);
+  const double scaleX = device.logicalDpiX() * kDevicePixelsPerUnitPerDpi;
+  const QRect printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
+  PrintFit fit;
+  fit.PageWidth = static_cast<int32_t>((printable.left() + printable.width()) / scaleX);
+  fit.ColumnsNote = job.ColumnsNote;
+  fit.TextWidth = [&](const std::string& text, bool bold) {
+    const int advance = (bold ? boldMetrics : metrics).horizontalAdvance(Decoded(text));
+    return static_cast<int32_t>(std::ceil(advance / scaleX));
+  };
+  LayOutTablePrint(grid, job.Title, lineHeight, pageLength, sink, fit);
   if (!painter.end()) {
     if (error) *error = "cannot finish the printout";
     return false;

@@ -9,6 +9,7 @@
 #include "core/base/text.h"
 #include "core/geometry/shape_geo.h"
 #include "core/table/hde_file.h"
+#include "core/table/table_export.h"
 #include "dbf_builder.h"
 
 namespace tervio {
@@ -261,6 +262,38 @@ TEST(DbaseJoin, AppendingAfterAJoinAndUnjoiningKeepEveryValue) {
   EXPECT_EQ(layer->RawField(5, 3), "");  // 3 is no key of the second table
   EXPECT_EQ(Trimmed(layer->RawField(0, 3)), "two");
   EXPECT_EQ(Trimmed(layer->RawField(5, 1)), "3");
+}
+
+// A joined field named like a field of the layer's own table shows its own values in every
+// form the window offers (grid, record view, rows for copying and CSV, a written selection):
+// fields are found by the position of their settings line, not by the first of the name.
+TEST(DbaseJoin, AJoinedFieldSharingANameShowsItsOwnValues) {
+  auto joined = Table({{"NAME", 'C', 6}, {"FIPS", 'N', 5}}, {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  auto codes = Table({{"KEY", 'N', 5}, {"FIPS", 'N', 5}}, {{"1", "101"}, {"3", "303"}});
+  ASSERT_TRUE(joined->MergeJoin(*codes, "FIPS", "KEY"));
+  ASSERT_EQ(joined->setGridList,
+            (Strings{"4", "NAME|NAME|1|", "FIPS|FIPS|1|", "KEY|KEY|1|", "FIPS|FIPS|1|"}));
+  EXPECT_EQ(joined->FieldsByName({"FIPS", "NAME", "FIPS", "FIPS", "NONE"}),
+            (std::vector<int32_t>{1, 0, 3, 1, -1}));
+
+  const std::vector<Strings> expected = {
+      {"a", "1", "1", "101"}, {"b", "2", "", ""}, {"c", "3", "3", "303"}};
+  const GridContent grid = joined->FillGrid(2);
+  for (size_t r = 0; r < expected.size(); ++r) {
+    SCOPED_TRACE(r);
+    Strings row;
+    for (size_t c = 1; c < grid.Rows[r].size(); ++c) row.push_back(Trimmed(grid.Rows[r][c]));
+    EXPECT_EQ(row, expected[r]);
+  }
+  const std::vector<TableColumn> columns = ShownColumns(*joined);
+  ASSERT_EQ(columns.size(), 4u);
+  EXPECT_EQ(columns[3].Field, 3);
+  EXPECT_EQ(TableRowsUtf8(*joined, columns, {0, 1, 2}), expected);
+  joined->GoToRecord(1);
+  const GridContent record = joined->FillGrid(1);
+  ASSERT_EQ(record.Rows.size(), 4u);
+  EXPECT_EQ(Trimmed(record.Rows[3][1]), "");
+  EXPECT_EQ(Trimmed(record.Rows[1][1]), "2");
 }
 
 TEST(DbaseJoin, RefusedJoinsSayWhyAndChangeNothing) {

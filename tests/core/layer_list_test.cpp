@@ -343,6 +343,7 @@ TEST_F(LayerListTest, CloseAllResetsTheMap) {
   map.ShowLabels = map.LabelEdit = 1;
   map.EmptyText = "Error:x";
   map.SetCaption("Map       Layer:0/1");
+  map.InfoText = "Layer:0/20145";  // the last info click, read out in the title
   bool layersSeen = false;
   map.Subscribe([&](const MapNotice& n) {
     if (n.Kind == MapNoticeKind::MapClosed) layersSeen = map.LayerCount() == 1;
@@ -356,6 +357,7 @@ TEST_F(LayerListTest, CloseAllResetsTheMap) {
   EXPECT_EQ(map.LabelEdit, 0);
   EXPECT_EQ(map.EmptyText, "...empty...");
   EXPECT_EQ(map.Caption, map.MapCaption);
+  EXPECT_EQ(map.InfoText, "");
   // Nothing happens while busy.
   notices.clear();
   map.FullMap(0);

@@ -179,8 +179,14 @@ TEST_F(QueryMapTest, RenameAndLabelEditor) {
   auto rows = LabelEditorRows(entries[0], map.Layer(0));
   EXPECT_EQ(rows, (std::vector<std::string>{"streets", "  ", "Mine"}));
   // A blank item of the layer falls back to the entry's label (here the same blank).
+  // An empty name is refused, as the rename box refuses it: nothing changes.
+  for (const char* empty : {"", "   "}) {
+    EXPECT_FALSE(ApplyLabelEditorRows(map.Layer(0), {empty, "Oak", "Elm"}));
+    EXPECT_EQ(map.Layer(0).LayerName, "streets");
+    EXPECT_EQ(map.Layer(0).Lines, (std::vector<std::string>{"streets", "  ", "Mine"}));
+  }
   rows = {"Roads#1", "Oak ~ trees", "Elm"};
-  ApplyLabelEditorRows(map.Layer(0), rows);
+  EXPECT_TRUE(ApplyLabelEditorRows(map.Layer(0), rows));
   EXPECT_EQ(map.Layer(0).LayerName, "Roads_1");
   EXPECT_EQ(map.Layer(0).Lines, (std::vector<std::string>{"Roads_1", "Oak _ trees", "Elm"}));
 }

@@ -161,6 +161,32 @@ TEST(SelectionLineText, BuiltFromTheControls) {
   EXPECT_FALSE(BuildSelectionLine(in, line));
 }
 
+// A line needs a value to compare with; only a text field compared with "=" or "<>" may be
+// compared with nothing (it finds the objects without a text).
+TEST(SelectionLineText, EmptyDataIsRefusedWhereAValueIsNeeded) {
+  struct Case {
+    char type;
+    const char* op;
+    bool built;
+  };
+  const Case cases[] = {{'N', "<", false}, {'N', "=", false}, {'F', ">", false},
+                        {'D', "=", false}, {'C', "<", false}, {'C', "in", false},
+                        {'C', "=", true},  {'C', "<>", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.type) + c.op);
+    SelectionLineInput in;
+    in.Layer = 0;
+    in.LayerText = "nc";
+    in.FieldText = "BIR74";
+    in.FieldType = c.type;
+    in.Operator = c.op;
+    in.Data = "  ";
+    SelectionLine line;
+    EXPECT_EQ(BuildSelectionLine(in, line), c.built);
+    EXPECT_EQ(SelectionDataMissing(in), !c.built);
+  }
+}
+
 // Two layers: trees (polygons, clear brush) and roads (lines).
 struct SelectionMapTest : ::testing::Test {
   LayerList map;

@@ -2,6 +2,7 @@
 // polygons on the map, the coordinate editor, saving the list, a new layer made of the points
 // and points appended to a loaded layer, each ending in the structure editor.
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -211,6 +212,25 @@ TEST_F(Digitizing, CoordinateEditorNudgesEditsAddsAndDeletes) {
   Editor().Button1->click();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"0|0|10|20|", "0|1|30|40|", "0|2|50|60|"}));
   EXPECT_EQ(Editor().windowTitle().toStdString(), "Edit coordinate:0|1");
+}
+
+// The coordinate editor stays above the map, but a modal dialog is never hidden under it.
+TEST_F(Digitizing, CoordinateEditorGivesWayToAModalDialog) {
+  DigitizeKind(kDigitizeLine);
+  Lines() = {"0|0|10|20|"};
+  Clip().ListChanged(-1);
+  ASSERT_TRUE(Editor().OpenAt(0));
+  EXPECT_TRUE(Editor().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  QDialog modal(&Map());
+  modal.setWindowModality(Qt::ApplicationModal);
+  modal.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Editor().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(Editor().isVisible());
+  modal.hide();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Editor().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(Editor().isVisible());
 }
 
 TEST_F(Digitizing, SaveWritesTheListAsText) {

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "core/events/event_executor.h"
+#include "ui/query/select_geo.h"
 #include "ui/style/geo_legend.h"
 #include "ui/style/label_grid.h"
 #include "ui/style/legend_grid.h"
@@ -260,6 +261,20 @@ TEST_F(StyleLegend, EventLineLayerIsDashedInTheLegendAsOnTheMap) {
   EXPECT_EQ(rows[3].StyleIndex, 1);  // dashed
 }
 
+// A class whose line does not colour leaves the objects in the layer's colours: its sample
+// shows them (a filled symbol), not an empty one.
+TEST_F(StyleLegend, ClassOfALineWithoutColoursShowsTheLayersColours) {
+  Store(0).DefFillColor = 0x00FF00;
+  Store(0).DefStyleIndex = 34;  // a filled circle
+  app->SelectionLines = {"", "0#0#PRICE#N#>#50#--#-1#-1# # # #0#"};
+  ShowLegend();
+  ASSERT_EQ(Legend().Entries()[0].ClassCount(), 1);
+  const QImage shot = Legend().DG->grab().toImage();
+  // The class box: 5 pixels in, one class step (14) below the row's first 5.
+  const QColor centre = shot.pixelColor(5 + 9, Legend().DG->RowTop(0) + 5 + 14 + 5);
+  EXPECT_EQ(centre, QColor(0, 255, 0)) << centre.name().toStdString();
+}
+
 TEST_F(StyleLegend, DoubleClickOnTheNameHidesAndShowsTheLayer) {
   ShowLegend();
   const int y = RowMiddle(1);
@@ -340,6 +355,29 @@ TEST_F(StyleLegend, LabelEditorOkWritesTheLabelsAndTheName) {
   EXPECT_EQ(Layers().Layer(2).Lines, (std::vector<std::string>{"Parcels",
                                                                "orn\xE1 p\xF9"
                                                                "da"}));
+}
+
+// The label editor refuses an empty layer name, as the rename box does; a rename reaches the
+// selection window's layer box and the lines of its grid.
+TEST_F(StyleLegend, LabelEditorRefusesAnEmptyNameAndTheSelectionWindowFollowsARename) {
+  app->SelectionLines = {"", "2#0#NEIG#N#=#5#--#0#-1# #255:255:0#255:0:0#0#"};
+  ShowLegend();
+  Mouse(QEvent::MouseButtonPress, Qt::RightButton, 100, RowMiddle(2));
+  TLGrid& editor = *app->FindWindow<TLGrid>();
+  const std::string old = Layers().Layer(2).LayerName;
+  editor.SG->item(0, 1)->setText("  ");
+  editor.OkClicked();
+  EXPECT_TRUE(editor.isVisible());
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.back().Text, "The layer name cannot be empty.");
+  EXPECT_EQ(Layers().Layer(2).LayerName, old);
+  editor.SG->item(0, 1)->setText("Columbus");
+  editor.OkClicked();
+  EXPECT_FALSE(editor.isVisible());
+  TSelectGeo& select = *app->FindWindow<TSelectGeo>();
+  EXPECT_EQ(select.CBLayer->itemText(2), "Columbus");
+  ASSERT_TRUE(select.SG->item(0, 0));
+  EXPECT_EQ(select.SG->item(0, 0)->text(), "Columbus");
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Table printing (layout, the printing window) and the structure editor window.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 
+#include "../core/dbf_builder.h"
 #include "core/base/text.h"
+#include "core/geometry/shape_geo.h"
 #include "core/settings/captions.h"
 #include "qtgui/table_print.h"
 #include "ui/table/new_dbf.h"
@@ -69,6 +72,46 @@ TEST(TablePrintLayout, RowsFillAPageWhileTheyFit) {
   int heads = 0;
   for (const auto& t : sink.Texts) heads += t.Value == "T" ? 1 : 0;
   EXPECT_EQ(heads, 2);
+}
+
+// Columns are as wide as their titles and values with a gap between them; columns beyond the
+// page width continue on the following pages with the record number, and each page's head
+// says which columns it holds. Every value is placed, without its padding blanks.
+TEST(TablePrintLayout, ColumnsFitTheirValuesAndContinueOnFollowingPages) {
+  GridContent g{{"RcNo", "NAME", "OBYV", "AKTUAL"}, {35, 210, 63, 56}, {}, {1, 0, 1, 0}};
+  g.Rows = {{"    1 ", "Praha                ", "  1357326", "01.01.2024"},
+            {"    2 ", "Brno", "   396778", "08.02.2024"}};
+  PrintFit fit;
+  fit.TextWidth = [](const std::string& t, bool) { return 2 * static_cast<int32_t>(t.size()); };
+  fit.PageWidth = 1000;
+  auto at = [](const RecordingSink& sink, const std::string& value) {
+    for (const auto& t : sink.Texts)
+      if (t.Value == value) return t;
+    ADD_FAILURE() << value << " not placed";
+    return RecordingSink::Text{};
+  };
+  RecordingSink wide;
+  EXPECT_EQ(LayOutTablePrint(g, "T", 5, 250, wide, fit), 1);
+  // RcNo 8 units (its title), NAME from 12 (10: "Praha"), OBYV from 26 (14: "1357326") ending
+  // at 40, AKTUAL from 44: a gap of 4 after the number.
+  EXPECT_EQ(at(wide, "Praha").X, 12);
+  EXPECT_EQ(at(wide, "1357326").X, 40);
+  EXPECT_TRUE(at(wide, "1357326").Right);
+  EXPECT_EQ(at(wide, "01.01.2024").X, 44);
+  EXPECT_EQ(at(wide, "T").Value, "T");
+
+  RecordingSink narrow;
+  fit.PageWidth = 40;
+  EXPECT_EQ(LayOutTablePrint(g, "T", 5, 250, narrow, fit), 2);
+  EXPECT_EQ(at(narrow, "T   (columns 1-2 of 3)").Page, 1);
+  EXPECT_EQ(at(narrow, "T   (columns 3-3 of 3)").Page, 2);
+  EXPECT_EQ(at(narrow, "01.01.2024").Page, 2);
+  EXPECT_EQ(at(narrow, "01.01.2024").X, 12);
+  for (const auto& row : g.Rows)
+    for (const std::string& cell : row) EXPECT_GE(at(narrow, std::string(Trim(cell))).Page, 1);
+  int rcnoOnPage2 = 0;
+  for (const auto& t : narrow.Texts) rcnoOnPage2 += t.Page == 2 && t.Value == "1" ? 1 : 0;
+  EXPECT_EQ(rcnoOnPage2, 1);
 }
 
 class TableWindows : public ViewerTest {
@@ -151,6 +194,81 @@ TEST_F(TableWindows, StructureEditorEditsAndSaves) {
   ASSERT_EQ(back.GetFieldCount(), 15);
   EXPECT_EQ(Trim(back.DisplayValue(0, 14)), "hello");
   EXPECT_EQ(Trim(back.DisplayValue(0, 4)), "Ashe");
+}
+
+// On nc with a join: the editor holds the layer's own 14 fields, a rename keeps every
+// value, a narrower numeric field keeps its whole numbers, a rounding conversion asks first,
+// and Ok writes the own fields and makes the join again. Every column fits its title and its
+// values (the record number of row 100 too).
+TEST_F(TableWindows, StructureEditorKeepsValuesAndLeavesJoinsOut) {
+  Start();
+  const std::string shp = CopyLayer("nc", home / "data", "nc");
+  OpenLayer(shp);
+  const fs::path rates = home / "rates.dbf";
+  WriteBytes(rates, MakeDbf({{"FIPS", 'C', 5}, {"NAME", 'C', 8}}, {{"37009", "joined"}}));
+  TShapeGeo& layer = Layers().Layer(0);
+  ASSERT_TRUE(layer.Join(rates.string(), "FIPS", "FIPS"));
+  ASSERT_EQ(layer.Dbf->GetFieldCount(), 16);
+  app->EditTableStructure(0, -1);
+  TFNewDbf& e = Editor();
+  ASSERT_EQ(e.SG->columnCount(), 15);
+  ASSERT_EQ(e.SG->rowCount(), 100);
+  for (int c = 0; c < e.SG->columnCount(); ++c) {
+    const QString title = e.SG->horizontalHeaderItem(c)->text();
+    EXPECT_GE(e.SG->columnWidth(c),
+              e.SG->horizontalHeader()->fontMetrics().horizontalAdvance(title))
+        << title.toStdString();
+  }
+  EXPECT_EQ(e.SG->item(99, 0)->text(), "100");
+  EXPECT_GT(e.SG->columnWidth(0), e.SG->fontMetrics().horizontalAdvance("100") + 4);
+  EXPECT_GT(e.SG->columnWidth(7), e.SG->fontMetrics().horizontalAdvance("37009.000000000000000"));
+
+  // The grid row of record 0 (Ashe): rows follow the table's view.
+  const std::vector<int32_t>& records = e.Working().Records;
+  const int ashe = static_cast<int>(std::find(records.begin(), records.end(), 0) - records.begin());
+  auto modify = [&](int column, const QString& name, int type, const QString& length) {
+    e.SG->setCurrentCell(0, column);
+    e.CellClicked(0, column);
+    if (!name.isEmpty()) e.EName->setText(name);
+    if (type != e.CBType->currentIndex() || type == kTypeDecimal) {
+      e.CBType->setCurrentIndex(type);
+      e.TypeChanged(type);
+    }
+    if (!length.isEmpty()) e.ELen->setText(length);
+    e.ModifyClicked();
+  };
+  // AREA (N 24.15) renamed only: the values stay.
+  e.SG->setCurrentCell(0, 1);
+  e.CellClicked(0, 1);
+  e.EName->setText("AREA2");
+  e.ModifyClicked();
+  EXPECT_EQ(e.SG->item(ashe, 1)->text(), "0.114000000000000");
+  // FIPSNO to a 10-digit whole number: 37009, not 0.
+  modify(7, "", kTypeDecimal, "10");
+  EXPECT_EQ(e.SG->item(ashe, 7)->text(), "37009");
+  EXPECT_EQ(e.Working().Fields[6].Length(), 10);
+  // AREA to whole numbers would round every value: asked, and No keeps them.
+  const size_t asked = dialogs.Log.size();
+  modify(1, "", kTypeDecimal, "10");
+  ASSERT_EQ(dialogs.Log.size(), asked + 1);
+  EXPECT_EQ(dialogs.Log.back().Kind, "yesno");
+  EXPECT_NE(dialogs.Log.back().Text.find("100"), std::string::npos);
+  EXPECT_EQ(e.SG->item(ashe, 1)->text(), "0.114000000000000");
+  // A name another field has is refused.
+  modify(5, "fips", kTypeChar, "");
+  EXPECT_EQ(dialogs.Log.back().Text, "Another field already has this name: fips");
+  EXPECT_EQ(e.Working().Fields[4].Name(), "NAME");
+
+  ASSERT_TRUE(e.OkClicked());
+  const std::string dbf = (home / "data" / "nc.dbf").string();
+  THDEfile back(dbf);
+  ASSERT_EQ(back.GetFieldCount(), 14);
+  EXPECT_EQ(back.GetFieldName(0), "AREA2");
+  EXPECT_EQ(Trim(back.DisplayValue(0, 0)), "0.114000000000000");
+  EXPECT_EQ(Trim(back.DisplayValue(0, 6)), "37009");
+  // The layer has its join again.
+  EXPECT_EQ(Layers().Layer(0).Dbf->GetFieldCount(), 16);
+  EXPECT_EQ(Layers().Layer(0).Names.size(), 1u);
 }
 
 TEST_F(TableWindows, CaptionsInBothLanguages) {

@@ -90,7 +90,7 @@ TEST_F(TableWindow, InfoClickShowsTheRecordOfTheClickedCounty) {
   EXPECT_EQ(Db().Model().rowCount(), Table().GetFieldCount());
   const int nameRow = Table().GetFieldNum("NAME");
   EXPECT_EQ(Cell(nameRow, 0), "NAME");
-  EXPECT_EQ(Cell(nameRow, 1), Table().DisplayValue(7, nameRow));
+  EXPECT_EQ(Cell(nameRow, 1), Trim(Table().DisplayValue(7, nameRow)));
   // The main window's data button follows the window.
   Db().ToggleShown();
   EXPECT_FALSE(Db().isVisible());
@@ -101,7 +101,7 @@ TEST_F(TableWindow, FullViewModelReadsTheViewAndSortsByTitle) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Name", "Code", "AREA"}));
   EXPECT_EQ(Db().Model().rowCount(), Table().GetViewCount());
   for (int row : {0, 41, 99})
-    EXPECT_EQ(Cell(row, 0), Table().DisplayValue(Table().RecordAt(row), 4));
+    EXPECT_EQ(Cell(row, 0), Trim(Table().DisplayValue(Table().RecordAt(row), 4)));
   EXPECT_EQ(Db().Model().index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
             Qt::AlignRight);
   // The title "Name" names field NAME: the table is sorted by it.
@@ -115,6 +115,67 @@ TEST_F(TableWindow, FullViewModelReadsTheViewAndSortsByTitle) {
   Db().SG->selectRow(0);
   Db().CopySelectedRows();
   EXPECT_EQ(clipboard.Text.substr(0, 24), "Name\tCode\tAREA\nAlamance\t");
+}
+
+// Every column is wide enough for its values as shown (a date's ten characters, a number's
+// digits) and its title; a longer value ends in an ellipsis instead of being cut unmarked.
+TEST_F(TableWindow, ColumnsFitTheirValuesOrMarkTheCut) {
+  OpenLayer(TestData("cz_obce.shp"));
+  Db().ShowTable(Layers().LayerCount() - 1, 2);
+  const QTableView& view = *Db().SG;
+  EXPECT_EQ(view.textElideMode(), Qt::ElideRight);
+  const QFontMetrics metrics = view.fontMetrics();
+  for (int c = 0; c < Db().Model().columnCount(); ++c) {
+    int widest = metrics.horizontalAdvance(
+        Db().Model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (int r = 0; r < Db().Model().rowCount(); ++r)
+      widest =
+          std::max(widest, metrics.horizontalAdvance(Db().Model().index(r, c).data().toString()));
+    EXPECT_GT(view.columnWidth(c), widest) << c;
+  }
+  EXPECT_EQ(Cell(0, 3).size(), 10u);  // AKTUAL: day.month.year
+}
+
+// A title keeps no separator of the settings line or the project file ("|" cut the title
+// and hid the column) and is never empty.
+TEST_F(TableWindow, ColumnTitlesKeepNoSeparatorsAndAreNeverEmpty) {
+  Db().ShowTable(0, 2);
+  Grid().Load(0);
+  dialogs.Inputs.push_back(std::string("Code|x#y~z"));
+  Grid().CellDoubleClicked(5, 1);  // FIPS
+  EXPECT_EQ(Grid().HG->item(5, 1)->text().toStdString(), "Code_x_y_z");
+  dialogs.Inputs.push_back(std::string("  "));
+  Grid().CellDoubleClicked(5, 1);
+  EXPECT_EQ(dialogs.Log.back().Text, "A column title cannot be empty.");
+  EXPECT_EQ(Grid().HG->item(5, 1)->text().toStdString(), "Code_x_y_z");
+  ASSERT_TRUE(Grid().OkClicked());
+  EXPECT_EQ(Table().setGridList[6], "FIPS|Code_x_y_z|1|");
+  const std::vector<std::string> titles = Titles();
+  ASSERT_EQ(titles.size(), 14u);
+  EXPECT_EQ(titles[5], "Code_x_y_z");
+}
+
+// The column sort follows the caption language: in Czech, České Budějovice comes after Brno
+// and Žďár after Zlín (byte order put them after everything).
+TEST_F(TableWindow, ColumnSortReadsInTheLanguagesOrder) {
+  OpenLayer(TestData("cz_obce.shp"));
+  const int32_t cz = Layers().LayerCount() - 1;
+  app->Settings.LanguageIndex = 1;
+  Db().ShowTable(cz, 2);
+  Db().TitleDoubleClicked(0);  // NAZEV
+  std::vector<std::string> names;
+  for (int r = 0; r < Db().Model().rowCount(); ++r) names.push_back(Cell(r, 0));
+  const std::vector<std::string> czech = {
+      "Brno",         "České Budějovice", "Hradec Králové", "Jihlava",
+      "Karlovy Vary", "Kroměříž",         "Liberec",        "Olomouc",
+      "Ostrava",      "Pardubice",        "Plzeň",          "Praha",
+      "Třebíč",       "Ústí nad Labem",   "Zlín",           "Žďár nad Sázavou"};
+  EXPECT_EQ(names, czech);
+  // Joins and files keep the byte order of the stored texts.
+  THDEfile& table = *Layers().Layer(cz).Dbf;
+  ASSERT_TRUE(table.SortBy("NAZEV"));
+  EXPECT_EQ(TableText(Trim(table.DisplayValue(table.RecordAt(15), 0))).toStdString(),
+            "Ústí nad Labem");
 }
 
 TEST_F(TableWindow, SavesTheShownViewAsCsv) {

@@ -313,6 +313,7 @@ void LayerList::CloseAll(bool shuttingDown) {
     LabelEdit = ShowLabels = 0;
     EmptyText = kEmptyMapText;
     Caption = MapCaption;
+    InfoText.clear();  // the last clicked object belonged to the layers that go
     // Observers still see the layers while they empty their lists.
     Notify(MapNoticeKind::MapClosed);
     Notify(MapNoticeKind::CaptionChanged);

@@ -122,11 +122,12 @@ std::vector<std::string> LabelEditorRows(const LegendEntry& entry, const TShapeG
   return rows;
 }
 
-void ApplyLabelEditorRows(TShapeGeo& layer, const std::vector<std::string>& rows) {
-  if (rows.empty()) return;
+bool ApplyLabelEditorRows(TShapeGeo& layer, const std::vector<std::string>& rows) {
+  if (rows.empty() || Trim(CleanLegendText(rows.front())).empty()) return false;
   layer.Lines.clear();
   for (const std::string& row : rows) layer.Lines.push_back(CleanLegendText(row));
   layer.LayerName = layer.Lines.front().substr(0, kMaxLegendName);
+  return true;
 }
 
 std::string LegendText(const LegendEntry& entry) {

@@ -58,8 +58,9 @@ bool RenameLayerFromLegend(LayerList& map, int32_t layer, const std::string& ans
 // (the layer's label item k when it is not blank, else the entry's label k).
 std::vector<std::string> LabelEditorRows(const LegendEntry& entry, const TShapeGeo& layer);
 // "OK" of the label editor: the layer's label list becomes the cleaned rows (row 0 item 0)
-// and its name row 0.
-void ApplyLabelEditorRows(TShapeGeo& layer, const std::vector<std::string>& rows);
+// and its name row 0. False, with nothing changed, when row 0 is empty: a layer keeps a name
+// (as the legend's rename box requires).
+bool ApplyLabelEditorRows(TShapeGeo& layer, const std::vector<std::string>& rows);
 
 // The legend text of a layer for the web package: per class with a non-blank label
 // "label^C1^C2^T^R^~" (colours "R:G:B", T "1" for double, R "1" for a ramp).

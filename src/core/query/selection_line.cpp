@@ -129,10 +129,18 @@ std::string SelectionLine::GridConnector() const {
   return " blank";
 }
 
+bool SelectionDataMissing(const SelectionLineInput& input) {
+  if (!Trim(input.Data).empty()) return false;
+  // Only a text can be compared with nothing: "NAME = " finds the objects without a name.
+  const std::string_view op = Trim(input.Operator);
+  return input.FieldType != 'C' || (op != "=" && op != "<>");
+}
+
 bool BuildSelectionLine(SelectionLineInput& input, SelectionLine& line) {
   if (input.PreviewEmpty || input.Layer < 0) return false;
   if (Trim(input.LayerText) == "..." || Trim(input.FieldText) == "..." || Trim(input.Data) == "...")
     return false;
+  if (SelectionDataMissing(input)) return false;
   // A "#" would split the line's fields in the wrong places: such a value cannot be kept in
   // a line, so no line is built.
   if (input.Data.find('#') != std::string::npos || input.RampField.find('#') != std::string::npos)

@@ -87,10 +87,14 @@ struct SelectionLineInput {
   bool PreviewEmpty = false;  // PSel shows "***"
 };
 
+// True when the data text is empty where a value is needed: for every field but a text one
+// compared with "=" or "<>" (which finds the objects whose text is empty).
+bool SelectionDataMissing(const SelectionLineInput& input);
+
 // Builds a line from the window's controls; false (line untouched) when the preview shows
-// "***", the layer, field or data text is "...", or the data or ramp field holds a "#"
-// (which would break the line into wrong fields). The ramp field text of an absent ramp
-// field is emptied in `input` as the window empties its combo.
+// "***", the layer, field or data text is "...", the data is missing (SelectionDataMissing),
+// or the data or ramp field holds a "#" (which would break the line into wrong fields). The ramp
+// field text of an absent ramp field is emptied in `input` as the window empties its combo.
 bool BuildSelectionLine(SelectionLineInput& input, SelectionLine& line);
 
 }  // namespace tervio

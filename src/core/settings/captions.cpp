@@ -255,22 +255,31 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"Layer not opened|Cannot open the layer file:",
      "Vrstva neotevřena|Soubor vrstvy nelze otevřít:"},  // 168
     // Table printing and the structure editor.
-    {"Font...|Printer setup...|Print", "Písmo...|Nastavení tiskárny...|Tisk"},  // 169
+    {"Font...|Printer setup...|Print|(columns %1-%2 of %3)",
+     "Písmo...|Nastavení tiskárny...|Tisk|(sloupce %1-%2 z %3)"},  // 169
     {"New Database|Ok|Char|Decimal|Float|Date|Boolean",
      "Nová databáze|Ok|Znaky|Celé číslo|Desetinné číslo|Datum|Logická hodnota"},  // 170
     {"Error - data transform!|Error - fielDefinition is not complete!|MaxFields count is|The "
      "length and places must be whole numbers.|The table cannot be saved:|This layer is a part "
-     "of a larger shape file; its table cannot be edited here.|The layer has no attribute table.",
+     "of a larger shape file; its table cannot be edited here.|The layer has no attribute "
+     "table.|Another field already has this name:|The conversion changes %1 values (rows %2). "
+     "Change them?|%1 numbers do not fit the length (rows %2); nothing was changed.|The table "
+     "was saved, but a join could not be made again:",
      "Chyba - převod dat!|Chyba - definice položky není úplná!|Maximální počet položek je|Délka "
      "a desetinná místa musí být celá čísla.|Tabulku nelze uložit:|Tato vrstva je částí většího "
-     "souboru shape; její tabulku zde nelze upravit.|Vrstva nemá atributovou tabulku."},  // 171
+     "souboru shape; její tabulku zde nelze upravit.|Vrstva nemá atributovou tabulku.|Jiná "
+     "položka už má tento název:|Převod změní hodnoty: %1 (řádky %2). Změnit je?|Čísla se "
+     "nevejdou do délky: %1 (řádky %2); nic se nezměnilo.|Tabulka byla uložena, ale spojení "
+     "nelze znovu vytvořit:"},  // 171
     // The main window's find button, the find window's list commands, the selection
     // window's combo texts and its question box.
     {"Find", "Najít"},  // 172
     {"Reset|Save |Load|ListBox Tervio (*.LSB)|Dbl. click - zoom to the geoObject",
      "Obnovit výběr|Uložit|Načíst|Seznam Tervio (*.LSB)|Dvojklik - přiblížit geoObjekt"},  // 173
-    {"...dataField|...beginColor|...endColor|Waring !!",
-     "...datováPoložka|...počátečníBarva|...koncováBarva|Varování !!"},  // 174
+    {"...dataField|...beginColor|...endColor|Waring !!|The value is empty: choose or type the "
+     "value to compare with.",
+     "...datováPoložka|...počátečníBarva|...koncováBarva|Varování !!|Hodnota je prázdná: "
+     "vyberte nebo zadejte hodnotu k porovnání."},  // 174
     // The attribute table window, its settings dialog and its row action dialog.
     {"GeoDatabase: |Edit structure|Edit the structure of the table (fields, types, "
      "lengths)|Copy rows|Save as CSV...|CSV table|Cannot save the table:",
@@ -279,8 +288,9 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {" file not found| path not found| access denied| out of memory| dll not found",
      " soubor nenalezen| cesta nenalezena| přístup odepřen| nedostatek paměti| knihovna dll "
      "nenalezena"},  // 176
-    {"SetGrid|Ok|Cancel|Error - table setting.|Yes|No",
-     "Nastavení tabulky|Ok|Storno|Chyba - nastavení tabulky.|Ano|Ne"},  // 177
+    {"SetGrid|Ok|Cancel|Error - table setting.|Yes|No|A column title cannot be empty.",
+     "Nastavení tabulky|Ok|Storno|Chyba - nastavení tabulky.|Ano|Ne|Název sloupce nesmí být "
+     "prázdný."},  // 177
     {"Join|The join table does not exist:|The join table cannot be read:|The layer has no "
      "attribute table.|A table cannot be joined with itself.|Both tables together have more "
      "fields than a table can hold.|The layer's table has no field|The join table has no "
@@ -295,7 +305,8 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "neexistuje!|Přípona:|Datová položka:"},  // 179
     // The legend and its class label editor.
     {"Legend|New layer name:", "Legenda|Nový název vrstvy:"},  // 180
-    {"Edit label|OK", "Upravit popis|OK"},                     // 181
+    {"Edit label|OK|The layer name cannot be empty.",
+     "Upravit popis|OK|Název vrstvy nesmí být prázdný."},  // 181
     // The project list, the directory chooser, the log and the progress window.
     {"No:|File not found:|Opening projects is not available in this version.",
      "Č.:|Soubor nenalezen:|Otevírání projektů není v této verzi k dispozici."},  // 182
@@ -755,6 +766,7 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TGrid", "SettingError", 177, 3),
     Msg("TGrid", "Yes", 177, 4),
     Msg("TGrid", "No", 177, 5),
+    Msg("TGrid", "EmptyTitle", 177, 6),
     Msg("TGrid", "JoinTitle", 178, 0),
     Msg("TGrid", "TableMissing", 178, 1),
     Msg("TGrid", "TableUnreadable", 178, 2),
@@ -792,6 +804,7 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TSelectGeo", "DataFieldText", 174, 0),
     Msg("TSelectGeo", "BeginColorText", 174, 1),
     Msg("TSelectGeo", "EndColorText", 174, 2),
+    Msg("TSelectGeo", "EmptyData", 174, 4),
 
     // Project window.
     Title("TGProject", 35, 0),
@@ -893,6 +906,10 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TFNewDbf", "SaveFailed", 171, 4),
     Msg("TFNewDbf", "SplitTable", 171, 5),
     Msg("TFNewDbf", "NoTable", 171, 6),
+    Msg("TFNewDbf", "NameTaken", 171, 7),
+    Msg("TFNewDbf", "ValuesChange", 171, 8),
+    Msg("TFNewDbf", "ValuesTooLong", 171, 9),
+    Msg("TFNewDbf", "JoinAgain", 171, 10),
     Title("TListEv", 139, 0),
     Cap("TListEv", "BitBtn1", 140, 0),
     Cap("TListEv", "BitBtn2", 140, 1),
@@ -905,6 +922,7 @@ constexpr CaptionBinding kBindings[] = {
     Cap("TPrnForm", "SBFont", 169, 0),
     Cap("TPrnForm", "SBSetP", 169, 1),
     Cap("TPrnForm", "SBPrint", 169, 2),
+    Msg("TPrnForm", "ColumnsNote", 169, 3),
     Title("TFSetDir", 131, 3),
     Cap("TFSetDir", "LDrive", 131, 5),
     Cap("TFSetDir", "LPlaces", 183, 0),
@@ -1032,6 +1050,7 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TGeoLegend", "RenamePrompt", 180, 1),
     Title("TLGrid", 181, 0, "Edit label"),
     Cap("TLGrid", "BitBtn1", 181, 1),
+    Msg("TLGrid", "EmptyName", 181, 2),
     Msg("TViewMap", "WrongJpeg", 185, 0),
     Msg("TViewMap", "TempLayerError", 185, 1),
     Msg("TViewMap", "ImageOpenTitle", 185, 2),

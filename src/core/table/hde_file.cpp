@@ -255,6 +255,27 @@ int32_t THDEfile::GetFieldNum(const std::string& name) const {
   return -1;
 }
 
+std::vector<int32_t> THDEfile::FieldsByName(const std::vector<std::string>& names) const {
+  std::vector<int32_t> fields;
+  fields.reserve(names.size());
+  std::vector<uint8_t> taken(static_cast<size_t>(std::max(FieldCount, 0)), 0);
+  for (const std::string& name : names) {
+    const int32_t first = GetFieldNum(name);
+    int32_t f = first;
+    // The next field of this name not yet stood for.
+    while (f >= 0 && taken[f]) {
+      int32_t next = f + 1;
+      while (next < FieldCount && !EqualsIgnoringAsciiCase(Trim(Fields[next].Name()), Trim(name)))
+        ++next;
+      f = next < FieldCount ? next : -1;
+    }
+    if (f < 0) f = first;  // a name listed more often than fields have it
+    if (f >= 0) taken[f] = 1;
+    fields.push_back(f);
+  }
+  return fields;
+}
+
 void THDEfile::GoTo(int32_t pos) {
   const int32_t r = RecordAt(pos);
   if (r < 0 || r >= storedRecords_) {
@@ -406,16 +427,18 @@ int32_t THDEfile::MarkFieldsToWrite(bool useSelection, bool withJoined,
   int32_t n = 0;
   if (setGridList.empty() || !hde::ParseInt(setGridList[0], n) || n < 1) return -1;
   n = std::min<int32_t>({n, kMaxFields - 1, static_cast<int32_t>(setGridList.size()) - 1});
+  std::vector<hde::GridLine> lines;
+  std::vector<std::string> names;
   for (int32_t i = 1; i <= n; ++i) {
-    const hde::GridLine line = hde::ParseGridLine(setGridList[i]);
-    if (!line.Visible) continue;
-    // Line i describes field i - 1 unless the list was rearranged; then the field is found
-    // by name. A joined field of the same name as one of the table's own (VLASTNIK, ID) thus
-    // never stands in for it.
-    const auto named = [&](int32_t f) {
-      return EqualsIgnoringAsciiCase(Trim(Fields[f].Name()), Trim(line.Name));
-    };
-    const int32_t f = i - 1 < FieldCount && named(i - 1) ? i - 1 : GetFieldNum(line.Name);
+    lines.push_back(hde::ParseGridLine(setGridList[i]));
+    names.push_back(lines.back().Name);
+  }
+  // Each line's field is found by name, so a joined field of the same name as one of the
+  // table's own (VLASTNIK, ID) never stands in for it.
+  const std::vector<int32_t> fields = FieldsByName(names);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].Visible) continue;
+    const int32_t f = fields[i];
     if (f >= 0 && writable(f) && !marks[f]) {
       marks[f] = 1;
       ++marked;

@@ -88,6 +88,15 @@ struct JoinResult {
   explicit operator bool() const { return FieldsAdded(); }
 };
 
+// An order of shown texts other than their bytes: a language's collation, for what a person
+// reads (the window's column sort, value lists). Files and joins keep the byte order.
+class TextOrder {
+ public:
+  virtual ~TextOrder() = default;
+  // A rank for each text: equal texts get equal ranks, and a smaller rank comes first.
+  virtual std::vector<int32_t> Ranks(const std::vector<std::string>& texts) const = 0;
+};
+
 class THDEfile {
  public:
   // Opens a table file. A name starting with "~" creates a generated table instead.
@@ -115,6 +124,11 @@ class THDEfile {
   int32_t GetFieldLength(int32_t f) const;
   int32_t GetFieldDecimals(int32_t f) const;
   int32_t GetFieldNum(const std::string& name) const;
+  // The field each name stands for, -1 for a name no field has. A name several fields
+  // share (a joined field named like one of the table's own) stands for the first of them
+  // where it comes first, for the second where it comes again, and so on: the settings
+  // lines of a join follow the table's own lines.
+  std::vector<int32_t> FieldsByName(const std::vector<std::string>& names) const;
 
   void GoTo(int32_t pos);
   void First() { GoTo(0); }
@@ -173,7 +187,12 @@ class THDEfile {
   void AppendObjectRecord(const std::string& text);
   void AppendRecordFromText(const std::string& text);
   bool SortBy(const std::string& fieldName);
-  std::vector<std::string> FillDistinctValues(const std::string& fieldName);
+  // Sorts by field f (of several fields of one name, the one meant); texts in `order` when
+  // given, else by their upper-cased bytes.
+  bool SortByField(int32_t f, const TextOrder* order = nullptr);
+  // The distinct shown values of a field in sort order (texts in `order` when given).
+  std::vector<std::string> FillDistinctValues(const std::string& fieldName,
+                                              const TextOrder* order = nullptr);
   // Merges table `other` into this one on the key fields (the join's merge step).
   JoinResult MergeJoin(THDEfile& other, const std::string& keyField,
                        const std::string& joinKeyField);

@@ -40,13 +40,17 @@ GridContent THDEfile::FillGrid(int32_t mode) {
   if (mode == 2) ColumnRightAligned.fill(0);
   if (lines.empty()) return grid;
 
+  std::vector<std::string> names;
+  for (const hde::GridLine& line : lines) names.push_back(line.Name);
+  const std::vector<int32_t> fields = FieldsByName(names);
+
   if (mode == 1) {
     grid.Titles = {"field", "Value"};
     grid.Widths = {60, 200};
     grid.RightAligned = {0, 0};
     GoTo(Cursor);
-    for (const hde::GridLine& line : lines)
-      if (line.Visible) grid.Rows.push_back({line.Title, GetFieldDataByName(line.Name)});
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].Visible) grid.Rows.push_back({lines[i].Title, GetFieldData(fields[i])});
     return grid;
   }
   if (mode != 2) return grid;
@@ -56,9 +60,10 @@ GridContent THDEfile::FillGrid(int32_t mode) {
   grid.Titles.push_back("RcNo");
   grid.Widths.push_back(35);
   grid.RightAligned.push_back(1);
-  for (const hde::GridLine& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const hde::GridLine& line = lines[i];
     if (!line.Visible) continue;
-    const int32_t f = GetFieldNum(line.Name);
+    const int32_t f = fields[i];
     const char type = GetFieldType(f);
     columns.push_back(f);
     grid.Titles.push_back(line.Title);

@@ -73,6 +73,11 @@ bool THDEfile::SortBy(const std::string& fieldName) {
     ResetView();
     return true;
   }
+  return SortByField(f);
+}
+
+bool THDEfile::SortByField(int32_t f, const TextOrder* order) {
+  if (RecordCount < 0 || !ValidField(f)) return false;
   const char type = GetFieldType(f);
   if (type != 'C' && type != 'D' && type != 'F' && type != 'N') return false;
   SortType = type;
@@ -80,7 +85,15 @@ bool THDEfile::SortBy(const std::string& fieldName) {
   try {
     const int32_t n = GetViewCount();
     std::vector<double> numKeys(static_cast<size_t>(std::max(n, 0)), 0.0);
-    if (type == 'C') {
+    if (type == 'C' && order) {
+      std::vector<std::string> texts(numKeys.size());
+      for (int32_t k = 0; k < n; ++k)
+        texts[k] = std::string(Trim(DisplayValue(Order[k].Record, f)));
+      const std::vector<int32_t> ranks = order->Ranks(texts);
+      for (int32_t k = 0; k < n && k < static_cast<int32_t>(ranks.size()); ++k)
+        numKeys[k] = ranks[k];
+      SortView(numKeys, nullptr);
+    } else if (type == 'C') {
       std::vector<std::string> textKeys(numKeys.size());
       for (int32_t k = 0; k < n; ++k) textKeys[k] = AsciiUpper(DisplayValue(Order[k].Record, f));
       SortView(numKeys, &textKeys);
@@ -98,7 +111,8 @@ bool THDEfile::SortBy(const std::string& fieldName) {
   return true;
 }
 
-std::vector<std::string> THDEfile::FillDistinctValues(const std::string& fieldName) {
+std::vector<std::string> THDEfile::FillDistinctValues(const std::string& fieldName,
+                                                      const TextOrder* order) {
   std::vector<std::string> values;
   if (ViewCount <= 0) return values;
   const int32_t f = GetFieldNum(fieldName);
@@ -108,7 +122,7 @@ std::vector<std::string> THDEfile::FillDistinctValues(const std::string& fieldNa
   const std::vector<TViewEntry> savedOrder = Order;
   const int32_t savedView = ViewCount, savedCursor = Cursor, savedField = SortField;
   const char savedType = SortType;
-  if (SortBy(fieldName)) {
+  if (SortByField(f, order)) {
     const int32_t n = GetViewCount();
     for (int32_t k = 0; k < n; ++k) {
       std::string text = DisplayValue(Order[k].Record, f);

@@ -30,10 +30,19 @@ GridLine ParseGridLine(std::string_view line) {
   return g;
 }
 
+std::string GridTitle(std::string_view title) {
+  std::string out(title);
+  for (char& c : out) {
+    if (c == '|' || c == '#' || c == '~') c = '_';
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return out;
+}
+
 std::string MakeGridLine(std::string_view name, std::string_view title, bool visible) {
   std::string line;
   line.reserve(name.size() + title.size() + 4);
-  line.append(name).append("|").append(title).append(visible ? "|1|" : "|0|");
+  line.append(name).append("|").append(GridTitle(title)).append(visible ? "|1|" : "|0|");
   return line;
 }
 
@@ -85,6 +94,7 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
 std::string DateText(std::string_view stored) {
   std::string_view t = Trim(stored);
   if (!EightDigits(t)) return std::string(stored);
+  if (t == "00000000") return {};  // no date, as other programs write an empty one
   std::string out;
   out.reserve(10);
   out.append(t.substr(6, 2)).append(".").append(t.substr(4, 2)).append(".").append(t.substr(0, 4));

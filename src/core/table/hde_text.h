@@ -31,6 +31,10 @@ struct GridLine {
   bool Visible = false;
 };
 GridLine ParseGridLine(std::string_view line);
+// A column title as a settings line and the project file can keep it: the separators "|",
+// "#" and "~" become "_", line ends blanks.
+std::string GridTitle(std::string_view title);
+// The settings line; the title goes through GridTitle.
 std::string MakeGridLine(std::string_view name, std::string_view title, bool visible);
 // Parses a whole trimmed decimal integer; false when the text is not one.
 bool ParseInt(std::string_view text, int32_t& value);
@@ -40,7 +44,8 @@ bool ParseInt(std::string_view text, int32_t& value);
 // surrounding blanks first).
 std::string FormatField(std::string_view value, int32_t length, bool leftAligned);
 
-// "YYYYMMDD" as "DD.MM.YYYY"; anything else is returned as stored.
+// "YYYYMMDD" as "DD.MM.YYYY"; "00000000" (an empty date as some programs write it) as
+// empty; anything else is returned as stored.
 std::string DateText(std::string_view stored);
 // Day number of a stored date (days since 30.12.1899); kNoDate for a blank or invalid date.
 constexpr double kNoDate = -1.0e7;

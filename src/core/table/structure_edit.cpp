@@ -14,8 +14,6 @@ namespace tervio {
 
 namespace {
 
-constexpr int32_t kMinColumnWidth = 35;
-constexpr int32_t kPixelsPerCharacter = 7;
 constexpr int32_t kMaxRecordLength = 10000;  // the reader refuses records from this length on
 
 // A whole number (optional sign, digits only), blanks around it ignored.
@@ -52,10 +50,6 @@ int32_t LengthLimit(int32_t typeIndex) {
   }
 }
 
-int32_t ColumnWidth(int32_t length, int32_t decimals) {
-  return std::max(kMinColumnWidth, (length + decimals) * kPixelsPerCharacter);
-}
-
 void SetName(TFieldDesc& d, std::string_view name) {
   std::fill(d.Bytes.begin(), d.Bytes.begin() + kMaxFieldNameBytes, 0);
   std::memcpy(d.Bytes.data(), name.data(),
@@ -63,7 +57,7 @@ void SetName(TFieldDesc& d, std::string_view name) {
 }
 
 std::string FloatText(double value, int32_t length, int32_t places) {
-  char buf[400];
+  char buf[512];
   std::snprintf(buf, sizeof buf, "%*.*f", length, places, value);
   std::string text = buf;
   std::replace(text.begin(), text.end(), ',', '.');
@@ -74,7 +68,15 @@ bool IsTrue(std::string_view value) {
   double number = 0;
   if (DecimalNumber(value, number) && number == 1.0) return true;
   const std::string upper = AsciiUpper(Trim(value));
-  return upper == "T" || upper == "TRUE" || upper == "YES" || upper == "ANO";
+  return upper == "T" || upper == "TRUE" || upper == "YES" || upper == "Y" || upper == "ANO" ||
+         upper == "A";
+}
+
+bool IsFalse(std::string_view value) {
+  double number = 0;
+  if (DecimalNumber(value, number) && number == 0.0) return true;
+  const std::string upper = AsciiUpper(Trim(value));
+  return upper == "F" || upper == "FALSE" || upper == "NO" || upper == "N" || upper == "NE";
 }
 
 bool ValidDay(int32_t day, int32_t month, int32_t year) {
@@ -127,6 +129,9 @@ std::string FilterName(std::string_view text) {
 std::string ClampLength(std::string_view text, int32_t typeIndex, int32_t storedLength) {
   int64_t n = 0;
   if (!WholeNumber(text, n) || n < 1) n = storedLength;
+  // The stored length stays (a wide number field of another program keeps its width).
+  if (n == storedLength && typeIndex != kTypeDate && typeIndex != kTypeBoolean)
+    return std::to_string(n);
   return std::to_string(std::min<int64_t>(n, LengthLimit(typeIndex)));
 }
 
@@ -166,44 +171,86 @@ std::string StoreDate(std::string_view shown) {
   return buf;
 }
 
+ColumnConversion ConvertColumn(const std::vector<std::string>& values, int32_t typeIndex,
+                               int32_t length, int32_t places) {
+  ColumnConversion out;
+  out.Values.reserve(values.size());
+  places = std::clamp(places, 0, 255);
+  const size_t limit = length > 0 ? static_cast<size_t>(length) : std::string::npos;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::string& v = values[i];
+    const std::string_view text = Trim(v);
+    const auto index = static_cast<int32_t>(i);
+    if (text.empty()) {
+      out.Values.push_back(typeIndex == kTypeChar ? v : std::string());
+      continue;
+    }
+    switch (typeIndex) {
+      case kTypeChar:
+        if (v.size() <= limit) {
+          out.Values.push_back(v);
+        } else {
+          out.Values.emplace_back(text.substr(0, std::min(text.size(), limit)));
+          if (text.size() > limit) out.Changed.push_back(index);
+        }
+        break;
+      case kTypeDecimal:
+      case kTypeFloat: {
+        double number = 0;
+        const bool isNumber = DecimalNumber(text, number);
+        const std::string shown = FloatText(isNumber ? number : 0.0, 0, places);
+        double back = 0;
+        DecimalNumber(shown, back);
+        if (!isNumber || back != number) out.Changed.push_back(index);
+        if (shown.size() > limit) out.TooLong.push_back(index);
+        if (isNumber && shown == text)
+          out.Values.push_back(v);  // unchanged, with its blanks
+        else
+          out.Values.push_back(typeIndex == kTypeFloat && length > 0
+                                   ? FloatText(isNumber ? number : 0.0, length, places)
+                                   : shown);
+        break;
+      }
+      case kTypeDate: {
+        const std::string stored = StoreDate(text);
+        if (stored.empty()) {
+          out.Changed.push_back(index);
+          out.Values.emplace_back();
+        } else {
+          out.Values.push_back(stored.substr(6, 2) + "." + stored.substr(4, 2) + "." +
+                               stored.substr(0, 4));
+        }
+        break;
+      }
+      case kTypeBoolean:
+        if (IsTrue(text)) {
+          out.Values.emplace_back("T");
+        } else {
+          if (!IsFalse(text)) out.Changed.push_back(index);
+          out.Values.emplace_back("F");
+        }
+        break;
+      default:
+        out.Values.push_back(v);
+        break;
+    }
+  }
+  return out;
+}
+
 bool ConvertValues(std::vector<std::string>& values, int32_t typeIndex, std::string_view lengthText,
                    std::string_view placesText) {
-  // Everything is converted into a copy first: a failure leaves no column half converted.
-  std::vector<std::string> out = values;
-  switch (typeIndex) {
-    case kTypeDecimal:
-      for (std::string& v : out) {
-        int64_t n = 0;
-        if (!WholeNumber(v, n)) v = "0";
-      }
-      break;
-    case kTypeFloat: {
-      int64_t length = 0, places = 0;
-      if (!WholeNumber(lengthText, length) || !WholeNumber(placesText, places) || length < 0 ||
-          places < 0 || length > 255 || places > 255)
-        return false;
-      for (std::string& v : out) {
-        double number = 0;
-        if (!DecimalNumber(v, number)) number = 0;
-        v = FloatText(number, static_cast<int32_t>(length), static_cast<int32_t>(places));
-      }
-      break;
-    }
-    case kTypeDate:
-      for (std::string& v : out) {
-        const std::string stored = StoreDate(v);
-        v = stored.empty()
-                ? std::string()
-                : stored.substr(6, 2) + "." + stored.substr(4, 2) + "." + stored.substr(0, 4);
-      }
-      break;
-    case kTypeBoolean:
-      for (std::string& v : out) v = IsTrue(v) ? "T" : "F";
-      break;
-    default:
-      break;  // Char: the values stay
+  int64_t length = 0, places = 0;
+  if (typeIndex == kTypeFloat) {
+    if (!WholeNumber(lengthText, length) || !WholeNumber(placesText, places) || length < 0 ||
+        places < 0 || length > 255 || places > 255)
+      return false;
+  } else if (typeIndex == kTypeChar && !WholeNumber(lengthText, length)) {
+    length = 0;
   }
-  values = std::move(out);
+  values =
+      ConvertColumn(values, typeIndex, static_cast<int32_t>(length), static_cast<int32_t>(places))
+          .Values;
   return true;
 }
 
@@ -243,16 +290,15 @@ std::string CellTextAfterKey(char type, CellKey key, char keyChar, std::string t
 
 StructureGrid LoadStructure(THDEfile& table) {
   StructureGrid grid;
-  const int32_t fields = std::max(table.GetFieldCount(), 0);
+  int32_t fields = 0;
+  while (fields < table.GetFieldCount() && !table.Fields[fields].Joined()) ++fields;
   grid.Fields.assign(table.Fields.begin(), table.Fields.begin() + fields);
   std::vector<std::string>& names = grid.Cells.emplace_back();
   names.push_back("RcNo");
-  grid.Widths.push_back(kMinColumnWidth);
   for (TFieldDesc& d : grid.Fields) {
     std::fill(d.Bytes.begin() + 12, d.Bytes.begin() + 16, 0);
     std::fill(d.Bytes.begin() + 18, d.Bytes.begin() + 21, 0);
     names.push_back(d.Name());
-    grid.Widths.push_back(ColumnWidth(d.Length(), d.Decimals()));
   }
   if (!table.IsValid()) return grid;
 
@@ -288,98 +334,125 @@ StructureGrid LoadStructure(THDEfile& table) {
   return grid;
 }
 
+bool NameTaken(const StructureGrid& grid, std::string_view name, int32_t except) {
+  const std::string_view wanted =
+      Trim(name.substr(0, std::min<size_t>(name.size(), kMaxFieldNameBytes)));
+  for (int32_t f = 0; f < grid.FieldCount(); ++f)
+    if (f + 1 != except && EqualsIgnoringAsciiCase(Trim(grid.Fields[f].Name()), wanted))
+      return true;
+  return false;
+}
+
+std::string RowList(const std::vector<int32_t>& rows, size_t named) {
+  std::string list;
+  for (size_t i = 0; i < rows.size() && i < named; ++i)
+    list += (i ? ", " : "") + std::to_string(rows[i]);
+  if (rows.size() > named) list += ", ...";
+  return list;
+}
+
+int32_t ProposedLength(const StructureGrid& grid, int32_t k, int32_t typeIndex) {
+  if (k < 1 || k > grid.FieldCount()) return 1;
+  const TFieldDesc& d = grid.Fields[k - 1];
+  if (TypeIndexOf(d.Type()) == typeIndex) return d.Length();
+  size_t longest = 1;
+  for (size_t r = 1; r < grid.Cells.size(); ++r)
+    if (static_cast<size_t>(k) < grid.Cells[r].size())
+      longest = std::max(longest, Trim(grid.Cells[r][k]).size());
+  return std::min(static_cast<int32_t>(longest), LengthLimit(typeIndex));
+}
+
 ModifyOutcome ModifyField(StructureGrid& grid, int32_t k, std::string_view name, int32_t typeIndex,
-                          std::string_view lengthText, std::string_view placesText) {
+                          std::string_view lengthText, std::string_view placesText, bool consent) {
   ModifyOutcome out;
   out.TypeIndex = typeIndex;
   out.LengthText = std::string(lengthText);
   out.PlacesText = std::string(placesText);
   if (k < 1 || k > grid.FieldCount()) {
-    out.Converted = false;
+    out.Result = ModifyResult::BadNumber;
     return out;
   }
-  TFieldDesc& d = grid.Fields[k - 1];
+  const TFieldDesc& d = grid.Fields[k - 1];
   const int32_t storedType = TypeIndexOf(d.Type());
-  auto refuse = [&] {
-    out.Converted = false;
+  auto stop = [&](ModifyResult result) {
+    out.Result = result;
     out.TypeIndex = storedType;
     out.LengthText = std::to_string(d.Length());
-    out.PlacesText = std::to_string(d.Decimals());
+    out.PlacesText = storedType == kTypeDate      ? std::string(kDateHint)
+                     : storedType == kTypeBoolean ? std::string(kBooleanHint)
+                                                  : std::to_string(d.Decimals());
     return out;
   };
 
-  // A length the new type takes from the box must be a number (dates and booleans have
-  // their own).
-  int64_t length = d.Length();
-  const bool lengthGiven = !Trim(lengthText).empty();
-  if ((lengthGiven || (typeIndex != storedType && typeIndex <= kTypeFloat && typeIndex >= 0)) &&
-      typeIndex != kTypeDate && typeIndex != kTypeBoolean) {
-    if (!WholeNumber(lengthText, length) || length < 1) return refuse();
-    length = std::min<int64_t>(length, LengthLimit(typeIndex));
+  // The new descriptor: the empty type item keeps the stored type.
+  TFieldDesc nd = d;
+  const int32_t type = typeIndex == kTypeNone ? storedType : typeIndex;
+  const bool sameType = type == storedType;
+  const bool numeric = storedType == kTypeDecimal || storedType == kTypeFloat;
+  int64_t length = d.Length(), places = 0;
+  if (type == kTypeDate) {
+    length = 8;
+  } else if (type == kTypeBoolean) {
+    length = 1;
+  } else if (type != kTypeNone) {
+    // Char, Decimal and Float take their length from the box; a new type needs one.
+    if (!Trim(lengthText).empty() || !sameType) {
+      if (!WholeNumber(lengthText, length) || length < 1) return stop(ModifyResult::BadNumber);
+      if (length != d.Length()) length = std::min<int64_t>(length, LengthLimit(type));
+    }
+    const std::string_view p = Trim(placesText);
+    const bool placesGiven = !p.empty() && !IsPlacesHint(p);
+    if (placesGiven && (!WholeNumber(p, places) || places < 0))
+      return stop(ModifyResult::BadNumber);
+    if (type == kTypeFloat && !placesGiven && !numeric) return stop(ModifyResult::BadNumber);
+    if (!placesGiven) places = numeric ? d.Decimals() : 0;
+    if (type == kTypeChar) places = 0;
+    places = std::min<int64_t>(places, 15);
   }
-
-  std::vector<std::string> column;
-  column.reserve(grid.Cells.size());
-  for (size_t r = 1; r < grid.Cells.size(); ++r) column.push_back(grid.Cells[r][k]);
-  if (typeIndex != kTypeNone && !ConvertValues(column, typeIndex, lengthText, placesText))
-    return refuse();
-  for (size_t r = 1; r < grid.Cells.size(); ++r) grid.Cells[r][k] = std::move(column[r - 1]);
+  if (type != kTypeNone) {
+    nd.Bytes[11] = static_cast<uint8_t>(TypeLetterOf(type));
+    nd.Bytes[16] = static_cast<uint8_t>(length);
+    nd.Bytes[17] = static_cast<uint8_t>(places);
+  }
 
   // The name, when it is more than a change of letter case (an empty name is kept).
-  if (!Trim(name).empty() && AsciiUpper(name) != AsciiUpper(d.Name())) {
-    SetName(d, name);
-    grid.Cells[0][k] = d.Name();
+  const bool rename = !Trim(name).empty() && AsciiUpper(name) != AsciiUpper(d.Name());
+  if (rename) {
+    if (NameTaken(grid, name, k)) return stop(ModifyResult::NameTaken);
+    SetName(nd, name);
   }
 
-  if (typeIndex != kTypeNone && typeIndex != storedType) {
-    d.Bytes[11] = static_cast<uint8_t>(TypeLetterOf(typeIndex));
-    switch (typeIndex) {
-      case kTypeChar:
-      case kTypeDecimal:
-        d.Bytes[16] = static_cast<uint8_t>(length);
-        d.Bytes[17] = 0;
-        out.PlacesText = "0";
-        break;
-      case kTypeFloat: {
-        int64_t places = 0;
-        WholeNumber(placesText, places);  // checked by the conversion
-        d.Bytes[16] = static_cast<uint8_t>(length);
-        d.Bytes[17] = static_cast<uint8_t>(std::clamp<int64_t>(places, 0, 15));
-        break;
-      }
-      case kTypeDate:
-        d.Bytes[16] = 8;
-        d.Bytes[17] = 0;
-        out.LengthText = "8";
-        out.PlacesText = std::string(kDateHint);
-        break;
-      case kTypeBoolean:
-        d.Bytes[16] = 1;
-        d.Bytes[17] = 0;
-        out.LengthText = "1";
-        out.PlacesText = std::string(kBooleanHint);
-        break;
-      default:
-        break;
+  // The values, unless type, length and places all stay.
+  std::vector<std::string> column;
+  const bool convert = type != kTypeNone &&
+                       (!sameType || nd.Length() != d.Length() || nd.Decimals() != d.Decimals());
+  if (convert) {
+    column.reserve(grid.Cells.size());
+    for (size_t r = 1; r < grid.Cells.size(); ++r) column.push_back(grid.Cells[r][k]);
+    ColumnConversion c = ConvertColumn(column, type, nd.Length(), nd.Decimals());
+    if (!c.TooLong.empty()) {
+      for (int32_t i : c.TooLong) out.Rows.push_back(i + 1);
+      return stop(ModifyResult::ValuesTooLong);
     }
+    if (!c.Changed.empty() && !consent) {
+      for (int32_t i : c.Changed) out.Rows.push_back(i + 1);
+      return stop(ModifyResult::NeedsConsent);
+    }
+    column = std::move(c.Values);
   }
-  // The length as the box says (dates and booleans keep theirs).
-  if (typeIndex != kTypeDate && typeIndex != kTypeBoolean && lengthGiven && length != d.Length())
-    d.Bytes[16] = static_cast<uint8_t>(length);
 
-  // Decimal places and the column width.
-  const std::string_view places = Trim(out.PlacesText);
-  int64_t count = 0;
-  int32_t& width = grid.Widths[k];
-  if (places.empty() || IsPlacesHint(places)) {
-    width = (d.Length() + 2) * kPixelsPerCharacter;
-  } else if (WholeNumber(places, count) && count != d.Decimals()) {
-    const bool float_ = d.Type() == 'F';
-    d.Bytes[17] = static_cast<uint8_t>(float_ ? std::clamp<int64_t>(count, 0, 15) : 0);
-    width = (d.Length() + d.Decimals()) * kPixelsPerCharacter;
-  }
-  width = std::max(width, kMinColumnWidth);
-  out.TypeIndex = TypeIndexOf(d.Type());
+  grid.Fields[k - 1] = nd;
+  grid.Cells[0][k] = nd.Name();
+  if (convert)
+    for (size_t r = 1; r < grid.Cells.size(); ++r) grid.Cells[r][k] = std::move(column[r - 1]);
+
+  out.Result = ModifyResult::Applied;
+  out.TypeIndex = TypeIndexOf(nd.Type());
+  out.LengthText = std::to_string(nd.Length());
+  out.PlacesText = out.TypeIndex == kTypeDate      ? std::string(kDateHint)
+                   : out.TypeIndex == kTypeBoolean ? std::string(kBooleanHint)
+                   : out.TypeIndex == kTypeChar    ? std::string()
+                                                   : std::to_string(nd.Decimals());
   return out;
 }
 
@@ -388,6 +461,7 @@ NewFieldOutcome AddField(StructureGrid& grid, std::string_view name, int32_t typ
   if (typeIndex < 0 || typeIndex > kTypeBoolean || Trim(name).empty() || Trim(lengthText).empty())
     return NewFieldOutcome::Incomplete;
   if (grid.FieldCount() + 1 > kMaxFields) return NewFieldOutcome::TooManyFields;
+  if (NameTaken(grid, name)) return NewFieldOutcome::NameTaken;
   int64_t length = 0, places = 0;
   if (!WholeNumber(lengthText, length) || length < 1) return NewFieldOutcome::BadNumber;
   const std::string_view p = Trim(placesText);
@@ -403,7 +477,6 @@ NewFieldOutcome AddField(StructureGrid& grid, std::string_view name, int32_t typ
   grid.Fields.push_back(d);
   grid.Cells[0].push_back(d.Name());
   for (size_t r = 1; r < grid.Cells.size(); ++r) grid.Cells[r].emplace_back();
-  grid.Widths.push_back(ColumnWidth(d.Length(), d.Decimals()));
   return NewFieldOutcome::Added;
 }
 
@@ -412,7 +485,6 @@ bool DeleteField(StructureGrid& grid, int32_t k) {
   for (std::vector<std::string>& row : grid.Cells)
     if (static_cast<int32_t>(row.size()) > k) row.erase(row.begin() + k);
   grid.Fields.erase(grid.Fields.begin() + (k - 1));
-  grid.Widths.erase(grid.Widths.begin() + k);
   return true;
 }
 

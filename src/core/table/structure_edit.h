@@ -43,7 +43,7 @@ std::string FilterName(std::string_view text);
 
 // The length box when it loses the focus: a text that is no whole number of at least 1
 // gives the stored length; then the type's limit applies (Char 127, Decimal and Float 15,
-// Date 8, Boolean 1).
+// Date 8, Boolean 1) to any length but the stored one.
 std::string ClampLength(std::string_view text, int32_t typeIndex, int32_t storedLength);
 // The places box when it loses the focus: no whole number of at least 0 gives the stored
 // count; Float allows up to 15 places, the other types none. The hints of dates and booleans
@@ -55,8 +55,24 @@ std::string ClampPlaces(std::string_view text, int32_t typeIndex, int32_t stored
 // and for a text that is no valid date.
 std::string StoreDate(std::string_view shown);
 
-// The column conversion to a type: the converted values, or false when the length or
-// places text is no number (the values are then left untouched).
+// A column conversion: the values in the new type and which of them it changes.
+struct ColumnConversion {
+  std::vector<std::string> Values;
+  // Indexes of values whose content the conversion changes: cut texts, rounded numbers,
+  // texts that are no number, date or truth value of the new type.
+  std::vector<int32_t> Changed;
+  // Indexes of numbers that need more characters than the length holds.
+  std::vector<int32_t> TooLong;
+};
+// Converts a column to type `typeIndex` with `length` characters (0: no limit) and `places`
+// decimal places. An empty value stays empty; a value that is already of the new type keeps
+// its content (an integer-valued number written with decimals is a whole number).
+ColumnConversion ConvertColumn(const std::vector<std::string>& values, int32_t typeIndex,
+                               int32_t length, int32_t places);
+
+// The column conversion with the length and places as the boxes show them: false when Float
+// is asked for and the length or places text is no number (the values are then left
+// untouched). Changes are not asked about here.
 bool ConvertValues(std::vector<std::string>& values, int32_t typeIndex, std::string_view lengthText,
                    std::string_view placesText);
 
@@ -79,7 +95,6 @@ std::string CellTextAfterKey(char type, CellKey key, char keyChar, std::string t
 struct StructureGrid {
   std::vector<TFieldDesc> Fields;
   std::vector<std::vector<std::string>> Cells;
-  std::vector<int32_t> Widths;   // per grid column, pixels
   std::vector<int32_t> Records;  // per row from 1: the table record it came from
 
   int32_t FieldCount() const { return static_cast<int32_t>(Fields.size()); }
@@ -88,23 +103,50 @@ struct StructureGrid {
   bool CanDelete() const { return FieldCount() > 1; }
 };
 
-// One column per field in field order, every field shown under its name (whatever the
-// table window's column settings hide), the values as the table window shows them; then
-// the records outside the view, so nothing is left out. Bytes 12-15 and 18-20 of every
+// One column per field of the table's own (fields a join added belong to the other table
+// and are left out) in field order, every field shown under its name (whatever the table
+// window's column settings hide), the values as the table window shows them; then the
+// records outside the view, so nothing is left out. Bytes 12-15 and 18-20 of every
 // descriptor are zeroed.
 StructureGrid LoadStructure(THDEfile& table);
 
+// How "Modify field" ended. Only Applied changes the grid.
+enum class ModifyResult : uint8_t {
+  Applied,
+  BadNumber,      // the length or places text is no number ("data transform")
+  NameTaken,      // another field has the name, letter case aside
+  ValuesTooLong,  // numbers that need more characters than the length (Rows)
+  NeedsConsent,   // the conversion would change the values of Rows; asked for with consent
+};
+
 // What the boxes show after "Modify field".
 struct ModifyOutcome {
-  bool Converted = true;  // false: the conversion failed, nothing changed
+  ModifyResult Result = ModifyResult::Applied;
   int32_t TypeIndex = kTypeNone;
   std::string LengthText, PlacesText;
+  std::vector<int32_t> Rows;  // grid rows (1 = the first record row) the result names
+  bool Converted() const { return Result == ModifyResult::Applied; }
 };
-// Applies the boxes to grid column k (1..field count).
+// Applies the boxes to grid column k (1..field count). A field whose type, length and places
+// stay keeps its values. A conversion that changes values is applied only with `consent`.
 ModifyOutcome ModifyField(StructureGrid& grid, int32_t k, std::string_view name, int32_t typeIndex,
-                          std::string_view lengthText, std::string_view placesText);
+                          std::string_view lengthText, std::string_view placesText,
+                          bool consent = false);
 
-enum class NewFieldOutcome : uint8_t { Added, Incomplete, TooManyFields, BadNumber };
+// Rows for a message: the first `named` numbers separated by ", ", then ", ..." when there
+// are more.
+std::string RowList(const std::vector<int32_t>& rows, size_t named = 10);
+
+// The length the box proposes when column k changes to type `typeIndex`: the stored length
+// for the same type, else the longest value of the column (at least 1, at most the type's
+// limit), so that a date or number becoming text keeps every character.
+int32_t ProposedLength(const StructureGrid& grid, int32_t k, int32_t typeIndex);
+
+// True when a field other than grid column `except` has the name (11 bytes, letter case
+// aside), as dBase readers compare names.
+bool NameTaken(const StructureGrid& grid, std::string_view name, int32_t except = 0);
+
+enum class NewFieldOutcome : uint8_t { Added, Incomplete, TooManyFields, BadNumber, NameTaken };
 // Appends a field with empty values.
 NewFieldOutcome AddField(StructureGrid& grid, std::string_view name, int32_t typeIndex,
                          std::string_view lengthText, std::string_view placesText);

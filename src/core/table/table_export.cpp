@@ -55,14 +55,25 @@ std::vector<TableColumn> ShownColumns(const THDEfile& table) {
   int32_t n = 0;
   if (list.empty() || !hde::ParseInt(list[0], n) || n < 1) return columns;
   n = std::min<int32_t>({n, kMaxGridColumns, static_cast<int32_t>(list.size()) - 1});
+  std::vector<hde::GridLine> lines;
+  std::vector<std::string> names;
   for (int32_t i = 1; i <= n; ++i) {
-    hde::GridLine line = hde::ParseGridLine(list[static_cast<size_t>(i)]);
+    lines.push_back(hde::ParseGridLine(list[static_cast<size_t>(i)]));
+    names.push_back(lines.back().Name);
+  }
+  const std::vector<int32_t> fields = table.FieldsByName(names);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    hde::GridLine& line = lines[i];
     if (!line.Visible) continue;
-    const int32_t f = table.GetFieldNum(line.Name);
+    const int32_t f = fields[i];
     const char type = table.GetFieldType(f);
     columns.push_back({f, std::move(line.Title), type == 'N' || type == 'F'});
   }
   return columns;
+}
+
+int32_t ShownLength(const THDEfile& table, int32_t f) {
+  return table.GetFieldType(f) == 'D' ? 10 : table.GetFieldLength(f);
 }
 
 std::string TableTextUtf8(std::string_view text) {

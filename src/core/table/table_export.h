@@ -24,6 +24,10 @@ struct TableColumn {
 // positive number; at most kMaxGridColumns lines are read).
 std::vector<TableColumn> ShownColumns(const THDEfile& table);
 
+// Characters a value of field f takes as shown: a date's ten (day.month.year), else the
+// field's length.
+int32_t ShownLength(const THDEfile& table, int32_t f);
+
 // A table text (converted for showing, 8-bit or UTF-8) as UTF-8: valid UTF-8 stays as it
 // is, any other text is read as Windows-1250, the display code page of the viewer.
 std::string TableTextUtf8(std::string_view text);

@@ -127,6 +127,18 @@ TFEdit::TFEdit(App& app) : ToolWindow(app, "TFEdit") {
   move(700, 120);
 }
 
+bool TFEdit::event(QEvent* e) {
+  if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) {
+    const bool onTop = e->type() == QEvent::WindowUnblocked;
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+      const bool shown = isVisible();
+      setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+      if (shown) show();  // new window flags hide a window
+    }
+  }
+  return ToolWindow::event(e);
+}
+
 void TFEdit::ApplyCaptions() {
   ToolWindow::ApplyCaptions();
   const CaptionTable& captions = app_.Settings.Captions;

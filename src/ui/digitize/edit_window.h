@@ -47,6 +47,12 @@ class TFEdit : public ToolWindow {
 
   void ApplyCaptions() override;
 
+ protected:
+  // Kept above the map while the user works in it, but never above a modal dialog: while one
+  // blocks the program the editor is an ordinary window, so the dialog is not hidden.
+  bool event(QEvent* e) override;
+
+ public:
   QLineEdit *Edit1, *Edit2, *EX, *EY;
   QGroupBox* RG;
   QRadioButton* Points[3];

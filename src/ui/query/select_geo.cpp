@@ -18,6 +18,7 @@
 #include "core/query/named_colors.h"
 #include "core/query/selection.h"
 #include "qtgui/qt_platform.h"
+#include "qtgui/text_order.h"
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/query/query_widgets.h"
@@ -280,6 +281,14 @@ void TSelectGeo::LayerListChanged(const MapNotice& n) {
     case MapNoticeKind::LayersLoaded:
       ResetLayerChoice();
       break;
+    case MapNoticeKind::LegendChanged: {
+      // A layer renamed in the legend: the layer box and the lines show the new name.
+      const int row = SG->currentRow();
+      RebuildLayerList();
+      RebuildGrid();
+      if (row >= 0 && row < SG->rowCount()) SG->setCurrentCell(row, 0);
+      break;
+    }
     case MapNoticeKind::MapClosed:
       CBLayer->clear();
       ResetLayerChoice();
@@ -366,7 +375,8 @@ void TSelectGeo::FieldChosen() {
   std::vector<std::string> values;
   {
     WaitCursor wait;
-    values = table.FillDistinctValues(field);
+    const CollatorOrder order(app_.Language());
+    values = table.FillDistinctValues(field, &order);
   }
   // The values without the blanks that pad them to the field length (conditions compare
   // the data trimmed).
@@ -442,7 +452,11 @@ bool TSelectGeo::BuildLine(SelectionLine& line) {
   in.BeginText = chosen(CBBcolor);
   in.EndText = chosen(CBEcolor);
   in.Double = CBDbl->isChecked();
-  if (!BuildSelectionLine(in, line)) return false;
+  if (!BuildSelectionLine(in, line)) {
+    if (SelectionDataMissing(in))
+      app_.Dialog().Message(MessageKind::Warning, FromQ(title_), Placeholder("EmptyData"));
+    return false;
+  }
   if (in.Coloured && in.RampIndex < 0 && !IsPlaceholder(CBdatF->currentText()))
     SetComboText(CBdatF, "");
   return true;

@@ -85,10 +85,16 @@ void TLGrid::CellEdited(int row, int column) {
 void TLGrid::OkClicked() {
   // A cell still being edited is left first, so its text counts.
   BitBtn1->setFocus();
-  hide();
   LayerList& map = app_.Map;
-  if (!map.ValidLayer(layer_) || SG->rowCount() == 0) return;
-  ApplyLabelEditorRows(map.Layer(layer_), Rows());
+  if (!map.ValidLayer(layer_) || SG->rowCount() == 0) return hide();
+  if (!ApplyLabelEditorRows(map.Layer(layer_), Rows())) {
+    // The editor stays open on the name for another try.
+    app_.Dialog().Message(MessageKind::Warning, FromQ(windowTitle()),
+                          app_.Message(Name(), "EmptyName"));
+    SG->setCurrentCell(0, 1);
+    return;
+  }
+  hide();
   map.Notify(MapNoticeKind::LegendChanged);
 }
 

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/base/text.h"
 #include "core/platform/canvas.h"
 #include "core/query/named_colors.h"
 #include "qtgui/qpainter_canvas.h"
@@ -52,6 +53,11 @@ void DrawClassSample(Canvas& canvas, const LegendEntry& e, int32_t k, int32_t le
     const Color begin = ColorFromText(HashPiece(text, 4));
     s.Line = begin != kNoColor ? begin : e.LineColor;
     s.Fill = ColorFromText(HashPiece(text, 5));
+    // A line that does not colour leaves the objects in the layer's own colours.
+    if (Trim(HashPiece(text, 1)) != "0") {
+      s.Line = e.LineColor;
+      s.Fill = e.FillColor;
+    }
     DrawStyleSample(canvas, left, top, kClassBoxW, kClassBoxH, s, kWhite);
     return;
   }

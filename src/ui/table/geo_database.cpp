@@ -16,6 +16,7 @@
 #include "core/io/paths.h"
 #include "core/settings/captions.h"
 #include "qtgui/qt_platform.h"
+#include "qtgui/text_order.h"
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/map/view_map.h"
@@ -67,8 +68,9 @@ TGeoDatabase::TGeoDatabase(App& app) : ToolWindow(app, "TGeoDatabase"), model_(t
   SG->setSelectionMode(QAbstractItemView::ExtendedSelection);
   SG->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SG->setWordWrap(false);
-  // Texts padded with blanks to their field length would all end in an ellipsis.
-  SG->setTextElideMode(Qt::ElideNone);
+  // Values are shown without the blanks that pad them to their field length; one longer
+  // than its column ends in an ellipsis, so a cut value is always marked.
+  SG->setTextElideMode(Qt::ElideRight);
   SG->setAlternatingRowColors(true);
   SG->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   SG->horizontalHeader()->setHighlightSections(false);
@@ -183,12 +185,20 @@ void TGeoDatabase::SizeColumns() {
     return;
   }
   SG->horizontalHeader()->setStretchLastSection(false);
+  // Wide enough for a value of the field's whole length as shown (a date's ten characters),
+  // up to 30 characters; longer values end in an ellipsis.
+  // Numbers and dates are measured as digits (wider than the average character).
   const auto& columns = model_.Columns();
+  const QFontMetrics& metrics = SG->fontMetrics();
   for (size_t c = 0; c < columns.size(); ++c) {
     const int32_t f = columns[c].Field;
-    const int chars = std::clamp(table->GetFieldLength(f) + table->GetFieldDecimals(f), 5, 30);
-    const int title = SG->fontMetrics().horizontalAdvance(TableText(columns[c].Title)) + 16;
-    SG->setColumnWidth(static_cast<int>(c), std::max(chars * charWidth + 10, title));
+    const int chars = std::clamp(ShownLength(*table, f), 5, 30);
+    const char type = table->GetFieldType(f);
+    const int values = type == 'D'                  ? metrics.horizontalAdvance("00.00.0000")
+                       : type == 'N' || type == 'F' ? metrics.horizontalAdvance(QString(chars, '0'))
+                                                    : chars * charWidth;
+    const int title = metrics.horizontalAdvance(TableText(columns[c].Title)) + 16;
+    SG->setColumnWidth(static_cast<int>(c), std::max(values + 14, title));
   }
 }
 
@@ -232,13 +242,17 @@ void TGeoDatabase::ModeChosen(int32_t mode) {
 void TGeoDatabase::TitleDoubleClicked(int column) {
   THDEfile* table = Table();
   if (!table || Mode() != TableViewMode::Full) return;
-  // The column is found by its title, as the settings list names it.
-  const std::string field = table->FieldByTitle(model_.ColumnTitle(column));
-  if (field.empty()) return;
-  table->SortName = field;
+  // The column's own field: a joined field may share its name with one of the table's.
+  const std::vector<TableColumn>& columns = model_.Columns();
+  if (column < 0 || static_cast<size_t>(column) >= columns.size()) return;
+  const int32_t field = columns[static_cast<size_t>(column)].Field;
+  if (field < 0) return;
+  table->SortName = table->GetFieldName(field);
   {
     WaitCursor wait;
-    table->SortBy(field);
+    // In the caption language's order: what a person reads.
+    const CollatorOrder order(app_.Language());
+    table->SortByField(field, &order);
   }
   Refill();
 }

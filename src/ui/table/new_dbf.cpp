@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 #include "core/settings/captions.h"
+#include "core/table/hde_text.h"
 #include "core/text/encoding.h"
 #include "qtgui/qpainter_canvas.h"
 #include "qtgui/qt_platform.h"
@@ -217,17 +218,35 @@ void TFNewDbf::ShowGrid() {
   QStringList titles;
   for (int c = 0; c < columns; ++c) titles << Shown(grid_.Cells[0][c]);
   SG->setHorizontalHeaderLabels(titles);
-  for (int c = 0; c < columns && c < static_cast<int>(grid_.Widths.size()); ++c)
-    SG->setColumnWidth(c, grid_.Widths[c]);
+  // Values are shown without the blanks that pad them (numbers right-aligned instead); a
+  // column is as wide as its title and its longest value, up to kMaxShownChars characters,
+  // and a longer value ends in an ellipsis.
+  constexpr size_t kMaxShownChars = 40;
+  std::vector<QString> longest(static_cast<size_t>(columns));
   for (int r = 0; r < rows; ++r) {
     const std::vector<std::string>& cells = grid_.Cells[r + 1];
     for (int c = 0; c < columns && c < static_cast<int>(cells.size()); ++c) {
-      const QString text = Shown(cells[c]);
+      const QString text = Shown(std::string(Trim(cells[c])));
       auto* item = new QTableWidgetItem(text);
       if (c == 0) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      const char type = c == 0 ? 'N' : grid_.Fields[c - 1].Type();
+      if (type == 'N' || type == 'F') item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       SG->setItem(r, c, item);
       shown_[r].push_back(text);
+      if (text.size() > longest[c].size()) longest[c] = text;
     }
+  }
+  const QFontMetrics metrics = SG->fontMetrics();
+  const QFontMetrics header = SG->horizontalHeader()->fontMetrics();
+  const int digitWidth = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance('0'));
+  for (int c = 0; c < columns; ++c) {
+    // The longest value measured, and room for as many digits.
+    const QString widest = longest[c].left(static_cast<qsizetype>(kMaxShownChars));
+    const int values =
+        std::max(metrics.horizontalAdvance(widest), static_cast<int>(widest.size()) * digitWidth) +
+        12;
+    const int title = header.horizontalAdvance(titles[c]) + 20;
+    SG->setColumnWidth(c, std::max(values, title));
   }
 }
 
@@ -303,6 +322,10 @@ void TFNewDbf::TypeChanged(int index) {
   Eplaces->setEnabled(false);
   switch (index) {
     case kTypeChar:
+      // A length that holds every value of the column as it is shown (a date's ten
+      // characters, a number's digits).
+      if (const int32_t k = CurrentField())
+        ELen->setText(QString::number(ProposedLength(grid_, k, kTypeChar)));
       Eplaces->clear();
       ELen->setEnabled(true);
       break;
@@ -353,17 +376,41 @@ void TFNewDbf::ModifyClicked() {
   if (!k) return;
   ReadGrid();
   const int row = SG->currentRow();
-  const ModifyOutcome out = ModifyField(grid_, k, Stored(EName->text()), CBType->currentIndex(),
-                                        FromQ(ELen->text()), FromQ(Eplaces->text()));
+  const std::string name = Stored(EName->text());
+  const std::string length = FromQ(ELen->text()), places = FromQ(Eplaces->text());
+  ModifyOutcome out = ModifyField(grid_, k, name, CBType->currentIndex(), length, places);
+  // A conversion that changes values says how many and where, and the user decides.
+  if (out.Result == ModifyResult::NeedsConsent &&
+      app_.Dialog().YesNo(FromQ(windowTitle()), RowsMessage("ValuesChange", out.Rows)))
+    out = ModifyField(grid_, k, name, CBType->currentIndex(), length, places, true);
   ELen->setText(ToQ(out.LengthText));
   Eplaces->setText(ToQ(out.PlacesText));
   CBType->setCurrentIndex(out.TypeIndex);
-  if (!out.Converted) {
-    Warn("DataTransform");
-    return;
+  switch (out.Result) {
+    case ModifyResult::Applied:
+      break;
+    case ModifyResult::BadNumber:
+      return Warn("DataTransform");
+    case ModifyResult::NameTaken:
+      return Warn("NameTaken", name);
+    case ModifyResult::ValuesTooLong:
+      app_.Dialog().Message(MessageKind::Warning, FromQ(windowTitle()),
+                            RowsMessage("ValuesTooLong", out.Rows));
+      return;
+    case ModifyResult::NeedsConsent:
+      return;  // the user kept the values
   }
   ShowGrid();
   SG->setCurrentCell(row, k);
+}
+
+std::string TFNewDbf::RowsMessage(const char* message, const std::vector<int32_t>& rows) const {
+  const std::string list = RowList(rows);
+  std::string text = app_.Message(kWindow, message);
+  for (const auto& [mark, value] :
+       {std::pair<std::string, std::string>{"%1", std::to_string(rows.size())}, {"%2", list}})
+    if (const size_t at = text.find(mark); at != std::string::npos) text.replace(at, 2, value);
+  return text;
 }
 
 void TFNewDbf::NewClicked() {
@@ -377,6 +424,8 @@ void TFNewDbf::NewClicked() {
       return Warn("MaxFields", std::to_string(kMaxFields));
     case NewFieldOutcome::BadNumber:
       return Warn("BadNumber");
+    case NewFieldOutcome::NameTaken:
+      return Warn("NameTaken", Stored(EName->text()));
     case NewFieldOutcome::Added:
       break;
   }
@@ -418,6 +467,16 @@ bool TFNewDbf::OkClicked() {
   retired_.push_back(std::move(layer.Dbf));
   layer.Dbf = std::move(reloaded);
   layer.HasDbf = 1;
+  // The file holds the layer's own fields only; the joins are made again on the new table.
+  const std::vector<std::string> joins = std::move(layer.Names);
+  layer.Names.clear();
+  layer.JoinOk = layer.JoinDone = 0;
+  for (const std::string& join : joins) {
+    const std::vector<std::string> parts = hde::SplitBars(join);
+    if (parts.size() < 3) continue;
+    if (const JoinResult joined = layer.Join(parts[0], parts[1], parts[2]); !joined)
+      Warn("JoinAgain", joined.Reason);
+  }
   if (app_.TableReloaded) app_.TableReloaded(layer_);
   if (app_.StopDigitizing) app_.StopDigitizing();
   hide();

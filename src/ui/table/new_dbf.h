@@ -74,6 +74,8 @@ class TFNewDbf : public ToolWindow {
   int32_t CurrentField() const;  // grid column of the current cell, 0 when none
   int32_t BoxNumber(const QLineEdit* box, int32_t fallback) const;
   void Warn(const char* message, const std::string& extra = {});
+  // Message `message` with its "%1" the number of rows and "%2" the first of them.
+  std::string RowsMessage(const char* message, const std::vector<int32_t>& rows) const;
   THDEfile* Table() const;
 
   int32_t layer_ = -1;

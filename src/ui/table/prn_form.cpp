@@ -100,6 +100,7 @@ bool TPrnForm::PrintClicked() {
   TablePrintJob job;
   job.Title = FromQ(ETit->text());
   job.Font = ETit->font();
+  job.ColumnsNote = app_.Message(Name(), "ColumnsNote");
   job.Progress = [this](int32_t percent) {
     TheGauge->setValue(percent);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -175,7 +175,15 @@ void TGrid::CellDoubleClicked(int row, int column) {
     const std::string title = app_.Message(Name(), "EditTitle");
     const auto answer =
         app_.Dialog().Input(title, title, item ? FromQ(item->text()) : std::string());
-    if (answer && item) item->setText(ToQ(*answer));
+    if (!answer || !item) return;
+    // A title keeps no separator of the settings line or the project file, and a column
+    // without a title could not be found again.
+    const std::string cleaned = hde::GridTitle(Trim(*answer));
+    if (cleaned.empty()) {
+      app_.Dialog().Message(MessageKind::Warning, title, app_.Message(Name(), "EmptyTitle"));
+      return;
+    }
+    item->setText(ToQ(cleaned));
   } else if (column == 2) {
     SetShown(row, !HG->item(row, 2)->data(kShownRole).toBool());
   }

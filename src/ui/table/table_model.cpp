@@ -48,7 +48,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   const size_t col = static_cast<size_t>(index.column());
   if (mode_ == TableViewMode::Record) {
     if (role != Qt::DisplayRole || row >= record_.Rows.size() || col >= 2) return {};
-    return TableText(record_.Rows[row][col]);
+    return TableText(Trim(record_.Rows[row][col]));
   }
   if (col >= columns_.size()) return {};
   const TableColumn& column = columns_[col];
@@ -58,7 +58,10 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || column.Field < 0) return {};
   const int32_t r = table_->RecordAt(index.row());
   if (r < 0) return {};
-  return TableText(table_->DisplayValue(r, column.Field));
+  // Without the blanks that pad values to their field length (numbers are right-aligned by
+  // the column), so that only a value longer than its column ends in an ellipsis.
+  const std::string value = table_->DisplayValue(r, column.Field);
+  return TableText(Trim(value));
 }
 
 std::string TableModel::ColumnTitle(int column) const {

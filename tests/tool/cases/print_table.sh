@@ -29,5 +29,17 @@ if command -v pdftotext >/dev/null; then
   first=$(grep -E '^ +1 ' "$PRINTDIR/nc.txt" | awk '{print $2}')
   if grep -q 'NC counties' "$PRINTDIR/nc.txt" && [[ "$ends" == 1 && "$first" == "0.042000000000000" ]]; then
     pass=$((pass+1)); else echo "FAIL print-table right-aligned numbers ($ends ends, first $first)"; fail=$((fail+1)); fi
+  # Every column of nc and cz_obce is printed, those beyond the page on the following pages,
+  # every value apart from its neighbours (read back independently by pyshp).
+  if /usr/bin/python3 -c 'import shapefile' 2>/dev/null; then
+    for t in nc:latin1 cz_obce:cp1250; do
+      name="${t%%:*}"
+      check "print-table all columns $name" 0 "$TOOL" print-table "$DATA/$name.dbf" -o "$PRINTDIR/$name-all.pdf"
+      pdftotext -layout "$PRINTDIR/$name-all.pdf" "$PRINTDIR/$name-all.txt"
+      if /usr/bin/python3 "$HERE/../oracle/check_printed_table.py" "$PRINTDIR/$name-all.txt" \
+          "$DATA/$name.dbf" "${t##*:}" >"$PRINTDIR/check.txt"; then pass=$((pass+1)); else
+        echo "FAIL print-table all columns $name"; cat "$PRINTDIR/check.txt"; fail=$((fail+1)); fi
+    done
+  fi
 fi
 rm -rf "$PRINTDIR"
