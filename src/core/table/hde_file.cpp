@@ -549,14 +549,17 @@ bool THDEfile::CloseTable() {
     ErrorText = "Error: cannot write DBF file...:" + out->Target() + " (" + e.Reason() + ")";
     return false;
   }
-  if (Header[hde::kLanguageByte] == hde::kLanguageWindows1250) {
-    // Once the table is in place: the code page of its text for programs that read the
-    // ".cpg" rather than the language byte.
-    const std::string cpg = hde::CodePageFileName(out->Target());
-    if (const Error e = WriteFileAtomically(cpg, "1250", 4); e.Failed()) {
-      ErrorText = "Error: cannot write the code page file...:" + cpg + " (" + e.Reason() + ")";
-      return false;
-    }
+  return WriteCodePageFile(out->Target());
+}
+
+bool THDEfile::WriteCodePageFile(const std::string& tablePath) {
+  if (Header[hde::kLanguageByte] != hde::kLanguageWindows1250) return true;
+  // Once the table is in place: the code page of its text for programs that read the
+  // ".cpg" rather than the language byte.
+  const std::string cpg = hde::CodePageFileName(tablePath);
+  if (const Error e = WriteFileAtomically(cpg, "1250", 4); e.Failed()) {
+    ErrorText = "Error: cannot write the code page file...:" + cpg + " (" + e.Reason() + ")";
+    return false;
   }
   return true;
 }

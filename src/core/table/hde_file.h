@@ -176,6 +176,9 @@ class THDEfile {
   // for the caller to commit with the files it belongs with; null (ErrorText set) when the
   // table could not be written.
   std::unique_ptr<AtomicFile> FinishTable();
+  // Writes the ".cpg" beside a table just put in place when its language byte marks
+  // Windows-1250 text (false with ErrorText set when that fails).
+  bool WriteCodePageFile(const std::string& tablePath);
   // "Save as": the whole view, in view order, to a new file.
   bool SaveAs(const std::string& fileName);
 

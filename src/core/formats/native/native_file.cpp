@@ -296,6 +296,8 @@ Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::strin
   const Error committed =
       tableFile ? CommitTogether({&geoFile, tableFile.get()}) : geoFile.Commit();
   if (committed.Failed()) return fail(TShapeGeo::kStatusBadGeometry, committed.Reason());
+  if (tableFile && !layer.Dbf->WriteCodePageFile(tableName))
+    return fail(TShapeGeo::kStatusBadTable, layer.Dbf->ErrorText);
   report.Status = TShapeGeo::kStatusOk;
   report.Written = n;
   if (report.SkippedEmpty > 0) {

@@ -199,6 +199,7 @@ Error WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool vi
   if (!dbf) return tableFailed();
   // The three files replace the old set together, once all of them are on the disk.
   if (Error e = CommitTogether({&shp, &shx, dbf.get()}); e.Failed()) return e;
+  if (!table->WriteCodePageFile(dbfPath)) return tableFailed();
   report.Written = static_cast<int32_t>(objects.size());
   return {};
 }
