@@ -259,6 +259,42 @@ ProjectLoadOptions SelectionOptions() {
   return options;
 }
 
+// A second export over a package on a disk that fills up at any point: the configuration file
+// and the archive an import reads stay the old pair, and an export into a new folder leaves
+// no empty folder behind.
+TEST_F(WebPackage, AnExportOnAFullDiskLeavesTheOldPackageWhole) {
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  OpenDemo(root_ / "demo", map);
+  WebExportSettings s;
+  s.ExportDir = (root_ / "web").string();
+  ASSERT_TRUE(ExportWebPackage(map, s).Ok());
+  const std::string config = ReadText(root_ / "web/tervapp.cfg");
+  const std::string archive = ReadText(root_ / "web/tervapp.zip");
+  s.SelectedFieldsOnly = true;  // other tables, another archive
+  s.SelectionName = "second";   // another configuration file
+  bool failed = false;
+  for (long long room = 0;; room += 6000) {
+    SCOPED_TRACE(room);
+    AtomicFile::FailWritesAfterForTesting(room);
+    const WebExportResult r = ExportWebPackage(map, s);
+    AtomicFile::FailWritesAfterForTesting(-1);
+    if (r.Ok()) break;
+    failed = true;
+    EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
+    EXPECT_EQ(ReadText(root_ / "web/tervapp.cfg"), config);
+    EXPECT_EQ(ReadText(root_ / "web/tervapp.zip"), archive);
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_NE(ReadText(root_ / "web/tervapp.cfg"), config);
+
+  s.ExportDir = (root_ / "new/web").string();
+  AtomicFile::FailWritesAfterForTesting(0);
+  EXPECT_EQ(ExportWebPackage(map, s).Fault, WebExportFault::WriteFailed);
+  AtomicFile::FailWritesAfterForTesting(-1);
+  EXPECT_FALSE(fs::exists(root_ / "new"));
+}
+
 TEST_F(WebPackage, ExportAndImportRebuildTheSameMap) {
   LayerList map;
   map.SetWindowSize(800, 600);

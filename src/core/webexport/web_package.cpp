@@ -24,10 +24,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-Error WriteText(const std::string& path, const std::string& text) {
-  return WriteFileAtomically(path, text.data(), text.size());
-}
-
 std::string BaseName(const std::string& name) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
@@ -228,6 +224,18 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
   config.Selection = CurrentSelectionOf(map, s.SelectionName.empty() ? "noName" : s.SelectionName);
   if (config.Selection.Entries.empty()) config.Selection.Entries = {"noSel"};
 
+  // The configuration file, the page and the log are on the disk before the archive replaces
+  // the old one, and replace theirs only after it: a full disk leaves the old package whole
+  // rather than an old configuration file beside a new archive.
+  AtomicFile configFile(result.ConfigPath), pageFile(result.PagePath), logFile(result.LogPath);
+  for (const auto& [file, text] :
+       {std::pair{&configFile, WriteAppletConfig(config)},
+        std::pair{&pageFile, Joined(AppletPageLines(s.Applet, s.ConfigName))},
+        std::pair{&logFile, Joined(log)}}) {
+    Error e = file->Write(text.data(), text.size());
+    if (e.Ok()) e = file->Finish();
+    if (e.Failed()) return failWriting(file->Target(), e.Reason());
+  }
   if (s.Zip) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& f : result.DataFiles)
@@ -235,12 +243,8 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
     if (Error e = WriteZipArchive(result.ArchivePath, files); e.Failed())
       return failWriting(result.ArchivePath, e.Reason());
   }
-  for (const auto& [path, text] :
-       {std::pair{result.ConfigPath, WriteAppletConfig(config)},
-        std::pair{result.PagePath, Joined(AppletPageLines(s.Applet, s.ConfigName))},
-        std::pair{result.LogPath, Joined(log)}}) {
-    if (Error e = WriteText(path, text); e.Failed()) return failWriting(path, e.Reason());
-  }
+  if (Error e = CommitTogether({&configFile, &pageFile, &logFile}); e.Failed())
+    return failWriting(result.ConfigPath, e.Reason());
   return result;
 }
 
