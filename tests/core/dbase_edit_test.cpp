@@ -184,6 +184,28 @@ TEST(DbaseDistinct, SortedDistinctValuesAndTheViewStaysAsItWas) {
   EXPECT_TRUE(t.FillDistinctValues("NOSUCH").empty());
 }
 
+// A text order (a language's collation) ranks what a person reads: the value list and a
+// column sort follow it, equal texts staying together; without one the bytes decide.
+TEST(DbaseDistinct, ATextOrderRanksValueListsAndSorts) {
+  struct Reversed : TextOrder {
+    std::vector<int32_t> Ranks(const std::vector<std::string>& texts) const override {
+      std::vector<int32_t> ranks;
+      for (const std::string& t : texts)
+        ranks.push_back(t.empty() ? 0 : -static_cast<int32_t>(static_cast<uint8_t>(t[0])));
+      return ranks;
+    }
+  } reversed;
+  THDEfile t(Data("cz_obce.dbf"));
+  Strings values;
+  for (const auto& v : t.FillDistinctValues("KRAJ", &reversed)) values.push_back(Trimmed(v));
+  ASSERT_EQ(values.size(), 13u);
+  EXPECT_EQ(values.front(), "\xDAsteck\xFD");  // the highest first byte first
+  ASSERT_TRUE(t.SortByField(t.GetFieldNum("NAZEV"), &reversed));
+  EXPECT_EQ(Trimmed(t.DisplayValue(t.RecordAt(0), 0)), "\xDAst\xED nad Labem");
+  ASSERT_TRUE(t.SortBy("NAZEV"));
+  EXPECT_EQ(Trimmed(t.DisplayValue(t.RecordAt(0), 0)), "Brno");
+}
+
 // --- Joins ----------------------------------------------------------------------
 
 std::unique_ptr<THDEfile> Layer() {

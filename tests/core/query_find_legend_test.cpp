@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/events/event_executor.h"
 #include "core/query/find.h"
 #include "core/query/legend.h"
@@ -37,6 +39,20 @@ TEST_F(QueryMapTest, FindEqualWithinAndAll) {
       FindObjects(map, all),
       (std::vector<std::string>{"0 rc: 0 :NAME = Oak street  ", "0 rc: 1 :NAME = Oak         ",
                                 "0 rc: 1 :KIND = oak         ", "1 rc: 1 :NAME = OAK         "}));
+  // With a text order (the caption language's collation in the window) the hits of a field
+  // follow their values: "Oak" before "Oak street".
+  struct ByText : TextOrder {
+    std::vector<int32_t> Ranks(const std::vector<std::string>& texts) const override {
+      std::vector<int32_t> ranks;
+      for (const std::string& t : texts)
+        ranks.push_back(static_cast<int32_t>(std::count_if(
+            texts.begin(), texts.end(), [&](const std::string& o) { return o < t; })));
+      return ranks;
+    }
+  } byText;
+  FindRequest ordered{0, "NAME", "oak", FindMode::Within, &byText};
+  EXPECT_EQ(FindObjects(map, ordered), (std::vector<std::string>{"0 rc: 1 :NAME = Oak         ",
+                                                                 "0 rc: 0 :NAME = Oak street  "}));
   // A field the table lacks and a layer without table give nothing.
   EXPECT_TRUE(FindObjects(map, {-1, "NOPE", "oak", FindMode::Within}).empty());
   map.Layer(1).HasDbf = 0;

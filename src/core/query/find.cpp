@@ -1,5 +1,6 @@
 #include "core/query/find.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/base/text.h"
@@ -12,16 +13,28 @@ namespace {
 
 // Appends the hits of one field of a table, walking the table's current record order.
 void FindInField(THDEfile& table, int32_t layer, const std::string& field, const std::string& text,
-                 FindMode mode, std::vector<std::string>& hits) {
+                 FindMode mode, const TextOrder* order, std::vector<std::string>& hits) {
   table.First();
   if (!table.Find(field, text, mode == FindMode::Within)) return;
   const int32_t f = table.FoundField;
   const std::string name = table.GetFieldName(f);
+  std::vector<std::string> values, lines;
   do {
-    hits.push_back(
+    values.push_back(std::string(Trim(table.DisplayValue(table.CurRecord, f))));
+    lines.push_back(
         FindResultLine(layer, table.CurRecord, name, table.DisplayValue(table.CurRecord, f)));
     table.Next();
   } while (!table.Eof && table.FindNext());
+  std::vector<size_t> idx(lines.size());
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+  if (order) {
+    // Equal values keep the table's order.
+    const std::vector<int32_t> ranks = order->Ranks(values);
+    std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
+      return a < ranks.size() && b < ranks.size() && ranks[a] < ranks[b];
+    });
+  }
+  for (size_t i : idx) hits.push_back(std::move(lines[i]));
 }
 
 void FindInLayer(TShapeGeo& layer, int32_t index, const FindRequest& request,
@@ -31,9 +44,9 @@ void FindInLayer(TShapeGeo& layer, int32_t index, const FindRequest& request,
   const std::string_view field = Trim(request.Field);
   if (field == kFindAll) {
     for (int32_t f = 0; f < table.GetFieldCount(); ++f)
-      FindInField(table, index, table.GetFieldName(f), text, request.Mode, hits);
+      FindInField(table, index, table.GetFieldName(f), text, request.Mode, request.Order, hits);
   } else {
-    FindInField(table, index, std::string(field), text, request.Mode, hits);
+    FindInField(table, index, std::string(field), text, request.Mode, request.Order, hits);
   }
 }
 

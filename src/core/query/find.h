@@ -21,6 +21,9 @@ struct FindRequest {
   std::string Field = kFindAll;  // field name, or "...all..." = every field of the table
   std::string Text;              // the search text (trimmed and lower-cased when matched)
   FindMode Mode = FindMode::Equal;
+  // The order of the hits of one field by their values, for a person to read (the caption
+  // language's collation); none: the table's current record order.
+  const TextOrder* Order = nullptr;
 };
 
 // One result line: layer index, " rc: ", record index, " :", field name, " = ", value.
@@ -28,7 +31,8 @@ std::string FindResultLine(int32_t layer, int32_t record, const std::string& fie
                            const std::string& value);
 
 // Every hit, one line each, layers in list order, fields in field order, records in the
-// table's current order. A layer without table or a field the table lacks gives no hits.
+// request's text order of their values, else in the table's current order. A layer without table or
+// a field the table lacks gives no hits.
 std::vector<std::string> FindObjects(LayerList& map, const FindRequest& request);
 
 // "Show all..": hides every object of every layer, then shows the object of each result

@@ -18,6 +18,7 @@
 #include "core/query/find.h"
 #include "core/query/selection.h"
 #include "qtgui/qt_platform.h"
+#include "qtgui/text_order.h"
 #include "ui/app/action_window.h"
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"
@@ -199,6 +200,9 @@ void TfindGeo::FindClicked() {
   std::vector<std::string> found;
   {
     WaitCursor wait;
+    // The hits of a field in the caption language's order of their values.
+    const CollatorOrder order(app_.Language());
+    request.Order = &order;
     // A layer position that names no layer (the list is being rebuilt) finds nothing.
     if (request.Layer < 0 || app_.Map.ValidLayer(request.Layer))
       found = FindObjects(app_.Map, request);

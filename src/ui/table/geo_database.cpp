@@ -190,13 +190,15 @@ void TGeoDatabase::SizeColumns() {
   // Numbers and dates are measured as digits (wider than the average character).
   const auto& columns = model_.Columns();
   const QFontMetrics& metrics = SG->fontMetrics();
+  // Texts get room for as many digits: codes stored as text ("37129") fit.
+  const int digitWidth = metrics.horizontalAdvance(QLatin1Char('0'));
   for (size_t c = 0; c < columns.size(); ++c) {
     const int32_t f = columns[c].Field;
     const int chars = std::clamp(ShownLength(*table, f), 5, 30);
     const char type = table->GetFieldType(f);
     const int values = type == 'D'                  ? metrics.horizontalAdvance("00.00.0000")
                        : type == 'N' || type == 'F' ? metrics.horizontalAdvance(QString(chars, '0'))
-                                                    : chars * charWidth;
+                                                    : chars * std::max(charWidth, digitWidth);
     const int title = metrics.horizontalAdvance(TableText(columns[c].Title)) + 16;
     SG->setColumnWidth(static_cast<int>(c), std::max(values + 14, title));
   }
