@@ -120,14 +120,16 @@ TEST(AtomicFile, ASetIsReplacedWholeOrNotAtAll) {
     std::function<Error(const TShapeGeo&)> save;
   };
   const std::vector<Case> cases = {
+      // The tables made from text carry a Windows-1250 code page file: it comes with the first
+      // save and says the same for every later one.
       {"shape",
-       {"s.dbf", "s.shp", "s.shx"},
+       {"s.cpg", "s.dbf", "s.shp", "s.shx"},
        [&](const TShapeGeo& l) {
          ShapeWriteReport report;
          return WriteShapeFile(l, dir.File("s.shp"), false, report);
        }},
       {"native",
-       {"n.dbf", "n.tvo"},
+       {"n.cpg", "n.dbf", "n.tvo"},
        [&](const TShapeGeo& l) {
          NativeWriteReport report;
          return WriteNativeFile(l, false, dir.File("n.tvo"), dir.File("n.dbf"), false, report);
@@ -157,6 +159,6 @@ TEST(AtomicFile, ASetIsReplacedWholeOrNotAtAll) {
     }
     // With room enough the new set is complete.
     ASSERT_TRUE(c.save(*replacement).Ok());
-    EXPECT_NE(Contents(dir.File(c.files[0])), before[0]);
+    EXPECT_NE(Contents(dir.File(c.files.back())), before.back());
   }
 }
