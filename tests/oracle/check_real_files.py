@@ -10,6 +10,8 @@ import re
 import subprocess
 import sys
 
+from checks import Checks
+
 
 def shpdump_facts(path):
     out = subprocess.run(["shpdump", path], capture_output=True, text=True, errors="replace").stdout
@@ -53,14 +55,7 @@ def same_value(ours, theirs):
 
 def main():
     tool, files = sys.argv[1], sys.argv[2:]
-    failures = checks = 0
-
-    def expect(cond, msg):
-        nonlocal failures, checks
-        checks += 1
-        if not cond:
-            failures += 1
-            print("FAIL", msg)
+    expect = Checks()
 
     for shp in files:
         info = json.loads(subprocess.run([tool, "info", "--json", shp], capture_output=True,
@@ -91,8 +86,7 @@ def main():
         for r, (mine, theirs) in enumerate(zip(our_rows, rows)):
             for f, (a, t) in enumerate(zip(mine, theirs)):
                 expect(same_value(a, t), f"{dbf}: record {r + 1} field {head[f]}: {a!r} != ogr {t!r}")
-    print(f"{checks - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    return expect.summary()
 
 
 if __name__ == "__main__":

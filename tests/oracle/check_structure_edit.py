@@ -16,6 +16,8 @@ import tempfile
 
 import shapefile
 
+from checks import Checks
+
 NUMBER = re.compile(r"^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$")
 DATE = re.compile(r"^(\d{1,2})\.(\d{1,2})\.(\d{4})$")
 TRUE_WORDS = {"T", "TRUE", "YES", "Y", "ANO", "A"}
@@ -144,15 +146,7 @@ def make_big(path):
 
 def main():
     tool, tables = sys.argv[1], sys.argv[2:]
-    failures = checks = 0
-
-    def expect(cond, msg):
-        nonlocal failures, checks
-        checks += 1
-        if not cond:
-            failures += 1
-            print("FAIL", msg)
-        return cond
+    expect = Checks()
 
     with tempfile.TemporaryDirectory() as tmp:
         big = os.path.join(tmp, "big.dbf")
@@ -212,8 +206,7 @@ def main():
                                 what, i, fields[j][0], old[j], new[j],
                                 want[i][0] if j == k else old[j]))
             expect(bad == 0, "%s: %d values differ" % (what, bad))
-    print("%d checks, %d failures" % (checks, failures))
-    return 1 if failures else 0
+    return expect.summary()
 
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@ import subprocess
 import sys
 import tempfile
 
+from checks import Checks
+
 csv.field_size_limit(1 << 30)
 
 
@@ -37,15 +39,7 @@ def convert(tool, src, dst):
 
 def main():
     tool, files = sys.argv[1], sys.argv[2:]
-    failures = checks = 0
-
-    def expect(cond, msg):
-        nonlocal failures, checks
-        checks += 1
-        if not cond:
-            failures += 1
-            print("FAIL", msg)
-        return cond
+    expect = Checks()
 
     with tempfile.TemporaryDirectory() as tmp:
         for shp in files:
@@ -84,8 +78,7 @@ def main():
                                   f"{a[col][:80] if col < len(a) else None!r} != {b[col][:80]!r}"
                                   if col is not None else ""):
                         break
-    print(f"{checks - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    return expect.summary()
 
 
 if __name__ == "__main__":
