@@ -1,6 +1,7 @@
 // tervio-tool events: opens a project and runs ticks of the event monitor against it with the
 // project's event settings, as the viewer's monitor does on its timer, without a display. The
-// event list lines go to standard output; with --frames each tick's map is written as a PNG.
+// event list lines go to standard output; with --frames each tick's map is written as a PNG;
+// "saveMetafile" writes the map as the frames show it.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "core/events/date_format.h"
+#include "core/events/map_metafile.h"
 #include "core/events/monitor_cycle.h"
 #include "core/formats/project/project_file.h"
 #include "core/io/paths.h"
@@ -30,7 +32,7 @@ constexpr int32_t kMaxTicks = 100000;
 // event file is opened into the map.
 class ToolHost : public EventHost {
  public:
-  explicit ToolHost(LayerList& map) : map_(map) {}
+  ToolHost(LayerList& map, Clock& clock) : map_(map), clock_(clock) {}
   // As the event list shows it: a "[#pattern#]" becomes the time, and the line is written
   // in UTF-8 (event files are Windows-1250 unless they are valid UTF-8).
   void AddListLine(const std::string& line) override {
@@ -44,16 +46,25 @@ class ToolHost : public EventHost {
                                                    : "the outline layer cannot be made";
     return r.Status == ImageLoadStatus::Ok;
   }
+  // The map as the frames show it, at the frames' size.
+  bool SaveMetafile(const std::string& path, std::string& error) override {
+    return SaveMapMetafile(map_, clock_, path, error);
+  }
   void StopMonitor() override { Stopped = true; }
+  // An events project brings its event settings: the next tick reads its files.
   void LoadProject(const std::string& path) override {
     if (!OpenProjectIntoMap(map_, path)) return;
     map_.FullMap(0);
+    if (Settings) TakeEventsProjectSettings(path, *Settings, Interval);
   }
   bool Stopped = false;
+  MonitorSettings* Settings = nullptr;
+  int32_t Interval = 3;
   RasterUnderlay Underlay;
 
  private:
   LayerList& map_;
+  Clock& clock_;
 };
 
 struct EventsOptions {
@@ -117,14 +128,13 @@ int CmdEvents(const Args& args) {
   const ProjectReadResult read = ReadProjectFile(o.Project);
   MonitorSettings base;
   base.DataEventsDir = DataEventsDir(o.Project);
-  int32_t interval = 3;
-  const MonitorSettings settings =
-      MonitorSettingsOfProject(read.Project.EventsLine, read.Project.AppletLine, base, interval);
-
-  ToolHost host(map);
+  ManualClock clock;
+  ToolHost host(map, clock);
+  MonitorSettings settings = MonitorSettingsOfProject(read.Project.EventsLine,
+                                                      read.Project.AppletLine, base, host.Interval);
+  host.Settings = &settings;
   MonitorCycle cycle(map, host);
   cycle.Executor.SearchDirs = {DirectoryOf(NativePath(o.Project)), base.DataEventsDir};
-  ManualClock clock;
   MapPainter painter(map, clock);
   painter.DrawUnderlay = [&](Canvas& c, const ViewTransform& view) {
     host.Underlay.Draw(c, view, map.ImgMinX, map.ImgMinY, map.ImgMaxX, map.ImgMaxY);

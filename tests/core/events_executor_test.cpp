@@ -6,8 +6,12 @@
 #include <fstream>
 
 #include "core/events/map_metafile.h"
+#include "core/events/monitor_cycle.h"
 #include "core/map/layer_list.h"
 #include "core/platform/clock.h"
+#include "core/query/selection.h"
+#include "query_fixture.h"
+#include "scratch_dir.h"
 
 namespace tervio {
 namespace {
@@ -223,11 +227,47 @@ TEST_F(EventsFixture, ResetRestoresTheStyleBeforeTheFirstEvent) {
   EXPECT_EQ(host.Calls, (std::vector<std::string>{"stop", "start"}));
 }
 
+// With no window, "resetAll" and the wrap of a repeating series apply the map's active
+// selection again: an object an event showed is hidden again, a restored colour is
+// coloured by the selection again.
+TEST_F(EventsFixture, ResetAllAndARepeatWrapApplyTheSelectionAgain) {
+  map.AppendLayer(testing::TableLayer("trees", kGeoPoint, {{"NAME", 'C', 10}},
+                                      {{"Oak"}, {"Elm"}, {"Oak"}},
+                                      LayerStyle{0, 0x222222, 0, 0, 10}));
+  ApplySelection(map, {"3#0#NAME#C#=#Oak#--#0#-1# #red#blue#0#"});
+  const std::string showElm = "[Static]\neventCount=1\neLayer1=3\neObject1=1\neHide1=0\n";
+  Run(showElm);
+  ASSERT_EQ(testing::VisibleMask(map.Layer(3)), "111");
+  Run("[Static]\nresetAll=1\n");
+  EXPECT_EQ(testing::VisibleMask(map.Layer(3)), "101");
+  EXPECT_EQ(Rec(3, 0).FillColor, 0xFF0000);  // blue, from the selection
+
+  // A series of two files with repeat: the second tick wraps and applies the selection
+  // before it reads its file.
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.Path();
+  std::ofstream(dir / "0event.mon") << showElm;
+  std::ofstream(dir / "1event.mon") << "[Static]\n";
+  MonitorSettings settings;
+  settings.DataEventsDir = dir.string() + "/";
+  settings.SingleFile = false;
+  settings.Repeat = true;
+  settings.FileCount = 1;
+  MonitorCycle cycle(map, host);
+  cycle.Tick(settings);
+  EXPECT_EQ(testing::VisibleMask(map.Layer(3)), "111");
+  cycle.Tick(settings);
+  EXPECT_EQ(testing::VisibleMask(map.Layer(3)), "101");
+}
+
 TEST_F(EventsFixture, FullStyleTableRestoresAll) {
   for (int32_t i = 0; i < SavedStyles::kFullAt; ++i)
     ASSERT_TRUE(exec.AddObject("pts|p|" + std::to_string(i) + "|1|"));
-  int reapplied = 0;
-  map.ReapplySelection = [&] { ++reapplied; };
+  // An active selection that hides the object at 1: the restore of all styles applies it
+  // again, so an event that showed the object does not leave it shown.
+  map.AppendLayer(testing::TableLayer("trees", kGeoPoint, {{"NAME", 'C', 10}}, {{"Oak"}, {"Elm"}}));
+  ApplySelection(map, {"3#0#NAME#C#=#Oak#--#-1#-1# # # #0#"});
+  map.Layer(3).SetVisible(1, true);
   EventStatic s;
   EventRecord e;
   e.Layer = 0;
@@ -237,7 +277,7 @@ TEST_F(EventsFixture, FullStyleTableRestoresAll) {
   EXPECT_EQ(Rec(0, 0).FillColor, 0x00FF00);
   exec.ProcessEvent(e, s);
   EXPECT_EQ(Rec(0, 0).FillColor, 0xFF0000);
-  EXPECT_EQ(reapplied, 1);
+  EXPECT_EQ(testing::VisibleMask(map.Layer(3)), "10");
   // The object that filled the table changed after the restore; its style opens the new
   // table, so it can still be reset.
   const int32_t last = SavedStyles::kFullAt - 1;
@@ -285,8 +325,8 @@ TEST_F(EventsFixture, MonitorSettingsAndSuppression) {
 }
 
 TEST_F(EventsFixture, LoadJpgFilePlacesThePictureOrSaysWhy) {
-  const fs::path dir = fs::temp_directory_path() / "tervio_events_jpg";
-  fs::create_directories(dir);
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.Path();
   const std::string photo = (dir / "photo.jpg").string();
   std::ofstream(photo) << "x";
   exec.SearchDirs = {dir.string() + "/"};
@@ -305,7 +345,6 @@ TEST_F(EventsFixture, LoadJpgFilePlacesThePictureOrSaysWhy) {
   host.PictureLoads = false;
   Run("[Static]\nloadJpgFile=" + photo + "\n");
   EXPECT_EQ(host.Lines, std::vector<std::string>{"Not loaded:" + photo + " (not a JPEG file)"});
-  fs::remove_all(dir);
 }
 
 // A file cut anywhere while its writer rewrites it runs without harm.
@@ -325,9 +364,8 @@ TEST_F(EventsFixture, TruncatedFilesRunSafely) {
 }
 
 TEST(EventsFiles, ReadsFromDiskAndSavesMetafiles) {
-  const fs::path dir = fs::temp_directory_path() / "tervio_events_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.Path();
   {
     std::ofstream(dir / "1event.mon") << "[Dynamic]\r\ncreateLayer=a|line|x|0|0|100|50|\r\n"
                                          "[Static]\r\neventCount=1\r\neLayer1=0\r\neObject1=0\r\n"
@@ -354,7 +392,6 @@ TEST(EventsFiles, ReadsFromDiskAndSavesMetafiles) {
   exec.RunFile((dir / "none.mon").string());
   ASSERT_FALSE(host.Lines.empty());
   EXPECT_NE(host.Lines.back().find("Event file unreadable"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace

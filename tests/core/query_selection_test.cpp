@@ -274,6 +274,25 @@ TEST_F(SelectionMapTest, ReapplyKeepsNewStyleAndSwapFollowsLayers) {
   EXPECT_TRUE(map.ActiveSelection.empty());
 }
 
+// With no window at all, deleting a layer drops the active selection's lines naming it and
+// the lines of the later layers follow them one place down; a re-apply then selects on the
+// layers those lines were made for.
+TEST_F(SelectionMapTest, DeleteDropsAndRenumbersTheActiveSelection) {
+  map.AppendLayer(TableLayer("wells", kGeoPoint, {{"NAME", 'C', 10}}, {{"Oak"}, {"Elm"}}));
+  ApplySelection(map, {"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#", "1#0#NAME#C#=#Main#||#-1#-1# # # #0#",
+                       " 2 #0#NAME#C#=#Elm#--#-1#-1# # # #0#"});
+  map.DeleteLayer(1);
+  EXPECT_EQ(map.ActiveSelection, (std::vector<std::string>{"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#",
+                                                           "1#0#NAME#C#=#Elm#--#-1#-1# # # #0#"}));
+  ReapplySelection(map);
+  EXPECT_EQ(VisibleMask(Trees()), "1010");
+  EXPECT_EQ(VisibleMask(map.Layer(1)), "01");  // "wells", now layer 1
+  // Lines without a layer number are left as they are; the last line of a layer goes.
+  std::vector<std::string> lines = {"x#0#NAME#", "", "-1#0#", "3#0#A#", "2#0#B#"};
+  DropSelectionLineLayer(lines, 2);
+  EXPECT_EQ(lines, (std::vector<std::string>{"x#0#NAME#", "", "-1#0#", "2#0#A#"}));
+}
+
 TEST_F(SelectionMapTest, LinesNamingNoLayerOrFieldSelectNothing) {
   ApplySelection(map, {"7#0#NAME#C#=#Oak#||#-1#-1# # # #0#", "0#0#NOPE#C#=#Oak#||#-1#-1# # # #0#"});
   EXPECT_EQ(VisibleMask(Trees()), "0000");

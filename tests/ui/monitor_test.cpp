@@ -156,9 +156,13 @@ TEST_F(Monitor, NumberedFilesAdvanceAndEnd) {
   // With repeat the series wraps: 0, 1, 2 (missing: "Not found:"), 0 ...
   app->Settings.EventRepeat = true;
   m.Initialise();
+  // The wrap applies the map's active selection again, which rebuilds the legend.
+  Layers().ActiveSelection = {"99#0#NAME#C#=#x#--#-1#-1# # # #0#"};
   int reapplied = 0;
-  Layers().ReapplySelection = [&reapplied] { ++reapplied; };
+  const int32_t watch = Layers().Subscribe(
+      [&reapplied](const MapNotice& n) { reapplied += n.Kind == MapNoticeKind::LegendChanged; });
   for (int k = 0; k < 3; ++k) m.Timer1Timer();
+  Layers().Unsubscribe(watch);
   EXPECT_EQ(reapplied, 1);
   EXPECT_EQ(m.Cycle.Executor.EventFileCounter, 0);
   const auto& lines = app->FindWindow<TListEv>()->List().Lines();

@@ -322,7 +322,7 @@ void EventExecutor::RunStatic(const EventStatic& s) {
         EventFileCounter = 0;
       }
     } else {
-      if (map_.ReapplySelection) map_.ReapplySelection();
+      ReapplySelectionAndShow(map_);
       EventFileCounter = 0;
       map_.Notify(MapNoticeKind::RepaintRequested);
     }
@@ -402,7 +402,8 @@ void EventExecutor::ApplyEvent(const EventRecord& e, Color fill, const EventStat
   const bool moveAll = s.MoveAll != 0;
   if (!moveAll) {
     if (!layer.Geo || !layer.Geo->ValidIndex(k)) return;
-    if (Styles.Save(map_, L, k) && map_.ReapplySelection) map_.ReapplySelection();
+    // A full table restored every saved style: the active selection colours again.
+    if (Styles.Save(map_, L, k)) ReapplySelectionAndShow(map_);
     TObjectRec& r = layer.Geo->Rec(k);
     if (e.OutLineColor != kNoColor) r.LineColor = e.OutLineColor;
     if (fill != kNoColor) {

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/base/text.h"
+#include "core/formats/project/project_file.h"
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
+#include "core/query/selection.h"
 
 namespace tervio {
 
@@ -67,6 +69,16 @@ MonitorSettings MonitorSettingsOfProject(const std::string& eventsLine,
   return s;
 }
 
+bool TakeEventsProjectSettings(const std::string& path, MonitorSettings& settings,
+                               int32_t& interval) {
+  if (!IsEventsProjectName(path)) return false;
+  const ProjectReadResult read = ReadProjectFile(path);
+  if (!read.Ok()) return false;
+  settings = MonitorSettingsOfProject(read.Project.EventsLine, read.Project.AppletLine, settings,
+                                      interval);
+  return true;
+}
+
 EventFileChoice ChooseEventFile(const MonitorSettings& s, int32_t& counter, bool& wrapped) {
   EventFileChoice c;
   wrapped = false;
@@ -109,7 +121,9 @@ TickResult MonitorCycle::Tick(const MonitorSettings& s) {
   Busy = true;
   bool wrapped = false;
   const EventFileChoice file = ChooseEventFile(s, Executor.EventFileCounter, wrapped);
-  if (wrapped && map_.ReapplySelection) map_.ReapplySelection();
+  // A repeating series starts again: the active selection is applied again over the
+  // styles its events left.
+  if (wrapped) ReapplySelectionAndShow(map_);
   if (ShowFileName) ShowFileName(file.Number + s.EventFileName);
   if (!file.Found) host_.AddListLine("Not found:" + file.Path);
   TickResult result = TickResult::Ran;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 
@@ -267,6 +268,7 @@ void LayerList::DeleteLayer(int32_t i) {
   if (IsRasterOutlineFile(Layer(i))) ImageLoaded = ImageShown = 0;
   Layers.erase(Layers.begin() + i);
   LabelFonts.erase(LabelFonts.begin() + i);
+  DropSelectionLineLayer(ActiveSelection, i);
   Notify(MapNoticeKind::LayerRemoved, i);
   SetCurrentLayer(0);
   Notify(MapNoticeKind::LegendChanged);
@@ -304,6 +306,20 @@ void SwapSelectionLineLayers(std::vector<std::string>& lines, int32_t i, int32_t
     else if (first == b)
       line.replace(0, hash, a);
   }
+}
+
+void DropSelectionLineLayer(std::vector<std::string>& lines, int32_t removed) {
+  std::erase_if(lines, [removed](std::string& line) {
+    const size_t hash = line.find('#');
+    if (hash == std::string::npos) return false;
+    int32_t layer = -1;
+    const std::string_view first = Trim(std::string_view(line).substr(0, hash));
+    const auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), layer);
+    if (ec != std::errc() || end != first.data() + first.size() || layer < 0) return false;
+    if (layer == removed) return true;
+    if (layer > removed) line.replace(0, hash, std::to_string(layer - 1));
+    return false;
+  });
 }
 
 void LayerList::CloseAll(bool shuttingDown) {

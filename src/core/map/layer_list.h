@@ -99,6 +99,9 @@ Color PaletteColor(int32_t index);
 
 // Exchanges layer numbers i and j in the first field of selection lines ("2#0#AREA#...").
 void SwapSelectionLineLayers(std::vector<std::string>& lines, int32_t i, int32_t j);
+// Layer `removed` left the map: the selection lines naming it go, and lines naming a later
+// layer name the layer one place lower, which now holds their layer.
+void DropSelectionLineLayer(std::vector<std::string>& lines, int32_t removed);
 
 // Applies a random default style to a layer: two palette colours that are never white and,
 // for points and polygons, never the same (lines use one colour for both).
@@ -136,7 +139,8 @@ class LayerList {
   // drawing order with the dialog's label font, and widens the map extent by it. Neither
   // refits nor repaints. Returns its index.
   int32_t AppendLayer(std::unique_ptr<TShapeGeo> layer);
-  // Removes layer i; with only one layer loaded this closes the map.
+  // Removes layer i; with only one layer loaded this closes the map. The active selection
+  // loses the lines naming layer i and follows the later layers to their new places.
   void DeleteLayer(int32_t i);
   // Exchanges layers i and j with their label fonts. Unless force is set, nothing happens
   // when either is the outline layer of the raster underlay.

@@ -381,4 +381,11 @@ void ReapplySelection(LayerList& map) {
   if (!map.ActiveSelection.empty()) RunSelection(map);
 }
 
+void ReapplySelectionAndShow(LayerList& map) {
+  if (map.ActiveSelection.empty()) return;
+  RunSelection(map);
+  map.Notify(MapNoticeKind::LegendChanged);
+  map.Notify(MapNoticeKind::RepaintRequested);
+}
+
 }  // namespace tervio

@@ -52,4 +52,9 @@ void ApplySelection(LayerList& map, const std::vector<std::string>& lines);
 // active selection as it is. Does nothing when no selection is active.
 void ReapplySelection(LayerList& map);
 
+// ReapplySelection, then the legend is rebuilt and the map repainted (LegendChanged,
+// RepaintRequested): what the map needs after saved styles were restored or layers changed.
+// Does nothing when no selection is active.
+void ReapplySelectionAndShow(LayerList& map);
+
 }  // namespace tervio

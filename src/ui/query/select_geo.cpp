@@ -263,18 +263,18 @@ void TSelectGeo::LayerListChanged(const MapNotice& n) {
         CBLayer->addItem(ScreenText(app_.Map.Layer(n.Index).LayerName));
       break;
     case MapNoticeKind::LayerRemoved:
-      // The lines of the removed layer go; later layers moved down one place.
-      RenumberLayers([&](int32_t i) { return i == n.Index ? -1 : i > n.Index ? i - 1 : i; }, true);
+      // The lines of the removed layer go; later layers moved down one place. The map has
+      // done so with its active selection; the window's lines here.
+      RenumberLayers([&](int32_t i) { return i == n.Index ? -1 : i > n.Index ? i - 1 : i; });
       if (layer_ == n.Index) ResetLayerChoice();
       if (layer_ > n.Index) --layer_;
       RebuildLayerList();
       break;
     case MapNoticeKind::LayersSwapped:
       // The map swaps the layers of its active selection itself; the window's lines here.
-      RenumberLayers([&](int32_t i) { return i == n.Index   ? n.Other
-                                             : i == n.Other ? n.Index
-                                                            : i; },
-                     false);
+      RenumberLayers([&](int32_t i) {
+        return i == n.Index ? n.Other : i == n.Other ? n.Index : i;
+      });
       if (layer_ == n.Index || layer_ == n.Other) layer_ = layer_ == n.Index ? n.Other : n.Index;
       RebuildLayerList();
       break;
@@ -318,26 +318,22 @@ void TSelectGeo::ResetLayerChoice() {
 }
 
 template <class F>
-void TSelectGeo::RenumberLayers(F newIndex, bool activeSelectionToo) {
-  const auto renumber = [&](std::vector<std::string>& lines, size_t first) {
-    for (size_t k = first; k < lines.size();) {
-      SelectionLine line = SelectionLine::FromText(lines[k]);
-      if (!lines[k].empty() && line.Layer() >= 0) {
-        const int32_t to = newIndex(line.Layer());
-        if (to < 0) {
-          lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k));
-          continue;
-        }
-        line.SetField(SelectionLine::kLayer, std::to_string(to));
-        lines[k] = line.Text();
+void TSelectGeo::RenumberLayers(F newIndex) {
+  std::vector<std::string>& lines = app_.SelectionLines;
+  for (size_t k = 1; k < lines.size();) {
+    SelectionLine line = SelectionLine::FromText(lines[k]);
+    if (!lines[k].empty() && line.Layer() >= 0) {
+      const int32_t to = newIndex(line.Layer());
+      if (to < 0) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k));
+        continue;
       }
-      ++k;
+      line.SetField(SelectionLine::kLayer, std::to_string(to));
+      lines[k] = line.Text();
     }
-  };
-  std::vector<std::string>& list = app_.SelectionLines;
-  renumber(list, 1);
-  while (list.size() < 2) list.emplace_back();
-  if (activeSelectionToo) renumber(app_.Map.ActiveSelection, 0);
+    ++k;
+  }
+  while (lines.size() < 2) lines.emplace_back();
   RebuildGrid();
 }
 
@@ -556,13 +552,8 @@ void TSelectGeo::SelectClicked() {
 }
 
 void TSelectGeo::Reapply() {
-  LayerList& map = app_.Map;
-  {
-    WaitCursor wait;
-    ReapplySelection(map);
-  }
-  map.Notify(MapNoticeKind::LegendChanged);
-  map.Notify(MapNoticeKind::RepaintRequested);
+  const WaitCursor wait;
+  ReapplySelectionAndShow(app_.Map);
 }
 
 void TSelectGeo::RowDoubleClicked(int row) {

@@ -83,10 +83,10 @@ class TSelectGeo : public ToolWindow {
   // Rebuilds the grid from the list.
   void RebuildGrid();
   void ShowRow(int row, const std::string& text);
-  // Renumbers the layers named by the window's lines (and by the map's active selection when
-  // asked); `newIndex` gives the new number of a layer, or -1 to drop its lines.
+  // Renumbers the layers named by the window's lines (the map renumbers its active selection
+  // itself); `newIndex` gives the new number of a layer, or -1 to drop its lines.
   template <class F>
-  void RenumberLayers(F newIndex, bool activeSelectionToo);
+  void RenumberLayers(F newIndex);
   // After the layers or their styles changed: the active selection again, legend, repaint.
   void Reapply();
   std::string Placeholder(const char* name) const;

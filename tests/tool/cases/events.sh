@@ -1,6 +1,7 @@
 # events: ticks of the event monitor on a project. A tick that restyles an object draws
 # another picture than one that does nothing; a numbered series of two files ends on the
-# third tick; interval=0 ends the run; bad arguments are usage errors.
+# third tick; interval=0 ends the run; bad arguments are usage errors; load= of an events
+# project switches the event settings; saveMetafile writes a metafile.
 EV="$(mktemp -d)"
 "$TOOL" make-demo "$EV" >/dev/null
 P="$EV/Data/Project/lipova.hgf"
@@ -54,4 +55,20 @@ printf '[Static]\r\neventCount=1\r\nmoveAll=1\r\neLayer1=0\r\neObject1=0\r\neMov
 check "events with a moveAll" 0 "$TOOL" events --frames "$EV/moved" "$EV/Data/Project/lipova.hgf"
 if cmp -s "$EV/still/tick-0001.png" "$EV/moved/tick-0001.png"; then pass=$((pass+1)); else
   echo "FAIL moveAll changed the fitted map"; fail=$((fail+1)); fi
+# An event's load= of an events project takes that project's event settings: the next tick
+# reads the first file of its series (0next.mon), not event.mon again.
+awk '/\^\*~A#/ { printf "~^En#1#0#100#0#0#1#1#316#112# #next.mon#\r\n" } { print }' "$P" >"$EV/Data/Project/switch.hge"
+printf '[Static]\r\nload=switch.hge\r\n' >"$EV/Data/Events/event.mon"
+printf '[Static]\r\neMessage=switched\r\n' >"$EV/Data/Events/0next.mon"
+check "events loading an events project" 0 "$TOOL" events --ticks 2 "$P"
+if grep -q '^switched$' /tmp/tervio_tool_out.$$; then pass=$((pass+1)); else
+  echo "FAIL load= of an .hge kept the old event settings"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); fi
+# saveMetafile writes the map beside the event file; another reader opens it.
+printf '[Static]\r\neventCount=1\r\neLayer1=0\r\neObject1=0\r\neFillColor1=red\r\nsaveMetafile=map.emf\r\n' \
+  >"$EV/Data/Events/event.mon"
+check "events saving a metafile" 0 "$TOOL" events "$P"
+if ! grep -q 'Not saved' /tmp/tervio_tool_out.$$ &&
+   emf2svg-conv -i "$EV/Data/Events/map.emf" -o "$EV/map.svg" 2>/dev/null &&
+   grep -q '<svg' "$EV/map.svg" && grep -q '<path\|<polygon\|<polyline' "$EV/map.svg"; then
+  pass=$((pass+1)); else echo "FAIL saveMetafile wrote no readable map"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); fi
 rm -rf "$EV"
