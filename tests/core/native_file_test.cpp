@@ -175,13 +175,6 @@ TEST(NativeFile, DamagedFilesGiveStatusOneAndAReason) {
        "neighbour list"},
       {"link to an object outside the layer", [&] { return poly(45, {0}, 2, &farLink); },
        "neighbour index"},
-      {"negative link count",
-       [&] {
-         auto b = poly(45, {0}, 2, &none);
-         std::memcpy(&b[b.size() - 4], "\xff\xff\xff\xff", 4);
-         return b;
-       },
-       "negative neighbour count"},
       {"version 45 point without its link field",
        [] {
          TvoBuilder b(45, kGeoPoint, 1);
@@ -215,6 +208,19 @@ TEST(NativeFile, DamagedFilesGiveStatusOneAndAReason) {
     auto layer = ReadBytes(c.make());
     EXPECT_EQ(layer->Status, TShapeGeo::kStatusBadGeometry);
     EXPECT_NE(layer->Warning.find(c.reason), std::string::npos) << layer->Warning;
+  }
+  // A neighbour count below 1 reads as no neighbours: the object and the next one load.
+  {
+    TvoBuilder b(45, kGeoPolygon, 2);
+    const std::vector<int32_t> link = {0};
+    b.Poly({0}, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, &none);
+    std::memcpy(&b.bytes[b.bytes.size() - 4], "\xff\xff\xff\xff", 4);
+    b.Poly({0}, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, &link);
+    auto layer = ReadBytes(b.bytes);
+    ASSERT_EQ(layer->Status, 0) << layer->Warning;
+    ASSERT_EQ(layer->GetObjectCount(), 2);
+    EXPECT_EQ(Links(*layer, 0), (std::vector<int32_t>{}));
+    EXPECT_EQ(Links(*layer, 1), (std::vector<int32_t>{0}));
   }
   // Through the file: the layer is not marked loaded.
   ScratchDir dir("tervio_native_damaged");

@@ -12,6 +12,7 @@
 #include "core/io/file_io.h"
 #include "core/io/paths.h"
 #include "core/map/layer_open.h"
+#include "scratch_dir.h"
 
 using namespace tervio;
 namespace fs = std::filesystem;
@@ -39,6 +40,7 @@ Totals Count(const TShapeGeo& layer) {
 // Little writer of shape files for damaged and synthetic cases.
 struct ShapeBuilder {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(100, 0);
+  tervio::testing::ScratchDir dir{"tervio_shape_reader"};  // Save writes here
   int32_t records = 0;
   explicit ShapeBuilder(int32_t shapeType) {
     PutBE(0, 9994);
@@ -80,7 +82,7 @@ struct ShapeBuilder {
   }
   std::string Save(const std::string& name) {
     PutBE(24, static_cast<int32_t>(bytes.size() / 2));
-    const std::string path = (fs::temp_directory_path() / name).string();
+    const std::string path = dir.File(name);
     (void)WriteFileAtomically(path, bytes.data(), bytes.size());
     fs::remove(fs::path(path).replace_extension(".dbf"));
     return path;
@@ -237,9 +239,9 @@ TEST(ShapeReader, DamagedFilesGiveStatusNeverCrash) {
     ShapeBuilder sb(3);
     sb.bytes = base;
     c.damage(sb.bytes);
-    const std::string path = (fs::temp_directory_path() / "tervio_damaged.shp").string();
+    // Written as damaged, without the file length Save would put in.
+    const std::string path = sb.dir.File("damaged.shp");
     (void)WriteFileAtomically(path, sb.bytes.data(), sb.bytes.size());
-    fs::remove(fs::path(path).replace_extension(".dbf"));
     auto layerFile = LoadLayerFile(path, "", "", LayerStyle{});
     TShapeGeo& layer = *layerFile;
     EXPECT_EQ(layer.Status, c.status);

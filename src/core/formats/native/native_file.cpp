@@ -90,7 +90,8 @@ class NativeReader {
     size_t linksAt = 0;
     if (version_ == kNativeVersion) {
       if (!in_.ReadLE32(linkCount)) return Damage("neighbour list past the end of the file");
-      if (linkCount < 0) return Damage("negative neighbour count");
+      // A count below 1 means no neighbours: no link indices follow.
+      linkCount = std::max(linkCount, 0);
       linksAt = in_.Position();
       if (4ull * static_cast<uint64_t>(linkCount) > in_.Remaining()) {
         return Damage("neighbour list past the end of the file");
