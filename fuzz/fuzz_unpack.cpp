@@ -211,6 +211,7 @@ struct Unpack {
 
   // The unpacked files packed again read back as they were.
   void Repack(const std::set<std::string>& files, const std::string& name) {
+    if (files.empty()) return;  // an export always packs files; an empty archive is no file
     std::vector<std::pair<std::string, std::string>> entries;
     for (const std::string& f : files) entries.emplace_back(f, (Target / f).string());
     const fs::path again = Root / (name + "-again.zip");
