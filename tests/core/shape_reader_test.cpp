@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/base/text.h"
+#include "core/formats/shape/shape_reader.h"
 #include "core/geometry/shape_geo.h"
 #include "core/io/atomic_file.h"
 #include "core/io/byte_reader.h"
@@ -301,6 +302,22 @@ TEST(ShapeReader, LargeFileSplitsIntoContinuationLayersWithTheirRecords) {
   parts[1]->Dbf->GoTo(7240);
   EXPECT_EQ(Trim(parts[1]->Dbf->GetFieldData(1)), "39999");
   EXPECT_DOUBLE_EQ(parts[1]->LayerBounds().MaxX, 39999);
+
+  // The file read through windows of any size splits where the bytes in memory do.
+  for (const ShapeReadWindows w :
+       {ShapeReadWindows{}, ShapeReadWindows{1, 1}, ShapeReadWindows{13, 61}}) {
+    SCOPED_TRACE(std::to_string(w.Counting) + "/" + std::to_string(w.Filling));
+    const ShapeReadResult mem = ReadShapeFile(sb.bytes);
+    const ShapeReadResult file = ReadShapeFile(path, 0, 0, w);
+    ASSERT_TRUE(file.SplitPending);
+    EXPECT_EQ(file.NextPosition, mem.NextPosition);
+    EXPECT_EQ(file.Geometry.Records.size(), 32759u);
+    const ShapeReadResult rest = ReadShapeFile(path, file.NextPosition, kGeoPolyline, w);
+    EXPECT_FALSE(rest.SplitPending);
+    ASSERT_EQ(rest.Geometry.Records.size(), 7241u);
+    EXPECT_DOUBLE_EQ(rest.Geometry.Vertices.back().X, 39999);
+    EXPECT_TRUE(rest.Warning.empty()) << rest.Warning;
+  }
 }
 
 TEST(ShapeReader, LabelsComeFromTheFieldOfEachObjectsRecord) {

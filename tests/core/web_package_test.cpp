@@ -541,6 +541,14 @@ TEST(WebArchive, ChecksArchivesInMemory) {
   const std::string junk = "PK\x05\x06 not really";
   EXPECT_FALSE(
       CheckArchiveBytes(std::span(reinterpret_cast<const uint8_t*>(junk.data()), junk.size())).Ok);
+  // No bytes at all are no package, in memory as in a file.
+  std::ofstream{p};
+  const UnpackResult fromFile = CheckArchive(p.string());
+  fs::remove(p);
+  const UnpackResult fromMemory = CheckArchiveBytes({});
+  EXPECT_FALSE(fromFile.Ok);
+  EXPECT_FALSE(fromMemory.Ok);
+  EXPECT_NE(fromMemory.Reason.find("Not a zip archive"), std::string::npos) << fromMemory.Reason;
 }
 
 }  // namespace

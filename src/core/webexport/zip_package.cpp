@@ -454,6 +454,10 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
 UnpackResult CheckArchiveBytes(
     std::span<const uint8_t> bytes, const UnpackLimits& limits,
     const std::function<void(const std::string&, std::span<const uint8_t>)>& sink) {
+  // libzip takes no bytes in memory for an empty archive, but an empty file for none at all:
+  // the unpacking refuses an empty package file, so the check refuses no bytes the same way.
+  if (bytes.empty())
+    return Refuse("", "The package cannot be opened: " + ZipErrorText(ZIP_ER_NOZIP));
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);

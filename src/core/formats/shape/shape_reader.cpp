@@ -435,8 +435,8 @@ ShapeReadResult ReadShapeFile(std::span<const uint8_t> bytes, size_t startPos,
   return result;
 }
 
-ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos,
-                              int32_t continuationGeoType) {
+ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos, int32_t continuationGeoType,
+                              const ShapeReadWindows& windows) {
   ShapeReadResult result;
   ReadableFile file;
   if (Error e = file.Open(path); e.Failed()) {
@@ -457,7 +457,7 @@ ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos,
       bool counting = true;
       ReadRecords<FileSource>(
           [&] {
-            const size_t readSize = counting ? size_t{4} << 10 : size_t{1} << 20;
+            const size_t readSize = counting ? windows.Counting : windows.Filling;
             counting = false;
             return FileSource(file, start, readSize);
           },
