@@ -1,11 +1,16 @@
 #include "core/events/event_file.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/base/text.h"
+#include "core/io/file_io.h"
 #include "core/io/ini_file.h"
 #include "core/query/named_colors.h"
 
@@ -160,6 +165,63 @@ EventFile ParseEventFile(std::string_view text) {
   else if (!out.DynamicPresent)
     out.Problems.push_back("Event file has no [Static] section");
   return out;
+}
+
+namespace {
+
+// What changes when a writer touches a file: its identity, size, and the times of its last
+// data and status change (to the nanosecond, as the file system keeps them).
+struct FileStamp {
+  bool Ok = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{}, Changed{};
+  bool operator==(const FileStamp& o) const {
+    return Ok && o.Ok && Device == o.Device && Inode == o.Inode && Size == o.Size &&
+           Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec &&
+           Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
+  }
+};
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.Ok = true;
+  s.Device = st.st_dev;
+  s.Inode = st.st_ino;
+  s.Size = st.st_size;
+  s.Modified = st.st_mtim;
+  s.Changed = st.st_ctim;
+  return s;
+}
+
+// A writer that was caught half-way gets a moment to finish before the next attempt.
+constexpr auto kRereadPause = std::chrono::milliseconds(2);
+
+}  // namespace
+
+EventFile ReadEventFile(const std::string& path) {
+  for (int attempt = 0; attempt < kEventFileReadAttempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kRereadPause);
+    const FileStamp before = StampOf(path);
+    std::string text;
+    const Error err = ReadWholeFile(path, text, kMaxEventFileBytes);
+    if (err.Failed()) {
+      EventFile file;
+      file.Problems = {"Event file unreadable (" + err.Reason() + ")"};
+      return file;
+    }
+    // The bytes read are one version of the file only when nothing about it changed
+    // meanwhile and all of it was read.
+    const FileStamp after = StampOf(path);
+    if (before == after && static_cast<off_t>(text.size()) == after.Size)
+      return ParseEventFile(text);
+  }
+  EventFile file;
+  file.Problems = {"Event file changed while it was read"};
+  return file;
 }
 
 std::string ScientificText(double value) {
