@@ -364,13 +364,13 @@ TEST(EventsFiles, ReadsFromDiskAndSavesMetafiles) {
 }
 
 // A writer that rewrites the event file in place, two versions of the same size in turn, in
-// several writes each: every tick applies one version whole, or nothing and says why.
+// many small writes each: every tick applies one version whole, or nothing and says why.
 TEST(EventsFiles, InPlaceRewritesAreNeverAppliedMixed) {
   const fs::path dir = fs::temp_directory_path() / "tervio_events_torn_test";
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string path = (dir / "event.mon").string();
-  constexpr int kObjects = 150;
+  constexpr int kObjects = 100;
   const auto version = [&](const char* colour) {
     std::string s = "[Static]\neventCount=" + std::to_string(kObjects) + "\n";
     for (int i = 1; i <= kObjects; ++i) {
@@ -396,11 +396,15 @@ TEST(EventsFiles, InPlaceRewritesAreNeverAppliedMixed) {
     const int fd = ::open(path.c_str(), O_WRONLY);
     for (int turn = 0; fd >= 0 && !stop; ++turn) {
       const std::string& text = turn % 2 ? blue : red;
-      for (size_t at = 0; at < text.size(); at += 1024)
-        if (::pwrite(fd, text.data() + at, std::min<size_t>(1024, text.size() - at),
+      // Line by line, as a program writing its events as they come: the file is a mix of
+      // both versions until the last piece is written.
+      for (size_t at = 0; at < text.size(); at += 512) {
+        if (::pwrite(fd, text.data() + at, std::min<size_t>(512, text.size() - at),
                      static_cast<off_t>(at)) < 0)
           break;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     if (fd >= 0) ::close(fd);
   });

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -197,14 +198,26 @@ FileStamp StampOf(const std::string& path) {
   return s;
 }
 
-// A writer that was caught half-way gets a moment to finish before the next attempt.
-constexpr auto kRereadPause = std::chrono::milliseconds(2);
+// A writer that writes the file in several pieces leaves it unchanged between two of them
+// for a moment, and a read in that moment sees a mix of both versions with no change in
+// between. A file last changed this recently is therefore taken only after it stayed
+// unchanged for this long; a read that saw a change is retried after the same pause.
+constexpr auto kQuietTime = std::chrono::milliseconds(10);
+
+// True when the file's last change lies less than kQuietTime back, or in the future (a
+// clock that differs from the file system's is no proof of a quiet file).
+bool RecentlyChanged(const FileStamp& s) {
+  using namespace std::chrono;
+  const auto at = [](const timespec& t) { return seconds(t.tv_sec) + nanoseconds(t.tv_nsec); };
+  const auto last = std::max(at(s.Modified), at(s.Changed));
+  return system_clock::now().time_since_epoch() - last < kQuietTime;
+}
 
 }  // namespace
 
 EventFile ReadEventFile(const std::string& path) {
   for (int attempt = 0; attempt < kEventFileReadAttempts; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(kRereadPause);
+    if (attempt > 0) std::this_thread::sleep_for(kQuietTime);
     const FileStamp before = StampOf(path);
     std::string text;
     const Error err = ReadWholeFile(path, text, kMaxEventFileBytes);
@@ -214,10 +227,14 @@ EventFile ReadEventFile(const std::string& path) {
       return file;
     }
     // The bytes read are one version of the file only when nothing about it changed
-    // meanwhile and all of it was read.
+    // meanwhile, all of it was read, and it was not changed just before.
     const FileStamp after = StampOf(path);
-    if (before == after && static_cast<off_t>(text.size()) == after.Size)
-      return ParseEventFile(text);
+    if (!(before == after) || static_cast<off_t>(text.size()) != after.Size) continue;
+    if (RecentlyChanged(after)) {
+      std::this_thread::sleep_for(kQuietTime);
+      if (!(StampOf(path) == after)) continue;
+    }
+    return ParseEventFile(text);
   }
   EventFile file;
   file.Problems = {"Event file changed while it was read"};
