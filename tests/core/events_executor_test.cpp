@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -361,6 +362,24 @@ TEST(EventsFiles, ReadsFromDiskAndSavesMetafiles) {
   ASSERT_FALSE(host.Lines.empty());
   EXPECT_NE(host.Lines.back().find("Event file unreadable"), std::string::npos);
   fs::remove_all(dir);
+}
+
+// Layers created by event commands cost little each: a file of many one-point layers takes
+// memory in proportion to what it holds, not kilobytes per layer.
+TEST(EventsFiles, ManySmallLayersStaySmall) {
+  constexpr int kLayers = 5000;
+  std::string text = "[Dynamic]\n";
+  for (int i = 0; i < kLayers; ++i)
+    text += "createLayer=L" + std::to_string(i) + "|point|x|" + std::to_string(i) + "|1|\n";
+  const EventFile file = ParseEventFile(text);
+  LayerList map;
+  RecordingHost host;
+  EventExecutor exec(map, host);
+  const size_t before = mallinfo2().uordblks;
+  exec.RunDynamic(file);
+  const size_t after = mallinfo2().uordblks;
+  ASSERT_EQ(map.LayerCount(), kLayers);
+  EXPECT_LT((after - before) / kLayers, 3000u);  // about 2 KB: the layer, its table and style
 }
 
 // A writer that rewrites the event file in place, two versions of the same size in turn, in
