@@ -257,6 +257,8 @@ constexpr MessagePattern kPatterns[] = {
     {"Event file is empty: {1}", "Soubor událostí je prázdný: {1}"},
     {"Event file unreadable ({1:msg})", "Soubor událostí nelze číst ({1})"},
     {"Event file unreadable ({1:msg}): {2}", "Soubor událostí nelze číst ({1}): {2}"},
+    {"Event file changed while it was read", "Soubor událostí se během čtení změnil"},
+    {"Event file changed while it was read: {1}", "Soubor událostí se během čtení změnil: {1}"},
     {"Interval {1} s is too long: {2} s is used",
      "Interval {1} s je příliš dlouhý: použije se {2} s"},
     {"Not loaded:{1} ({2:msg})", "Nenačteno:{1} ({2})"},

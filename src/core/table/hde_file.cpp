@@ -413,8 +413,8 @@ void THDEfile::ResetView() {
 // Writing
 
 int32_t THDEfile::MarkFieldsToWrite(bool useSelection, bool withJoined,
-                                    std::array<uint8_t, kMaxFields>& marks) const {
-  marks.fill(0);
+                                    std::vector<uint8_t>& marks) const {
+  marks.assign(kMaxFields, 0);
   const auto writable = [&](int32_t f) { return withJoined || !Fields[f].Joined(); };
   int32_t marked = 0;
   if (!useSelection) {
@@ -448,14 +448,14 @@ int32_t THDEfile::MarkFieldsToWrite(bool useSelection, bool withJoined,
 }
 
 int32_t THDEfile::CountFieldsToWrite(bool useSelection, bool withJoined) const {
-  std::array<uint8_t, kMaxFields> marks{};
+  std::vector<uint8_t> marks;
   return std::max(MarkFieldsToWrite(useSelection, withJoined, marks), 0);
 }
 
 bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
                           bool withJoined) {
   hgg.reset();  // an unfinished earlier write is dropped
-  Export.fill(0);
+  Export.assign(kMaxFields, 0);
   if (RecordCount < 0) {
     ErrorText = "Error: empty DBF file...:" + FileName;
     return false;
@@ -476,7 +476,7 @@ bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool
   if (recordLength + 1 > kMaxRecordLength) {
     // The reader refuses such records; never write a table that cannot be read back.
     ErrorText = "Error: DBF record too long...:" + fileName;
-    Export.fill(0);
+    Export.assign(kMaxFields, 0);
     return false;
   }
 
