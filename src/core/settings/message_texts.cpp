@@ -80,6 +80,8 @@ constexpr MessagePattern kPatterns[] = {
     {"the key types differ: \"{1}\" is {2}, \"{3}\" is {4}",
      "klíče mají různý typ: \"{1}\" je {2}, \"{3}\" je {4}"},
     {"the layer's table is invalid", "tabulka vrstvy je neplatná"},
+    {"the table header announces {1} records, the file holds {2}",
+     "hlavička tabulky ohlašuje {1} záznamů, soubor jich obsahuje {2}"},
     {"the table \"{1}\" is invalid", "tabulka \"{1}\" je neplatná"},
     {"the two tables together would have {1} fields, more than {2}",
      "obě tabulky by dohromady měly {1} položek, více než {2}"},
@@ -103,6 +105,10 @@ constexpr MessagePattern kPatterns[] = {
     {"cannot write the table {1}", "tabulku {1} nelze zapsat"},
     {"cannot write the table {1}: {2:msg}", "tabulku {1} nelze zapsat: {2}"},
     {"damaged object {1} of {2}: {3:msg}", "poškozený objekt {1} z {2}: {3}"},
+    {"{1} records of another shape type than the file's are kept as objects without geometry "
+     "(the first: record {2}, shape type {3})",
+     "{1} záznamů jiného typu tvaru, než má soubor, zůstává jako objekty bez geometrie "
+     "(první: záznam {2}, typ tvaru {3})"},
     {"damaged record {1}: {2:msg}; the layer keeps the {3} objects before it",
      "poškozený záznam {1}: {2}; vrstva ponechává {3} objektů před ním"},
     {"file shorter than a layer file header", "soubor je kratší než hlavička souboru vrstvy"},
