@@ -259,34 +259,63 @@ ProjectLoadOptions SelectionOptions() {
   return options;
 }
 
-// A second export over a package on a disk that fills up at any point: the configuration file
-// and the archive an import reads stay the old pair, and an export into a new folder leaves
-// no empty folder behind.
+// Every file under `dir` with its content.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+       ++it)
+    files[fs::relative(it->path(), dir).string()] =
+        it->is_regular_file() ? ReadText(it->path()) : "(folder)";
+  return files;
+}
+
+// The names of the files that differ between two snapshots (new, gone or changed).
+std::vector<std::string> Changed(const std::map<std::string, std::string>& a,
+                                 const std::map<std::string, std::string>& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : a)
+    if (!b.count(name) || b.at(name) != text) names.push_back(name);
+  for (const auto& [name, text] : b)
+    if (!a.count(name)) names.push_back(name);
+  return names;
+}
+
+// A second export over a package on a disk that fills up at any point, with and without an
+// archive: every file of the old package stays as it was (no new data file beside the old
+// configuration file, nothing staged left behind), and an export into a new folder leaves no
+// empty folder behind.
 TEST_F(WebPackage, AnExportOnAFullDiskLeavesTheOldPackageWhole) {
   LayerList map;
   map.SetWindowSize(800, 600);
   OpenDemo(root_ / "demo", map);
   WebExportSettings s;
-  s.ExportDir = (root_ / "web").string();
-  ASSERT_TRUE(ExportWebPackage(map, s).Ok());
-  const std::string config = ReadText(root_ / "web/tervapp.cfg");
-  const std::string archive = ReadText(root_ / "web/tervapp.zip");
-  s.SelectedFieldsOnly = true;  // other tables, another archive
-  s.SelectionName = "second";   // another configuration file
-  bool failed = false;
-  for (long long room = 0;; room += 6000) {
-    SCOPED_TRACE(room);
-    AtomicFile::FailWritesAfterForTesting(room);
-    const WebExportResult r = ExportWebPackage(map, s);
-    AtomicFile::FailWritesAfterForTesting(-1);
-    if (r.Ok()) break;
-    failed = true;
-    EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
-    EXPECT_EQ(ReadText(root_ / "web/tervapp.cfg"), config);
-    EXPECT_EQ(ReadText(root_ / "web/tervapp.zip"), archive);
+  for (const bool zip : {true, false}) {
+    SCOPED_TRACE(zip);
+    s.Zip = zip;
+    s.SelectedFieldsOnly = false;
+    s.SelectionName = "noName";
+    s.ExportDir = (root_ / (zip ? "web" : "plain")).string();
+    ASSERT_TRUE(ExportWebPackage(map, s).Ok());
+    const auto before = Snapshot(s.ExportDir);
+    s.SelectedFieldsOnly = true;  // other tables, another archive
+    s.SelectionName = "second";   // another configuration file
+    bool failed = false;
+    for (long long room = 0;; room += 6000) {
+      SCOPED_TRACE(room);
+      AtomicFile::FailWritesAfterForTesting(room);
+      const WebExportResult r = ExportWebPackage(map, s);
+      AtomicFile::FailWritesAfterForTesting(-1);
+      if (r.Ok()) break;
+      failed = true;
+      EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
+      EXPECT_EQ(Changed(before, Snapshot(s.ExportDir)), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(failed);
+    // The new package replaced the old one, and nothing staged stays behind.
+    std::vector<std::string> replaced = {"Data/parcely.dbf", "tervapp.cfg"};
+    if (zip) replaced.push_back("tervapp.zip");
+    EXPECT_EQ(Changed(before, Snapshot(s.ExportDir)), replaced);
   }
-  EXPECT_TRUE(failed);
-  EXPECT_NE(ReadText(root_ / "web/tervapp.cfg"), config);
 
   s.ExportDir = (root_ / "new/web").string();
   AtomicFile::FailWritesAfterForTesting(0);
