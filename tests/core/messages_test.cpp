@@ -15,6 +15,7 @@
 #include "core/formats/shape/shape_reader.h"
 #include "core/settings/captions.h"
 #include "core/table/hde_file.h"
+#include "core/webexport/web_package.h"
 
 namespace tervio {
 namespace {
@@ -137,6 +138,10 @@ TEST(Messages, ReaderAndImporterMessagesHaveCzechTexts) {
     table[0] = 3, table[4] = 1, table[8] = 33, table[10] = 1;
     said.push_back(THDEfile::FromBytes(table + "\x0D", "t.dbf")->OpenWarning);
   }
+  said.push_back(DataPathProblem("../x"));
+  said.push_back(
+      "The package entry \"Data/a.tvo\" cannot be written: cannot write /t/Data/a.tvo: No space "
+      "left on device");
   for (const std::string& english : said) {
     ASSERT_FALSE(english.empty());
     const std::string czech = Cz(english);

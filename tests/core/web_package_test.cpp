@@ -426,9 +426,29 @@ TEST_F(WebPackage, ExportNamesAndRefusals) {
   LayerList empty;
   EXPECT_EQ(ExportWebPackage(empty, s).Fault, WebExportFault::NoLayers);
 
+  // A data path that climbs out is said to be one, and a folder that cannot be made gives the
+  // system's reason.
+  map.Layer(1).FromText = 0;
+  s.DataPath = "../x";
+  const WebExportResult climbing = ExportWebPackage(map, s);
+  EXPECT_EQ(climbing.Fault, WebExportFault::DataPath);
+  EXPECT_EQ(climbing.Reason, "the data path \"../x\" is not a plain relative path");
+  EXPECT_FALSE(fs::exists(root_ / "web2"));
+  EXPECT_FALSE(fs::exists(root_ / "x"));
+  s.DataPath = "Data";
+  std::ofstream(root_ / "afile") << "a file";
+  s.ExportDir = (root_ / "afile/web").string();
+  const WebExportResult underFile = ExportWebPackage(map, s);
+  EXPECT_EQ(underFile.Fault, WebExportFault::Directory);
+  EXPECT_EQ(underFile.Reason, "Not a directory");
+
   // Import faults: no temp folder, unreadable and invalid files.
   EXPECT_EQ(ImportWebPackage(back, session, out.ConfigPath, " ", {}).Fault,
             WebImportFault::NoTempDir);
+  const WebImportResult noTemp =
+      ImportWebPackage(back, session, out.ConfigPath, (root_ / "afile/temp").string(), {});
+  EXPECT_EQ(noTemp.Fault, WebImportFault::NoTempDir);
+  EXPECT_EQ(noTemp.Reason, "Not a directory");
   EXPECT_EQ(ImportWebPackage(back, session, (root_ / "none.cfg").string(), Temp(), {}).Fault,
             WebImportFault::CannotRead);
   std::ofstream(root_ / "bad.cfg") << "not a config\r\n";
@@ -536,6 +556,10 @@ TEST_F(WebPackage, ANewUnpackReplacesTheLastOneOnlyWhole) {
     const UnpackResult r = UnpackArchive((root_ / "new.zip").string(), Temp());
     AtomicFile::FailWritesAfterForTesting(-1);
     if (r.Ok) break;
+    // The disk failed, not the package: the entry is not called refused.
+    EXPECT_TRUE(r.WriteFailed);
+    EXPECT_NE(r.Reason.find("cannot be written: "), std::string::npos) << r.Reason;
+    EXPECT_EQ(r.Reason.find("refused"), std::string::npos) << r.Reason;
     EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
     std::map<std::string, std::string> after;
     for (const std::string& f : Listing())

@@ -149,6 +149,11 @@ std::string ResolveExportDir(const std::string& programDir, const std::string& e
   return WithTrailingSeparator(NativePath(dir));
 }
 
+std::string DataPathProblem(const std::string& dataPath) {
+  if (IsPlainRelativePath(dataPath)) return {};
+  return "the data path \"" + dataPath + "\" is not a plain relative path";
+}
+
 WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& s,
                                  const WebExportProgress& progress) {
   WebExportResult result;
@@ -166,8 +171,8 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
     if (layer->FromText) return fail(WebExportFault::SourceLayer, layer->LayerName, "");
   if (!IsPlainFileName(s.ConfigName))
     return fail(WebExportFault::WriteFailed, s.ConfigName, "not a plain file name");
-  if (!IsPlainRelativePath(s.DataPath))
-    return fail(WebExportFault::Directory, s.DataPath, "the data path is not a relative folder");
+  if (const std::string problem = DataPathProblem(s.DataPath); !problem.empty())
+    return fail(WebExportFault::DataPath, s.DataPath, problem);
 
   // A table with every field hidden cannot be written: said before anything is made.
   if (s.SelectedFieldsOnly) {
@@ -192,7 +197,8 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
       missing.push_back(p);
     made.insert(made.end(), missing.rbegin(), missing.rend());
     fs::create_directories(d, ec);
-    if (!DirectoryExists(d)) return fail(WebExportFault::Directory, d, ec.message());
+    if (!DirectoryExists(d))
+      return fail(WebExportFault::Directory, d, ec ? ec.message() : "it is not a folder");
   }
   // The whole package is written into a staging folder first and moved into place only once
   // every file of it is on the disk: a full disk part-way leaves the last package whole,
@@ -381,7 +387,8 @@ WebImportResult ImportWebPackage(LayerList& map, ProjectSession& session,
   {
     std::error_code ec;
     fs::create_directories(temp, ec);
-    if (!DirectoryExists(temp)) return fail(WebImportFault::NoTempDir, temp, "not valid");
+    if (!DirectoryExists(temp))
+      return fail(WebImportFault::NoTempDir, temp, ec ? ec.message() : "it is not a folder");
   }
   std::string text;
   if (Error e = ReadWholeFile(configPath, text, kMaxConfigBytes); e.Failed())
@@ -401,7 +408,10 @@ WebImportResult ImportWebPackage(LayerList& map, ProjectSession& session,
       return fail(WebImportFault::Refused, checked.Entry, checked.Reason);
     // The last unpack is replaced only once the new one is complete.
     const UnpackResult unpacked = UnpackArchive(archive, temp, limits);
-    if (!unpacked.Ok) return fail(WebImportFault::Refused, unpacked.Entry, unpacked.Reason);
+    if (!unpacked.Ok) {
+      return fail(unpacked.WriteFailed ? WebImportFault::WriteFailed : WebImportFault::Refused,
+                  unpacked.Entry, unpacked.Reason);
+    }
     dataDir = temp + NativePath(c.DataPath);
     result.Unpacked = true;
   }
