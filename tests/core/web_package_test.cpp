@@ -259,34 +259,63 @@ ProjectLoadOptions SelectionOptions() {
   return options;
 }
 
-// A second export over a package on a disk that fills up at any point: the configuration file
-// and the archive an import reads stay the old pair, and an export into a new folder leaves
-// no empty folder behind.
+// Every file under `dir` with its content.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+       ++it)
+    files[fs::relative(it->path(), dir).string()] =
+        it->is_regular_file() ? ReadText(it->path()) : "(folder)";
+  return files;
+}
+
+// The names of the files that differ between two snapshots (new, gone or changed).
+std::vector<std::string> Changed(const std::map<std::string, std::string>& a,
+                                 const std::map<std::string, std::string>& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : a)
+    if (!b.count(name) || b.at(name) != text) names.push_back(name);
+  for (const auto& [name, text] : b)
+    if (!a.count(name)) names.push_back(name);
+  return names;
+}
+
+// A second export over a package on a disk that fills up at any point, with and without an
+// archive: every file of the old package stays as it was (no new data file beside the old
+// configuration file, nothing staged left behind), and an export into a new folder leaves no
+// empty folder behind.
 TEST_F(WebPackage, AnExportOnAFullDiskLeavesTheOldPackageWhole) {
   LayerList map;
   map.SetWindowSize(800, 600);
   OpenDemo(root_ / "demo", map);
   WebExportSettings s;
-  s.ExportDir = (root_ / "web").string();
-  ASSERT_TRUE(ExportWebPackage(map, s).Ok());
-  const std::string config = ReadText(root_ / "web/tervapp.cfg");
-  const std::string archive = ReadText(root_ / "web/tervapp.zip");
-  s.SelectedFieldsOnly = true;  // other tables, another archive
-  s.SelectionName = "second";   // another configuration file
-  bool failed = false;
-  for (long long room = 0;; room += 6000) {
-    SCOPED_TRACE(room);
-    AtomicFile::FailWritesAfterForTesting(room);
-    const WebExportResult r = ExportWebPackage(map, s);
-    AtomicFile::FailWritesAfterForTesting(-1);
-    if (r.Ok()) break;
-    failed = true;
-    EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
-    EXPECT_EQ(ReadText(root_ / "web/tervapp.cfg"), config);
-    EXPECT_EQ(ReadText(root_ / "web/tervapp.zip"), archive);
+  for (const bool zip : {true, false}) {
+    SCOPED_TRACE(zip);
+    s.Zip = zip;
+    s.SelectedFieldsOnly = false;
+    s.SelectionName = "noName";
+    s.ExportDir = (root_ / (zip ? "web" : "plain")).string();
+    ASSERT_TRUE(ExportWebPackage(map, s).Ok());
+    const auto before = Snapshot(s.ExportDir);
+    s.SelectedFieldsOnly = true;  // other tables, another archive
+    s.SelectionName = "second";   // another configuration file
+    bool failed = false;
+    for (long long room = 0;; room += 6000) {
+      SCOPED_TRACE(room);
+      AtomicFile::FailWritesAfterForTesting(room);
+      const WebExportResult r = ExportWebPackage(map, s);
+      AtomicFile::FailWritesAfterForTesting(-1);
+      if (r.Ok()) break;
+      failed = true;
+      EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
+      EXPECT_EQ(Changed(before, Snapshot(s.ExportDir)), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(failed);
+    // The new package replaced the old one, and nothing staged stays behind.
+    std::vector<std::string> replaced = {"Data/parcely.dbf", "tervapp.cfg"};
+    if (zip) replaced.push_back("tervapp.zip");
+    EXPECT_EQ(Changed(before, Snapshot(s.ExportDir)), replaced);
   }
-  EXPECT_TRUE(failed);
-  EXPECT_NE(ReadText(root_ / "web/tervapp.cfg"), config);
 
   s.ExportDir = (root_ / "new/web").string();
   AtomicFile::FailWritesAfterForTesting(0);
@@ -397,9 +426,29 @@ TEST_F(WebPackage, ExportNamesAndRefusals) {
   LayerList empty;
   EXPECT_EQ(ExportWebPackage(empty, s).Fault, WebExportFault::NoLayers);
 
+  // A data path that climbs out is said to be one, and a folder that cannot be made gives the
+  // system's reason.
+  map.Layer(1).FromText = 0;
+  s.DataPath = "../x";
+  const WebExportResult climbing = ExportWebPackage(map, s);
+  EXPECT_EQ(climbing.Fault, WebExportFault::DataPath);
+  EXPECT_EQ(climbing.Reason, "the data path \"../x\" is not a plain relative path");
+  EXPECT_FALSE(fs::exists(root_ / "web2"));
+  EXPECT_FALSE(fs::exists(root_ / "x"));
+  s.DataPath = "Data";
+  std::ofstream(root_ / "afile") << "a file";
+  s.ExportDir = (root_ / "afile/web").string();
+  const WebExportResult underFile = ExportWebPackage(map, s);
+  EXPECT_EQ(underFile.Fault, WebExportFault::Directory);
+  EXPECT_EQ(underFile.Reason, "Not a directory");
+
   // Import faults: no temp folder, unreadable and invalid files.
   EXPECT_EQ(ImportWebPackage(back, session, out.ConfigPath, " ", {}).Fault,
             WebImportFault::NoTempDir);
+  const WebImportResult noTemp =
+      ImportWebPackage(back, session, out.ConfigPath, (root_ / "afile/temp").string(), {});
+  EXPECT_EQ(noTemp.Fault, WebImportFault::NoTempDir);
+  EXPECT_EQ(noTemp.Reason, "Not a directory");
   EXPECT_EQ(ImportWebPackage(back, session, (root_ / "none.cfg").string(), Temp(), {}).Fault,
             WebImportFault::CannotRead);
   std::ofstream(root_ / "bad.cfg") << "not a config\r\n";
@@ -507,6 +556,10 @@ TEST_F(WebPackage, ANewUnpackReplacesTheLastOneOnlyWhole) {
     const UnpackResult r = UnpackArchive((root_ / "new.zip").string(), Temp());
     AtomicFile::FailWritesAfterForTesting(-1);
     if (r.Ok) break;
+    // The disk failed, not the package: the entry is not called refused.
+    EXPECT_TRUE(r.WriteFailed);
+    EXPECT_NE(r.Reason.find("cannot be written: "), std::string::npos) << r.Reason;
+    EXPECT_EQ(r.Reason.find("refused"), std::string::npos) << r.Reason;
     EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
     std::map<std::string, std::string> after;
     for (const std::string& f : Listing())

@@ -229,6 +229,9 @@ class THDEfile {
   // \"/x/t.dbf\": No such file or directory", "not a dBase table \"/x/t.dbf\": field list cut
   // off"); empty for a valid table.
   std::string OpenFailure;
+  // What a valid table's file claims but does not hold ("the table header announces 1000
+  // records, the file holds 16"): the records there are read; empty when the file agrees.
+  std::string OpenWarning;
   int32_t RecordCount = 0;
   // Physical records of the file consumed up to the end of this part (for continuation).
   int32_t NextPhysicalRecord = 0;

@@ -47,6 +47,16 @@ UnpackResult Refuse(const std::string& entry, const std::string& why) {
   return r;
 }
 
+// An entry the disk did not take (full, read-only, no permission): nothing about the package
+// is wrong, so it is not called refused.
+UnpackResult NotWritten(const std::string& entry, const std::string& why) {
+  UnpackResult r;
+  r.Entry = entry;
+  r.WriteFailed = true;
+  r.Reason = entry.empty() ? why : "The package entry \"" + entry + "\" cannot be written: " + why;
+  return r;
+}
+
 // The entry's path relative to the target, or a reason why it may not be unpacked.
 std::string NormalizedPath(const std::string& name, std::string& path, bool& folder) {
   if (name.empty()) return "it has no name";
@@ -337,7 +347,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
   };
   if (replaced.empty()) {
     dropStaging();
-    return Refuse("", "No staging folder can be created in " + target + ".");
+    return NotWritten("", "No staging folder can be created in " + target + ".");
   }
   for (const EntryPlan& e : plan) {
     if (e.Folder) continue;
@@ -345,7 +355,8 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     fs::create_directories(out.parent_path(), ec);
     if (ec) {
       dropStaging();
-      return Refuse(e.Name, "it cannot be written into " + target + ": " + ec.message());
+      return NotWritten(e.Name,
+                        "cannot create " + out.parent_path().string() + ": " + ec.message());
     }
     AtomicFile file(out.string());
     Error written;
@@ -354,7 +365,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
       return written.Ok();
     });
     if (r.Ok && written.Ok()) written = file.Commit();
-    if (written.Failed()) r = Refuse(e.Name, "it cannot be written: " + written.Reason());
+    if (written.Failed()) r = NotWritten(e.Name, written.Reason());
     if (!r.Ok) {
       dropStaging();
       return r;
@@ -383,7 +394,8 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     } else if (e2 || !fs::is_directory(fs::symlink_status(at, e2))) {
       for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
       dropStaging();
-      return Refuse(f, "its folder cannot be created");
+      return NotWritten(
+          f, "cannot create " + at.string() + (e2 ? ": " + e2.message() : ": a file stands there"));
     } else if (last.Folders.count(f)) {
       result.Written.push_back(f + "/");
     }
@@ -407,7 +419,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     if (e.Failed()) {
       for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
       dropStaging();
-      return Refuse("", "The list of unpacked files cannot be written: " + e.Reason());
+      return NotWritten("", "The list of unpacked files cannot be written: " + e.Reason());
     }
   }
 
@@ -420,7 +432,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     for (const std::string& p : setAside) fs::rename(replaced / p, base / p, ignored);
     for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
     dropStaging();
-    return Refuse(e.Name, why);
+    return NotWritten(e.Name, why);
   };
   for (const EntryPlan& e : plan) {
     if (e.Folder) continue;
@@ -446,7 +458,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     (void)prepareList(listed);
   }
   if (Error e = listFile->Commit(); e.Failed())
-    return Refuse("", "The list of unpacked files cannot be written: " + e.Reason());
+    return NotWritten("", "The list of unpacked files cannot be written: " + e.Reason());
   result.Ok = true;
   return result;
 }

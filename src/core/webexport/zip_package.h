@@ -31,8 +31,11 @@ struct UnpackLimits {
 
 struct UnpackResult {
   bool Ok = false;
-  std::string Entry;                 // the refused entry; empty when the archive itself failed
-  std::string Reason;                // in words, naming the entry
+  std::string Entry;   // the refused entry; empty when the archive itself failed
+  std::string Reason;  // in words, naming the entry
+  // The entry passed its checks but the disk did not take it (full, no permission): the
+  // package is not at fault. Reason says why ("... cannot be written: ... No space left").
+  bool WriteFailed = false;
   std::vector<std::string> Written;  // files written, relative to the target, "/" separated
 };
 
