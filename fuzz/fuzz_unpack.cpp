@@ -188,6 +188,13 @@ struct Unpack {
         Fault(name + ": \"" + path + "\" is not as packed");
     }
     if (files != expectedFiles) Fault(name + ": the written files are not the archive's");
+    // The folders it lists (its folder entries and the folders of its files) are there.
+    for (const std::string& w : r.Written) {
+      if (w.empty() || w.back() != '/') continue;
+      const auto it = after.find(w.substr(0, w.size() - 1));
+      if (it == after.end() || it->second != "folder")
+        Fault(name + ": the folder \"" + w + "\" is missing");
+    }
     const auto listed = after.find(kUnpackListName);
     if (listed == after.end() || listed->second != "file " + list)
       Fault(name + ": the list is not what was written");

@@ -577,6 +577,21 @@ TEST_F(WebPackage, ANewUnpackReplacesTheLastOneOnlyWhole) {
                                               "temp/Data/mine.txt"}));
 }
 
+// A package unpacked again over itself keeps its empty folders: the last unpack's folders
+// that the new one uses are not taken for left-overs.
+TEST_F(WebPackage, AnUnpackAgainKeepsTheFoldersItUses) {
+  BuildZip(root_ / "pkg.zip", {{"Data/empty/", ""}, {"Data/a.tvo", "a"}});
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    const UnpackResult r = UnpackArchive((root_ / "pkg.zip").string(), Temp());
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    EXPECT_TRUE(fs::is_directory(root_ / "temp/Data/empty"));
+    EXPECT_EQ(ReadText(root_ / "temp" / kUnpackListName), "Data/\nData/empty/\nData/a.tvo\n");
+  }
+  ASSERT_TRUE(ClearLastUnpack(Temp()).Ok());
+  EXPECT_EQ(Listing(), (std::set<std::string>{"pkg.zip", "outside", "temp"}));
+}
+
 TEST(WebArchive, ChecksArchivesInMemory) {
   const fs::path p =
       fs::temp_directory_path() / ("tervio-mem-" + std::to_string(::getpid()) + ".zip");

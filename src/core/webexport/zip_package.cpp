@@ -238,8 +238,8 @@ Error ReadLastUnpack(const fs::path& base, LastUnpack& last) {
 }
 
 // Deletes the listed files of the last unpack but those in `keep`, and then the listed
-// folders that are left empty, deepest first. Names of files that could not be deleted go
-// to `stuck` (the first one also fails the call).
+// folders that are left empty and not in `keep`, deepest first. Names of files that could not be
+// deleted go to `stuck` (the first one also fails the call).
 Error RemoveLastUnpack(const fs::path& base, const LastUnpack& last,
                        const std::set<std::string>& keep, std::vector<std::string>* stuck) {
   std::error_code ec;
@@ -260,6 +260,7 @@ Error RemoveLastUnpack(const fs::path& base, const LastUnpack& last,
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& f : folders) {
     const fs::path p = base / f;
+    if (keep.count(f)) continue;  // a folder the new unpack uses, maybe empty
     if (StaysInside(base, f) && fs::is_directory(fs::symlink_status(p, ec)) && fs::is_empty(p, ec))
       RemoveQuietly(p);
   }
@@ -384,6 +385,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     }
     if (!e.Folder) keep.insert(e.Path);
   }
+  keep.insert(folders.begin(), folders.end());  // its folders stay, empty or not
   std::vector<fs::path> made;
   for (const std::string& f : folders) {  // a set: parents come before their subfolders
     const fs::path at = base / f;
