@@ -509,6 +509,31 @@ TEST_F(WebPackage, HostileArchivesAreRefusedWhole) {
     EXPECT_FALSE(fs::exists("/tmp/tervio-evil.txt"));
   }
 
+  // Within the size limits, an entry that packs like no real file (a zip bomb, whether the
+  // configuration names it or not) is refused for its ratio; data that packs like real
+  // layers and tables passes.
+  {
+    const fs::path archive = root_ / "outside/pkg.zip";
+    BuildZip(archive, {{"Data/ok.txt", "fine"}, {"Data/unused.bin", std::string(4u << 20, '\0')}});
+    const UnpackResult bomb = UnpackArchive(archive.string(), Temp());
+    EXPECT_FALSE(bomb.Ok);
+    EXPECT_EQ(bomb.Entry, "Data/unused.bin");
+    EXPECT_NE(bomb.Reason.find("more than 200 times its packed size"), std::string::npos)
+        << bomb.Reason;
+    fs::remove(archive);
+    EXPECT_EQ(Listing(), before);
+    std::string varied(4u << 20, ' ');
+    uint32_t x = 1;
+    for (char& ch : varied)
+      ch = static_cast<char>('a' + ((x = x * 1103515245u + 12345u) >> 16) % 26);
+    std::string blanks(2u << 20, ' ');  // a table of wide, mostly empty text fields
+    for (size_t at = 0; at < blanks.size(); at += 97) blanks[at] = static_cast<char>('A' + at % 26);
+    BuildZip(archive, {{"Data/varied.bin", varied}, {"Data/table.dbf", blanks}});
+    const UnpackResult real = CheckArchive(archive.string());
+    EXPECT_TRUE(real.Ok) << real.Reason;
+    fs::remove(archive);
+  }
+
   // An entry that gives more bytes than it declares.
   BuildZip(root_ / "outside/pkg.zip", {{"Data/ok.txt", std::string(100, 'a'), false, true}});
   DeclareSize(root_ / "outside/pkg.zip", 10);

@@ -186,16 +186,9 @@ struct FileStamp {
 };
 
 FileStamp StampOf(const std::string& path) {
-  FileStamp s;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return s;
-  s.Ok = true;
-  s.Device = st.st_dev;
-  s.Inode = st.st_ino;
-  s.Size = st.st_size;
-  s.Modified = st.st_mtim;
-  s.Changed = st.st_ctim;
-  return s;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
 // A writer that writes the file in several pieces leaves it unchanged between two of them

@@ -319,6 +319,8 @@ constexpr MessagePattern kPatterns[] = {
     {"it would land outside the target folder", "dostala by se mimo cílovou složku"},
     {"it would replace a file the package did not write",
      "nahradila by soubor, který balíček nezapsal"},
+    {"it would unpack to {1} bytes from {2}, more than {3} times its packed size",
+     "rozbalila by se na {1} bajtů z {2}, víc než {3}násobek své zabalené velikosti"},
     {"it would unpack to {1} bytes, more than the limit of {2}",
      "rozbalila by se na {1} bajtů, více než limit {2}"},
     {"its folder cannot be created", "její složku nelze vytvořit"},

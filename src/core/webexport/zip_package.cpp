@@ -120,6 +120,13 @@ UnpackResult Plan(zip_t* zip, const UnpackLimits& limits, std::vector<EntryPlan>
         return Refuse(e.Name, "it would unpack to " + std::to_string(e.Size) +
                                   " bytes, more than the limit of " +
                                   std::to_string(limits.MaxEntryBytes));
+      // A packed size of 0 for a large entry is an infinite ratio.
+      const uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+      if (e.Size > limits.RatioFloorBytes &&
+          e.Size / std::max<uint64_t>(packed, 1) >= limits.MaxRatio)
+        return Refuse(e.Name, "it would unpack to " + std::to_string(e.Size) + " bytes from " +
+                                  std::to_string(packed) + ", more than " +
+                                  std::to_string(limits.MaxRatio) + " times its packed size");
       total += e.Size;
       if (total > limits.MaxTotalBytes)
         return Refuse(e.Name, "the package would unpack to more than " +
