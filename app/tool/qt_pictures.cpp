@@ -1,12 +1,12 @@
 // The pictures tervio-tool render draws through Qt (PNG, JPEG, SVG, PDF and the metafiles
 // measured with real fonts), built as a module of its own: the tool loads it only when it
 // draws, so the commands that read and convert files start without Qt.
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cstdlib>
 
@@ -33,11 +33,13 @@ bool WriteJpeg(const std::string& path, int32_t width, int32_t height,
     QPainterCanvas canvas(image);
     paint(canvas);
   }
-  QSaveFile file(QString::fromStdString(path));
-  if (file.open(QIODevice::WriteOnly) && image.save(&file, "JPG", 90) && file.commit()) return true;
-  error = "Cannot write file: " + path;
-  if (!file.errorString().isEmpty()) error += "\n" + file.errorString().toStdString();
-  return false;
+  // Compressed in memory, so the encoder never meets a failing disk; the file is written
+  // whole or not at all, with the system's reason when it cannot be.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG", 90);
+  return SavePictureBytes(path, bytes, &error);
 }
 
 bool IsPictureName(const std::string& path) {
@@ -74,16 +76,14 @@ bool WritePicture(const std::string& path, int32_t width, int32_t height,
 }
 
 // A table printout as PDF on A4 paper with a 5 mm margin (what a printer cannot print on),
-// written through a temporary file.
+// made in memory and written through a temporary file.
 bool PrintTablePdf(const std::string& path, const GridContent& grid, const std::string& title,
                    std::string& error) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = "Cannot write file: " + path + "\n" + file.errorString().toStdString();
-    return false;
-  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   {
-    QPdfWriter pdf(&file);
+    QPdfWriter pdf(&buffer);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                   QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
     TablePrintJob job;
@@ -91,11 +91,7 @@ bool PrintTablePdf(const std::string& path, const GridContent& grid, const std::
     job.Font = DefaultPrintFont();
     if (!PrintTableGrid(pdf, grid, job, &error)) return false;
   }
-  if (!file.commit()) {
-    error = "Cannot write file: " + path + "\n" + file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  return SavePictureBytes(path, bytes, &error);
 }
 
 const TablePrinter kTablePrinter{kTablePrinterVersion, &PrintTablePdf};

@@ -33,6 +33,8 @@ int UsageError(const std::string& message);
 // Prints "tervio-tool: " and the reason why `path` failed to stderr, naming the path once:
 // a reason that already names it in quotes stands alone, another follows "PATH: ".
 void FileError(const std::string& path, const std::string& reason);
+// Prints "tervio-tool: PATH: warning: " and what was read with damage or doubt to stderr.
+void FileWarning(const std::string& path, const std::string& warning);
 // Why `path` cannot be read as a file (missing, a directory, ...); empty when it is a file.
 std::string MissingFileReason(const std::string& path);
 // Opens a project file (.hgf, .hge) into `map` as the viewer does, looking for files that

@@ -151,6 +151,8 @@ int CmdInfo(const Args& args) {
       if (!table->IsValid()) {
         failure = table->OpenFailure;
         table.reset();
+      } else if (!table->OpenWarning.empty()) {
+        FileWarning(path, table->OpenWarning);
       }
     } else if (failure.empty()) {
       parts = OpenLayerParts(path, "", LayerStyle{});
@@ -182,7 +184,7 @@ int CmdInfo(const Args& args) {
         exitCode = 1;
         FileError(path, layer.Warning);
       } else if (!layer.Warning.empty()) {
-        std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", path.c_str(), layer.Warning.c_str());
+        FileWarning(path, layer.Warning);
       }
       const THDEfile* layerTable = layer.HasDbf ? layer.Dbf.get() : nullptr;
       if (json) {
@@ -281,6 +283,7 @@ int CmdDumpDbf(const Args& args) {
     FileError(file, table->OpenFailure);
     return 1;
   }
+  if (!table->OpenWarning.empty()) FileWarning(file, table->OpenWarning);
   if (!sortField.empty()) {
     if (table->GetFieldNum(sortField) < 0) {
       std::fprintf(stderr, "tervio-tool: %s: no field \"%s\"\n", file.c_str(), sortField.c_str());

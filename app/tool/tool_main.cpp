@@ -62,6 +62,10 @@ void FileError(const std::string& path, const std::string& reason) {
     std::fprintf(stderr, "tervio-tool: %s: %s\n", path.c_str(), reason.c_str());
 }
 
+void FileWarning(const std::string& path, const std::string& warning) {
+  std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", path.c_str(), warning.c_str());
+}
+
 std::string MissingFileReason(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -78,8 +78,12 @@ int CmdWebExport(const Args& args) {
       std::fprintf(stderr, "tervio-tool: Project contents EventLayer - importLayer: %s\n",
                    r.Name.c_str());
       return 1;
+    case WebExportFault::DataPath:
+      std::fprintf(stderr, "tervio-tool: --data: %s\n", r.Reason.c_str());
+      return 1;
     case WebExportFault::Directory:
-      std::fprintf(stderr, "tervio-tool: Can't create directory: %s\n", r.Name.c_str());
+      std::fprintf(stderr, "tervio-tool: Can't create directory: %s (%s)\n", r.Name.c_str(),
+                   r.Reason.c_str());
       return 1;
     case WebExportFault::WriteFailed:
       FileError(r.Name, r.Reason);
@@ -116,7 +120,7 @@ int CmdWebImport(const Args& args) {
     case WebImportFault::None:
       break;
     case WebImportFault::NoTempDir:
-      FileError(o.Files[1], "the folder cannot be created");
+      FileError(o.Files[1], "the folder cannot be created: " + r.Reason);
       return 1;
     case WebImportFault::CannotRead:
       std::fprintf(stderr, "tervio-tool: Cannot open file: %s (%s)\n", r.Name.c_str(),
@@ -127,6 +131,7 @@ int CmdWebImport(const Args& args) {
                    r.Reason.c_str());
       return 1;
     case WebImportFault::Refused:
+    case WebImportFault::WriteFailed:
     case WebImportFault::CannotDelete:
       std::fprintf(stderr, "tervio-tool: %s\n", r.Reason.c_str());
       return 1;

@@ -4,13 +4,13 @@
 #include <QMimeData>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <memory>
 
 #include "core/formats/metafile/emf_writer.h"
 #include "core/formats/metafile/wmf_writer.h"
+#include "core/io/atomic_file.h"
 #include "core/io/paths.h"
 #include "qtgui/qpainter_canvas.h"
 
@@ -102,6 +102,18 @@ QByteArray RenderMap(MapFileFormat format, int32_t width, int32_t height, const 
   return bytes;
 }
 
+bool SavePictureBytes(const std::string& path, const QByteArray& bytes, std::string* error) {
+  if (bytes.isEmpty()) {
+    if (error) *error = "Cannot write file: " + path + "\n(empty picture)";
+    return false;
+  }
+  // Through a temporary file beside the target, which names the system's reason (a full
+  // disk, a missing folder) when the bytes do not get there.
+  const Error e = WriteFileAtomically(path, bytes.constData(), static_cast<size_t>(bytes.size()));
+  if (e.Failed() && error) *error = e.Reason();
+  return e.Ok();
+}
+
 bool ExportMap(const std::string& path, int32_t width, int32_t height, const MapPaintFn& paint,
                std::string* error) {
   const MapFileFormat format = MapFileFormatOf(path);
@@ -109,21 +121,7 @@ bool ExportMap(const std::string& path, int32_t width, int32_t height, const Map
     if (error) *error = "Unknown picture type: " + path + "\n(.png .svg .pdf .emf .wmf)";
     return false;
   }
-  const QByteArray bytes = RenderMap(format, width, height, paint);
-  QSaveFile file(QString::fromStdString(path));
-  if (!bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-      file.commit()) {
-    return true;
-  }
-  if (error) {
-    *error = "Cannot write file: " + path;
-    if (bytes.isEmpty()) {
-      *error += "\n(empty picture)";
-    } else if (!file.errorString().isEmpty()) {
-      *error += "\n" + file.errorString().toStdString();
-    }
-  }
-  return false;
+  return SavePictureBytes(path, RenderMap(format, width, height, paint), error);
 }
 
 MapClipboardFormats RenderMapForClipboard(int32_t width, int32_t height, const MapPaintFn& paint) {

@@ -26,6 +26,12 @@ MapFileFormat MapFileFormatOf(const std::string& path);
 // their text with the real fonts, as the screen does.
 QByteArray RenderMap(MapFileFormat format, int32_t width, int32_t height, const MapPaintFn& paint);
 
+// Writes the bytes of a picture made in memory through a temporary file beside `path`. False
+// with a message for an empty picture or a failed write (with the system's reason: "cannot
+// write /x/map.png: No space left on device").
+bool SavePictureBytes(const std::string& path, const QByteArray& bytes,
+                      std::string* error = nullptr);
+
 // Writes the picture in the format of the file's extension through a temporary file beside
 // it. False with a message for an unknown extension or a failed write.
 bool ExportMap(const std::string& path, int32_t width, int32_t height, const MapPaintFn& paint,

@@ -133,6 +133,7 @@ TEST_F(DbaseFileTest, DamagedFilesNeverCrashAndReportClearly) {
     const char* label;
     std::string bytes;
     int records;  // -1: invalid table
+    std::string warning = {};
   };
   const std::string good = SmallTable();
   std::vector<Case> cases;
@@ -157,21 +158,27 @@ TEST_F(DbaseFileTest, DamagedFilesNeverCrashAndReportClearly) {
   {
     std::string b = good;
     PutU16(b, 10, 9999);  // largest accepted length: not one record fits the file
-    cases.push_back({"record length 9999", b, 0});
+    cases.push_back(
+        {"record length 9999", b, 0, "the table header announces 3 records, the file holds 0"});
+  }
+  // Counts that claim more than the file holds: the records there are read and the table
+  // says what the header claimed (a count is unsigned: 2^31 and more are counts too).
+  for (const uint32_t count : {4u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+    std::string b = good;
+    PutU32(b, 4, count);
+    cases.push_back(
+        {"count above the file", b, 3,
+         "the table header announces " + std::to_string(count) + " records, the file holds 3"});
   }
   {
     std::string b = good;
-    PutU32(b, 4, 0x7FFFFFFF);
-    cases.push_back({"count far above the file", b, 3});
-  }
-  {
-    std::string b = good;
-    PutU32(b, 4, 0xFFFFFFFF);
-    cases.push_back({"negative count", b, 0});
+    PutU32(b, 4, 2);  // fewer than there are: the header decides
+    cases.push_back({"count below the file", b, 2});
   }
   {
     std::string b = good.substr(0, good.size() - 1 - 5);  // last record cut short
-    cases.push_back({"last record truncated", b, 2});
+    cases.push_back(
+        {"last record truncated", b, 2, "the table header announces 3 records, the file holds 2"});
   }
   {
     std::string b(32, '\0');
@@ -191,6 +198,7 @@ TEST_F(DbaseFileTest, DamagedFilesNeverCrashAndReportClearly) {
     const std::string path = Write("t.dbf", c.bytes);
     THDEfile t(path);
     EXPECT_EQ(t.GetRecordCount(), c.records);
+    EXPECT_EQ(t.OpenWarning, c.warning);
     if (c.records < 0) {
       EXPECT_FALSE(t.IsValid());
       EXPECT_NE(t.ErrorText.find(":" + path), std::string::npos) << t.ErrorText;
@@ -204,6 +212,7 @@ TEST_F(DbaseFileTest, DamagedFilesNeverCrashAndReportClearly) {
     }
     // The same bytes from memory behave alike.
     EXPECT_EQ(THDEfile::FromBytes(c.bytes, "mem.dbf")->GetRecordCount(), c.records);
+    EXPECT_EQ(THDEfile::FromBytes(c.bytes, "mem.dbf")->OpenWarning, c.warning);
   }
   THDEfile missing(Path("nothing.dbf"));
   EXPECT_EQ(missing.GetRecordCount(), -1);

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/events/map_metafile.h"
 #include "core/events/monitor_cycle.h"
@@ -392,6 +399,102 @@ TEST(EventsFiles, ReadsFromDiskAndSavesMetafiles) {
   exec.RunFile((dir / "none.mon").string());
   ASSERT_FALSE(host.Lines.empty());
   EXPECT_NE(host.Lines.back().find("Event file unreadable"), std::string::npos);
+}
+
+// Layers created by event commands cost little each: a file of many one-point layers takes
+// memory in proportion to what it holds, not kilobytes per layer.
+TEST(EventsFiles, ManySmallLayersStaySmall) {
+  constexpr int kLayers = 5000;
+  std::string text = "[Dynamic]\n";
+  for (int i = 0; i < kLayers; ++i)
+    text += "createLayer=L" + std::to_string(i) + "|point|x|" + std::to_string(i) + "|1|\n";
+  const EventFile file = ParseEventFile(text);
+  LayerList map;
+  RecordingHost host;
+  EventExecutor exec(map, host);
+  const size_t before = mallinfo2().uordblks;
+  exec.RunDynamic(file);
+  const size_t after = mallinfo2().uordblks;
+  ASSERT_EQ(map.LayerCount(), kLayers);
+  EXPECT_LT((after - before) / kLayers, 3000u);  // about 2 KB: the layer, its table and style
+}
+
+// A writer that rewrites the event file in place, two versions of the same size in turn, in
+// many small writes each: every tick applies one version whole, or nothing and says why.
+TEST(EventsFiles, InPlaceRewritesAreNeverAppliedMixed) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The reader tells a finished file from one being written by how long it stays unchanged;
+  // under the sanitizers every step runs many times slower, so a writer may rest longer than
+  // that between two pieces. The race is measured in the optimized build.
+  GTEST_SKIP() << "timing of an in-place writer is measured without the sanitizers";
+#endif
+  const fs::path dir = fs::temp_directory_path() / "tervio_events_torn_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "event.mon").string();
+  constexpr int kObjects = 100;
+  const auto version = [&](const char* colour) {
+    std::string s = "[Static]\neventCount=" + std::to_string(kObjects) + "\n";
+    for (int i = 1; i <= kObjects; ++i) {
+      const std::string n = std::to_string(i);
+      s += "eLayer" + n + "=0\neObject" + n + "=" + std::to_string(i - 1) + "\neFillColor" + n +
+           "=" + colour + "\n";
+    }
+    return s;
+  };
+  const std::string red = version("9:0:0"), blue = version("0:0:9");
+  ASSERT_EQ(red.size(), blue.size());
+  std::ofstream(path, std::ios::binary) << red;
+
+  LayerList map;
+  RecordingHost host;
+  EventExecutor exec(map, host);
+  auto layer = std::make_unique<TShapeGeo>("pts", LayerStyle{});
+  for (int i = 0; i < kObjects; ++i) ASSERT_TRUE(layer->AddObjectFromText("5|5|", kGeoPoint));
+  map.AppendLayer(std::move(layer));
+
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    for (int turn = 0; fd >= 0 && !stop; ++turn) {
+      const std::string& text = turn % 2 ? blue : red;
+      // Line by line, as a program writing its events as they come: the file is a mix of
+      // both versions until the last piece is written.
+      for (size_t at = 0; at < text.size(); at += 512) {
+        if (::pwrite(fd, text.data() + at, std::min<size_t>(512, text.size() - at),
+                     static_cast<off_t>(at)) < 0)
+          break;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  int whole = 0, refused = 0, mixed = 0;
+  for (int tick = 0; tick < 2000; ++tick) {
+    for (int i = 0; i < kObjects; ++i) map.Layer(0).Geo->Rec(i).FillColor = 0x00FF00;
+    host.Lines.clear();
+    exec.RunFile(path);
+    int reds = 0, blues = 0;
+    for (int i = 0; i < kObjects; ++i) {
+      const Color c = map.Layer(0).GetFillColor(i);
+      reds += c == 0x000009;
+      blues += c == 0x090000;
+    }
+    if (reds == kObjects || blues == kObjects) {
+      ++whole;
+    } else if (reds == 0 && blues == 0 && host.Lines.size() == 1 &&
+               host.Lines[0] == "Event file changed while it was read: " + path) {
+      ++refused;
+    } else {
+      ++mixed;
+    }
+  }
+  stop = true;
+  writer.join();
+  EXPECT_EQ(mixed, 0) << whole << " whole, " << refused << " refused";
+  EXPECT_GT(whole, 0);
+  fs::remove_all(dir);
 }
 
 }  // namespace

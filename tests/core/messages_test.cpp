@@ -12,7 +12,10 @@
 #include "core/formats/jpeg/jpeg_reader.h"
 #include "core/formats/native/native_file.h"
 #include "core/formats/project/project_file.h"
+#include "core/formats/shape/shape_reader.h"
 #include "core/settings/captions.h"
+#include "core/table/hde_file.h"
+#include "core/webexport/web_package.h"
 
 namespace tervio {
 namespace {
@@ -124,6 +127,21 @@ TEST(Messages, ReaderAndImporterMessagesHaveCzechTexts) {
   const std::vector<uint8_t> shortLayer(10, 0);
   said.push_back(ReadNativeFile(shortLayer).Failure.Reason());
   for (const std::string& p : ParseEventFile("").Problems) said.push_back(p + ": event.mon");
+  {
+    // A line file holding one record of an unknown shape type; a table claiming a record more
+    // than it holds.
+    std::vector<uint8_t> shape(100 + 12, 0);
+    shape[2] = 0x27, shape[3] = 0x0A, shape[32] = 3;  // file code 9994, shape type 3
+    shape[107] = 2, shape[108] = 99;                  // content of 2 words, shape type 99
+    said.push_back(ReadShapeFile(shape).Warning);
+    std::string table(32, '\0');
+    table[0] = 3, table[4] = 1, table[8] = 33, table[10] = 1;
+    said.push_back(THDEfile::FromBytes(table + "\x0D", "t.dbf")->OpenWarning);
+  }
+  said.push_back(DataPathProblem("../x"));
+  said.push_back(
+      "The package entry \"Data/a.tvo\" cannot be written: cannot write /t/Data/a.tvo: No space "
+      "left on device");
   for (const std::string& english : said) {
     ASSERT_FALSE(english.empty());
     const std::string czech = Cz(english);

@@ -6,12 +6,14 @@
 #include <fstream>
 
 #include "core/base/text.h"
+#include "core/formats/shape/shape_reader.h"
 #include "core/geometry/shape_geo.h"
 #include "core/io/atomic_file.h"
 #include "core/io/byte_reader.h"
 #include "core/io/file_io.h"
 #include "core/io/paths.h"
 #include "core/map/layer_open.h"
+#include "dbf_builder.h"
 #include "scratch_dir.h"
 
 using namespace tervio;
@@ -208,6 +210,63 @@ TEST(ShapeReader, TypesWithoutAMapFormAreRefused) {
   EXPECT_EQ(p[0]->GetObjectCount(), 1);
 }
 
+// A record of another shape type than the file's (a point, a multipoint, an unknown type in a
+// line file) keeps its place as an object without geometry; the records after it are read
+// and the layer says what it met.
+TEST(ShapeReader, RecordOfAnotherTypeIsSkippedAndReported) {
+  for (const int32_t other : {1, 8, 99, -7}) {
+    SCOPED_TRACE(other);
+    ShapeBuilder sb(3);
+    for (int k = 0; k < 100; ++k) {
+      if (k == 4 || k == 60) {
+        sb.AppendBE(++sb.records);
+        sb.AppendBE(10);  // 20 bytes: the type and one point's X and Y
+        sb.Append<int32_t>(other);
+        sb.Append(7.0), sb.Append(8.0);
+      } else {
+        sb.Line({{double(k), 0}, {double(k), 1}});
+      }
+    }
+    const std::string path = sb.Save("tervio_other_type.shp");
+    const std::string warning =
+        "2 records of another shape type than the file's are kept as objects without geometry "
+        "(the first: record 5, shape type " +
+        std::to_string(other) + ")";
+    // Both readers, from memory and through the file window, agree.
+    const ShapeReadResult fromMemory = ReadShapeFile(std::span<const uint8_t>(sb.bytes));
+    EXPECT_EQ(fromMemory.Geometry.Records.size(), 100u);
+    EXPECT_EQ(fromMemory.Warning, warning);
+    auto parts = OpenLayerParts(path, "", LayerStyle{});
+    const TShapeGeo& layer = *parts[0];
+    EXPECT_EQ(layer.Status, 0);
+    ASSERT_EQ(layer.GetObjectCount(), 100);
+    EXPECT_EQ(layer.Warning, warning);
+    EXPECT_TRUE(layer.Geo->Rec(4).IsEmptyGeometry());
+    EXPECT_TRUE(layer.Geo->Rec(60).IsEmptyGeometry());
+    EXPECT_DOUBLE_EQ(layer.GetBounds(99).MinX, 99);  // the last record is whole
+    EXPECT_EQ(Count(layer).vertices, 2 * 98);
+  }
+}
+
+// A table whose header claims more records than it holds is read as far as it goes, and the
+// layer reports the claim.
+TEST(ShapeReader, TableHeaderClaimingMoreRecordsIsReported) {
+  ShapeBuilder sb(3);
+  for (int k = 0; k < 3; ++k) sb.Line({{double(k), 0}, {double(k), 1}});
+  const std::string path = sb.Save("tervio_lying_table.shp");
+  std::string dbf = tervio::testing::MakeDbf({{"NAME", 'C', 4}}, {{"a"}, {"b"}, {"c"}});
+  tervio::testing::PutU32(dbf, 4, 0x80000000u);
+  const std::string table = fs::path(path).replace_extension(".dbf").string();
+  (void)WriteFileAtomically(table, dbf.data(), dbf.size());
+  auto parts = OpenLayerParts(path, "", LayerStyle{});
+  fs::remove(table);
+  const TShapeGeo& layer = *parts[0];
+  EXPECT_EQ(layer.Status, 0);
+  ASSERT_TRUE(layer.HasDbf);
+  EXPECT_EQ(layer.Dbf->GetRecordCount(), 3);
+  EXPECT_EQ(layer.Warning, "the table header announces 2147483648 records, the file holds 3");
+}
+
 TEST(ShapeReader, DamagedFilesGiveStatusNeverCrash) {
   ShapeBuilder good(3);
   good.Line({{0, 0}, {1, 1}});
@@ -303,6 +362,22 @@ TEST(ShapeReader, LargeFileSplitsIntoContinuationLayersWithTheirRecords) {
   parts[1]->Dbf->GoTo(7240);
   EXPECT_EQ(Trim(parts[1]->Dbf->GetFieldData(1)), "39999");
   EXPECT_DOUBLE_EQ(parts[1]->LayerBounds().MaxX, 39999);
+
+  // The file read through windows of any size splits where the bytes in memory do.
+  for (const ShapeReadWindows w :
+       {ShapeReadWindows{}, ShapeReadWindows{1, 1}, ShapeReadWindows{13, 61}}) {
+    SCOPED_TRACE(std::to_string(w.Counting) + "/" + std::to_string(w.Filling));
+    const ShapeReadResult mem = ReadShapeFile(sb.bytes);
+    const ShapeReadResult file = ReadShapeFile(path, 0, 0, w);
+    ASSERT_TRUE(file.SplitPending);
+    EXPECT_EQ(file.NextPosition, mem.NextPosition);
+    EXPECT_EQ(file.Geometry.Records.size(), 32759u);
+    const ShapeReadResult rest = ReadShapeFile(path, file.NextPosition, kGeoPolyline, w);
+    EXPECT_FALSE(rest.SplitPending);
+    ASSERT_EQ(rest.Geometry.Records.size(), 7241u);
+    EXPECT_DOUBLE_EQ(rest.Geometry.Vertices.back().X, 39999);
+    EXPECT_TRUE(rest.Warning.empty()) << rest.Warning;
+  }
 }
 
 TEST(ShapeReader, LabelsComeFromTheFieldOfEachObjectsRecord) {

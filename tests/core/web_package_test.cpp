@@ -259,34 +259,63 @@ ProjectLoadOptions SelectionOptions() {
   return options;
 }
 
-// A second export over a package on a disk that fills up at any point: the configuration file
-// and the archive an import reads stay the old pair, and an export into a new folder leaves
-// no empty folder behind.
+// Every file under `dir` with its content.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+       ++it)
+    files[fs::relative(it->path(), dir).string()] =
+        it->is_regular_file() ? ReadText(it->path()) : "(folder)";
+  return files;
+}
+
+// The names of the files that differ between two snapshots (new, gone or changed).
+std::vector<std::string> Changed(const std::map<std::string, std::string>& a,
+                                 const std::map<std::string, std::string>& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : a)
+    if (!b.count(name) || b.at(name) != text) names.push_back(name);
+  for (const auto& [name, text] : b)
+    if (!a.count(name)) names.push_back(name);
+  return names;
+}
+
+// A second export over a package on a disk that fills up at any point, with and without an
+// archive: every file of the old package stays as it was (no new data file beside the old
+// configuration file, nothing staged left behind), and an export into a new folder leaves no
+// empty folder behind.
 TEST_F(WebPackage, AnExportOnAFullDiskLeavesTheOldPackageWhole) {
   LayerList map;
   map.SetWindowSize(800, 600);
   OpenDemo(root_ / "demo", map);
   WebExportSettings s;
-  s.ExportDir = (root_ / "web").string();
-  ASSERT_TRUE(ExportWebPackage(map, s).Ok());
-  const std::string config = ReadText(root_ / "web/tervapp.cfg");
-  const std::string archive = ReadText(root_ / "web/tervapp.zip");
-  s.SelectedFieldsOnly = true;  // other tables, another archive
-  s.SelectionName = "second";   // another configuration file
-  bool failed = false;
-  for (long long room = 0;; room += 6000) {
-    SCOPED_TRACE(room);
-    AtomicFile::FailWritesAfterForTesting(room);
-    const WebExportResult r = ExportWebPackage(map, s);
-    AtomicFile::FailWritesAfterForTesting(-1);
-    if (r.Ok()) break;
-    failed = true;
-    EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
-    EXPECT_EQ(ReadText(root_ / "web/tervapp.cfg"), config);
-    EXPECT_EQ(ReadText(root_ / "web/tervapp.zip"), archive);
+  for (const bool zip : {true, false}) {
+    SCOPED_TRACE(zip);
+    s.Zip = zip;
+    s.SelectedFieldsOnly = false;
+    s.SelectionName = "noName";
+    s.ExportDir = (root_ / (zip ? "web" : "plain")).string();
+    ASSERT_TRUE(ExportWebPackage(map, s).Ok());
+    const auto before = Snapshot(s.ExportDir);
+    s.SelectedFieldsOnly = true;  // other tables, another archive
+    s.SelectionName = "second";   // another configuration file
+    bool failed = false;
+    for (long long room = 0;; room += 6000) {
+      SCOPED_TRACE(room);
+      AtomicFile::FailWritesAfterForTesting(room);
+      const WebExportResult r = ExportWebPackage(map, s);
+      AtomicFile::FailWritesAfterForTesting(-1);
+      if (r.Ok()) break;
+      failed = true;
+      EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
+      EXPECT_EQ(Changed(before, Snapshot(s.ExportDir)), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(failed);
+    // The new package replaced the old one, and nothing staged stays behind.
+    std::vector<std::string> replaced = {"Data/parcely.dbf", "tervapp.cfg"};
+    if (zip) replaced.push_back("tervapp.zip");
+    EXPECT_EQ(Changed(before, Snapshot(s.ExportDir)), replaced);
   }
-  EXPECT_TRUE(failed);
-  EXPECT_NE(ReadText(root_ / "web/tervapp.cfg"), config);
 
   s.ExportDir = (root_ / "new/web").string();
   AtomicFile::FailWritesAfterForTesting(0);
@@ -397,9 +426,29 @@ TEST_F(WebPackage, ExportNamesAndRefusals) {
   LayerList empty;
   EXPECT_EQ(ExportWebPackage(empty, s).Fault, WebExportFault::NoLayers);
 
+  // A data path that climbs out is said to be one, and a folder that cannot be made gives the
+  // system's reason.
+  map.Layer(1).FromText = 0;
+  s.DataPath = "../x";
+  const WebExportResult climbing = ExportWebPackage(map, s);
+  EXPECT_EQ(climbing.Fault, WebExportFault::DataPath);
+  EXPECT_EQ(climbing.Reason, "the data path \"../x\" is not a plain relative path");
+  EXPECT_FALSE(fs::exists(root_ / "web2"));
+  EXPECT_FALSE(fs::exists(root_ / "x"));
+  s.DataPath = "Data";
+  std::ofstream(root_ / "afile") << "a file";
+  s.ExportDir = (root_ / "afile/web").string();
+  const WebExportResult underFile = ExportWebPackage(map, s);
+  EXPECT_EQ(underFile.Fault, WebExportFault::Directory);
+  EXPECT_EQ(underFile.Reason, "Not a directory");
+
   // Import faults: no temp folder, unreadable and invalid files.
   EXPECT_EQ(ImportWebPackage(back, session, out.ConfigPath, " ", {}).Fault,
             WebImportFault::NoTempDir);
+  const WebImportResult noTemp =
+      ImportWebPackage(back, session, out.ConfigPath, (root_ / "afile/temp").string(), {});
+  EXPECT_EQ(noTemp.Fault, WebImportFault::NoTempDir);
+  EXPECT_EQ(noTemp.Reason, "Not a directory");
   EXPECT_EQ(ImportWebPackage(back, session, (root_ / "none.cfg").string(), Temp(), {}).Fault,
             WebImportFault::CannotRead);
   std::ofstream(root_ / "bad.cfg") << "not a config\r\n";
@@ -460,6 +509,31 @@ TEST_F(WebPackage, HostileArchivesAreRefusedWhole) {
     EXPECT_FALSE(fs::exists("/tmp/tervio-evil.txt"));
   }
 
+  // Within the size limits, an entry that packs like no real file (a zip bomb, whether the
+  // configuration names it or not) is refused for its ratio; data that packs like real
+  // layers and tables passes.
+  {
+    const fs::path archive = root_ / "outside/pkg.zip";
+    BuildZip(archive, {{"Data/ok.txt", "fine"}, {"Data/unused.bin", std::string(4u << 20, '\0')}});
+    const UnpackResult bomb = UnpackArchive(archive.string(), Temp());
+    EXPECT_FALSE(bomb.Ok);
+    EXPECT_EQ(bomb.Entry, "Data/unused.bin");
+    EXPECT_NE(bomb.Reason.find("more than 200 times its packed size"), std::string::npos)
+        << bomb.Reason;
+    fs::remove(archive);
+    EXPECT_EQ(Listing(), before);
+    std::string varied(4u << 20, ' ');
+    uint32_t x = 1;
+    for (char& ch : varied)
+      ch = static_cast<char>('a' + ((x = x * 1103515245u + 12345u) >> 16) % 26);
+    std::string blanks(2u << 20, ' ');  // a table of wide, mostly empty text fields
+    for (size_t at = 0; at < blanks.size(); at += 97) blanks[at] = static_cast<char>('A' + at % 26);
+    BuildZip(archive, {{"Data/varied.bin", varied}, {"Data/table.dbf", blanks}});
+    const UnpackResult real = CheckArchive(archive.string());
+    EXPECT_TRUE(real.Ok) << real.Reason;
+    fs::remove(archive);
+  }
+
   // An entry that gives more bytes than it declares.
   BuildZip(root_ / "outside/pkg.zip", {{"Data/ok.txt", std::string(100, 'a'), false, true}});
   DeclareSize(root_ / "outside/pkg.zip", 10);
@@ -507,6 +581,10 @@ TEST_F(WebPackage, ANewUnpackReplacesTheLastOneOnlyWhole) {
     const UnpackResult r = UnpackArchive((root_ / "new.zip").string(), Temp());
     AtomicFile::FailWritesAfterForTesting(-1);
     if (r.Ok) break;
+    // The disk failed, not the package: the entry is not called refused.
+    EXPECT_TRUE(r.WriteFailed);
+    EXPECT_NE(r.Reason.find("cannot be written: "), std::string::npos) << r.Reason;
+    EXPECT_EQ(r.Reason.find("refused"), std::string::npos) << r.Reason;
     EXPECT_NE(r.Reason.find("No space left on device"), std::string::npos) << r.Reason;
     std::map<std::string, std::string> after;
     for (const std::string& f : Listing())
@@ -522,6 +600,21 @@ TEST_F(WebPackage, ANewUnpackReplacesTheLastOneOnlyWhole) {
   ASSERT_TRUE(ClearLastUnpack(Temp()).Ok());
   EXPECT_EQ(Listing(), (std::set<std::string>{"new.zip", "old.zip", "outside", "temp", "temp/Data",
                                               "temp/Data/mine.txt"}));
+}
+
+// A package unpacked again over itself keeps its empty folders: the last unpack's folders
+// that the new one uses are not taken for left-overs.
+TEST_F(WebPackage, AnUnpackAgainKeepsTheFoldersItUses) {
+  BuildZip(root_ / "pkg.zip", {{"Data/empty/", ""}, {"Data/a.tvo", "a"}});
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    const UnpackResult r = UnpackArchive((root_ / "pkg.zip").string(), Temp());
+    ASSERT_TRUE(r.Ok) << r.Reason;
+    EXPECT_TRUE(fs::is_directory(root_ / "temp/Data/empty"));
+    EXPECT_EQ(ReadText(root_ / "temp" / kUnpackListName), "Data/\nData/empty/\nData/a.tvo\n");
+  }
+  ASSERT_TRUE(ClearLastUnpack(Temp()).Ok());
+  EXPECT_EQ(Listing(), (std::set<std::string>{"pkg.zip", "outside", "temp"}));
 }
 
 TEST(WebArchive, ChecksArchivesInMemory) {
@@ -541,6 +634,14 @@ TEST(WebArchive, ChecksArchivesInMemory) {
   const std::string junk = "PK\x05\x06 not really";
   EXPECT_FALSE(
       CheckArchiveBytes(std::span(reinterpret_cast<const uint8_t*>(junk.data()), junk.size())).Ok);
+  // No bytes at all are no package, in memory as in a file.
+  std::ofstream{p};
+  const UnpackResult fromFile = CheckArchive(p.string());
+  fs::remove(p);
+  const UnpackResult fromMemory = CheckArchiveBytes({});
+  EXPECT_FALSE(fromFile.Ok);
+  EXPECT_FALSE(fromMemory.Ok);
+  EXPECT_NE(fromMemory.Reason.find("Not a zip archive"), std::string::npos) << fromMemory.Reason;
 }
 
 }  // namespace

@@ -530,8 +530,11 @@ TEST(MapExport, UnknownTypeAndUnwritablePlaceFail) {
   std::string error;
   EXPECT_FALSE(ExportMap(dir.File("m.bmp"), 80, 60, SmallMap, &error));
   EXPECT_NE(error.find("Unknown picture type"), std::string::npos);
+  // A failed write names the file and the system's reason.
   EXPECT_FALSE(ExportMap(dir.File("missing/m.png"), 80, 60, SmallMap, &error));
-  EXPECT_NE(error.find("Cannot write file"), std::string::npos);
+  EXPECT_NE(error.find(dir.File("missing/m.png") + ": No such file or directory"),
+            std::string::npos)
+      << error;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("m.bmp"))));
 }
 

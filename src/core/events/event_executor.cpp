@@ -5,7 +5,6 @@
 
 #include "core/base/numbers.h"
 #include "core/base/text.h"
-#include "core/io/file_io.h"
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
 #include "core/query/layer_style.h"
@@ -140,11 +139,7 @@ int32_t LimitEventInterval(int32_t seconds, std::string& note) {
 // ------------------------------------------------------------------ whole files
 
 void EventExecutor::RunFile(const std::string& path) {
-  std::string text;
-  const Error err = ReadWholeFile(path, text, kMaxEventFileBytes);
-  EventFile file = ParseEventFile(err.Failed() ? std::string_view() : std::string_view(text));
-  if (err.Failed()) file.Problems = {"Event file unreadable (" + err.Reason() + ")"};
-  Run(file, path);
+  Run(ReadEventFile(path), path);
 }
 
 void EventExecutor::Run(const EventFile& file, const std::string& name) {

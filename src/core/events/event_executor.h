@@ -33,8 +33,9 @@ class EventExecutor {
  public:
   EventExecutor(LayerList& map, EventHost& host) : map_(map), host_(host) {}
 
-  // Reads the file whole and runs it; a file that cannot be read runs as an empty one. The
-  // file's problems (empty, cut off, unreadable) go to the event list after it ran.
+  // Reads the file whole (ReadEventFile) and runs it; a file that cannot be read, or that
+  // changed during every read, runs as an empty one. The file's problems (empty, cut off,
+  // unreadable, changed while read) go to the event list after it ran.
   void RunFile(const std::string& path);
   // Runs a parsed file: the dynamic commands (repainting when they ran), then the static
   // section, then a repaint. `name` labels the file's problems in the event list.

@@ -1,11 +1,17 @@
 #include "core/events/event_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/base/text.h"
+#include "core/io/file_io.h"
 #include "core/io/ini_file.h"
 #include "core/query/named_colors.h"
 
@@ -160,6 +166,72 @@ EventFile ParseEventFile(std::string_view text) {
   else if (!out.DynamicPresent)
     out.Problems.push_back("Event file has no [Static] section");
   return out;
+}
+
+namespace {
+
+// What changes when a writer touches a file: its identity, size, and the times of its last
+// data and status change (to the nanosecond, as the file system keeps them).
+struct FileStamp {
+  bool Ok = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{}, Changed{};
+  bool operator==(const FileStamp& o) const {
+    return Ok && o.Ok && Device == o.Device && Inode == o.Inode && Size == o.Size &&
+           Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec &&
+           Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
+  }
+};
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// A writer that writes the file in several pieces leaves it unchanged between two of them
+// for a moment, and a read in that moment sees a mix of both versions with no change in
+// between. A file last changed this recently is therefore taken only after it stayed
+// unchanged for this long; a read that saw a change is retried after the same pause.
+constexpr auto kQuietTime = std::chrono::milliseconds(10);
+
+// True when the file's last change lies less than kQuietTime back, or in the future (a
+// clock that differs from the file system's is no proof of a quiet file).
+bool RecentlyChanged(const FileStamp& s) {
+  using namespace std::chrono;
+  const auto at = [](const timespec& t) { return seconds(t.tv_sec) + nanoseconds(t.tv_nsec); };
+  const auto last = std::max(at(s.Modified), at(s.Changed));
+  return system_clock::now().time_since_epoch() - last < kQuietTime;
+}
+
+}  // namespace
+
+EventFile ReadEventFile(const std::string& path) {
+  for (int attempt = 0; attempt < kEventFileReadAttempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kQuietTime);
+    const FileStamp before = StampOf(path);
+    std::string text;
+    const Error err = ReadWholeFile(path, text, kMaxEventFileBytes);
+    if (err.Failed()) {
+      EventFile file;
+      file.Problems = {"Event file unreadable (" + err.Reason() + ")"};
+      return file;
+    }
+    // The bytes read are one version of the file only when nothing about it changed
+    // meanwhile, all of it was read, and it was not changed just before.
+    const FileStamp after = StampOf(path);
+    if (!(before == after) || static_cast<off_t>(text.size()) != after.Size) continue;
+    if (RecentlyChanged(after)) {
+      std::this_thread::sleep_for(kQuietTime);
+      if (!(StampOf(path) == after)) continue;
+    }
+    return ParseEventFile(text);
+  }
+  EventFile file;
+  file.Problems = {"Event file changed while it was read"};
+  return file;
 }
 
 std::string ScientificText(double value) {

@@ -79,6 +79,15 @@ constexpr size_t kMaxEventFileBytes = size_t{4} << 20;
 // Reads an event file's text.
 EventFile ParseEventFile(std::string_view text);
 
+// Reads the event file at `path` whole and parses it. A writer may be rewriting the file in
+// place: its size and modification time are compared before and after the read, and a file
+// that changed meanwhile is read again, up to kEventFileReadAttempts times in all. A file
+// that changes during every attempt is not used: it reads as empty, with the problem
+// "Event file changed while it was read". A file that cannot be read is empty too, with
+// "Event file unreadable (reason)".
+constexpr int kEventFileReadAttempts = 3;
+EventFile ReadEventFile(const std::string& path);
+
 // Reads a colour of an event: a colour name, an index 0..15 or "R:G:B"; an empty or
 // unreadable text is no colour.
 Color EventColor(std::string_view text);

@@ -55,6 +55,7 @@ void TShapeGeo::AttachTable(const std::string& tableFile, const std::string& lab
       if (Warning.empty()) Warning = "invalid attribute table: " + Dbf->OpenFailure;
       return;
     }
+    if (!Dbf->OpenWarning.empty()) Warning += (Warning.empty() ? "" : "\n") + Dbf->OpenWarning;
     LabelField = labelField.substr(0, 30);
     HasDbf = 1;
     if (!Trim(LabelField).empty()) Dbf->SortBy(LabelField);

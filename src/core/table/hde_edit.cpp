@@ -262,7 +262,7 @@ void THDEfile::Unjoin() {
     joins_.pop_back();
   }
   if (ownStride != stride_) RebuildRecords(ownStride, ownStride, [](int32_t, char*) {});
-  std::fill(Export.begin() + keep, Export.end(), 0);
+  if (Export.size() > static_cast<size_t>(keep)) std::fill(Export.begin() + keep, Export.end(), 0);
   if (SortField >= keep) {
     SortField = -1;
     SortType = ' ';

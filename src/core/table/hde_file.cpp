@@ -98,6 +98,7 @@ void THDEfile::Reset(const std::string& fileName) {
   joins_.clear();
   hasCurrent_ = false;
   OpenFailure.clear();
+  OpenWarning.clear();
 }
 
 void THDEfile::Invalidate(const std::string& message, const std::string& words,
@@ -146,16 +147,22 @@ void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptio
     return Invalidate("Error: bad DBF record length...",
                       "bad record length " + std::to_string(recordLength));
 
-  // Never trust the announced count beyond the bytes really present.
-  int64_t announced = static_cast<int32_t>(Header[4] | (Header[5] << 8) | (Header[6] << 16) |
-                                           (static_cast<uint32_t>(Header[7]) << 24));
-  const int64_t present = static_cast<int64_t>((data.size() - dataStart) / recordLength);
-  headerRecords_ = static_cast<int32_t>(std::clamp<int64_t>(announced, 0, present));
+  // The count is an unsigned 32-bit number. Never trust it beyond the bytes really present:
+  // the records that are there are read, and a count that claims more is reported.
+  const int64_t announced = static_cast<int64_t>(Header[4] | (Header[5] << 8) | (Header[6] << 16) |
+                                                 (static_cast<uint32_t>(Header[7]) << 24));
+  const int64_t present = std::min<int64_t>(
+      static_cast<int64_t>((data.size() - dataStart) / recordLength), kAllRecords);
+  headerRecords_ = static_cast<int32_t>(std::min(announced, present));
 
   const int64_t first = std::clamp<int64_t>(options.FirstRecord, 0, headerRecords_);
-  const int64_t end =
-      std::min<int64_t>(headerRecords_, first + std::max<int32_t>(options.MaxRecords, 0));
+  const int64_t wanted = first + std::max<int32_t>(options.MaxRecords, 0);
+  const int64_t end = std::min<int64_t>(headerRecords_, wanted);
   NextPhysicalRecord = static_cast<int32_t>(end);
+  // Only the part whose records the shortage takes away says so.
+  if (announced > present && wanted > present)
+    OpenWarning = "the table header announces " + std::to_string(announced) +
+                  " records, the file holds " + std::to_string(present);
 
   // Where each field lies in a record; fields reaching beyond the record are cut.
   slots_.resize(static_cast<size_t>(FieldCount));
@@ -413,8 +420,8 @@ void THDEfile::ResetView() {
 // Writing
 
 int32_t THDEfile::MarkFieldsToWrite(bool useSelection, bool withJoined,
-                                    std::array<uint8_t, kMaxFields>& marks) const {
-  marks.fill(0);
+                                    std::vector<uint8_t>& marks) const {
+  marks.assign(kMaxFields, 0);
   const auto writable = [&](int32_t f) { return withJoined || !Fields[f].Joined(); };
   int32_t marked = 0;
   if (!useSelection) {
@@ -448,14 +455,14 @@ int32_t THDEfile::MarkFieldsToWrite(bool useSelection, bool withJoined,
 }
 
 int32_t THDEfile::CountFieldsToWrite(bool useSelection, bool withJoined) const {
-  std::array<uint8_t, kMaxFields> marks{};
+  std::vector<uint8_t> marks;
   return std::max(MarkFieldsToWrite(useSelection, withJoined, marks), 0);
 }
 
 bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
                           bool withJoined) {
   hgg.reset();  // an unfinished earlier write is dropped
-  Export.fill(0);
+  Export.assign(kMaxFields, 0);
   if (RecordCount < 0) {
     ErrorText = "Error: empty DBF file...:" + FileName;
     return false;
@@ -476,7 +483,7 @@ bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool
   if (recordLength + 1 > kMaxRecordLength) {
     // The reader refuses such records; never write a table that cannot be read back.
     ErrorText = "Error: DBF record too long...:" + fileName;
-    Export.fill(0);
+    Export.assign(kMaxFields, 0);
     return false;
   }
 

@@ -205,7 +205,9 @@ class THDEfile {
   int32_t FieldCount = 0;
   std::array<uint8_t, 32> Header{};
   std::vector<TFieldDesc> Fields;
-  std::array<uint8_t, kMaxFields> Export{};
+  // The fields the table write in progress takes (1 = written), by field number; empty until
+  // a table is written, so a table that is never written costs nothing for it.
+  std::vector<uint8_t> Export;
   int32_t LastRead = 0;
   std::string FileName;
   std::vector<TViewEntry> Order;
@@ -227,12 +229,15 @@ class THDEfile {
   // \"/x/t.dbf\": No such file or directory", "not a dBase table \"/x/t.dbf\": field list cut
   // off"); empty for a valid table.
   std::string OpenFailure;
+  // What a valid table's file claims but does not hold ("the table header announces 1000
+  // records, the file holds 16"): the records there are read; empty when the file agrees.
+  std::string OpenWarning;
   int32_t RecordCount = 0;
   // Physical records of the file consumed up to the end of this part (for continuation).
   int32_t NextPhysicalRecord = 0;
   // Column alignment flags of this table's last whole-view FillGrid (1 = right-aligned),
-  // read by the table printing.
-  std::array<uint8_t, kMaxGridColumns> ColumnRightAligned{};
+  // read by the table printing; kMaxGridColumns flags once a grid was filled, empty before.
+  std::vector<uint8_t> ColumnRightAligned;
 
  private:
   // Where the bytes of one field lie inside a record (the flag byte is offset 0).
@@ -283,8 +288,7 @@ class THDEfile {
   void WriteRecordBytes(int32_t r);
   // Marks the fields WriteTable writes; their count, or -1 when the selection list does not
   // read.
-  int32_t MarkFieldsToWrite(bool useSelection, bool withJoined,
-                            std::array<uint8_t, kMaxFields>& marks) const;
+  int32_t MarkFieldsToWrite(bool useSelection, bool withJoined, std::vector<uint8_t>& marks) const;
   void SortView(const std::vector<double>& numKeys, const std::vector<std::string>* textKeys);
 
   std::shared_ptr<const FileBytes> fileBytes_;  // the file as read, while it holds the records

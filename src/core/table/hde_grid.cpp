@@ -37,7 +37,7 @@ std::string THDEfile::FieldByTitle(const std::string& title) const {
 GridContent THDEfile::FillGrid(int32_t mode) {
   GridContent grid;
   const std::vector<hde::GridLine> lines = GridLines(setGridList);
-  if (mode == 2) ColumnRightAligned.fill(0);
+  if (mode == 2) ColumnRightAligned.assign(kMaxGridColumns, 0);
   if (lines.empty()) return grid;
 
   std::vector<std::string> names;

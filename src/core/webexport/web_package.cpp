@@ -76,6 +76,61 @@ bool TableTaken(const std::string& name, const AppletConfig& config) {
   return false;
 }
 
+// A folder of its own in `dir` ("" when none can be made): the package is written there whole
+// before any of its files replaces one of the last export.
+fs::path FreshFolder(const std::string& dir, std::error_code& ec) {
+  for (int k = 0; k < 1000; ++k) {
+    const fs::path p = fs::path(dir) / (".tervio-export-" + std::to_string(k));
+    if (fs::create_directory(p, ec)) return p;
+    if (ec) return {};
+  }
+  return {};
+}
+
+// Whether a file lies anywhere under `folder` (empty subfolders do not count).
+bool HoldsFiles(const fs::path& folder) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (!it->is_directory()) return true;
+  return static_cast<bool>(ec);  // unreadable: kept
+}
+
+// Moves the files written into `staging` to their places in `dir` (the configuration file
+// last). A file of the last export waits in `aside` until every new file is in, so a failure
+// part-way puts the old package back as it was.
+Error MoveIntoPlace(const fs::path& staging, const fs::path& aside, const std::string& dir,
+                    const std::string& configName) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(staging, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), staging));
+  if (ec) return Error::Fail("cannot read " + staging.string() + ": " + ec.message());
+  std::stable_partition(files.begin(), files.end(),
+                        [&](const fs::path& f) { return f.string() != configName; });
+  std::vector<fs::path> moved, setAside;
+  const auto undo = [&](const fs::path& target, const std::string& why) {
+    std::error_code ignored;
+    for (const fs::path& f : moved) fs::remove(fs::path(dir) / f, ignored);
+    for (const fs::path& f : setAside) fs::rename(aside / f, fs::path(dir) / f, ignored);
+    return Error::Fail("cannot replace " + target.string() + ": " + why);
+  };
+  for (const fs::path& f : files) {
+    const fs::path target = fs::path(dir) / f;
+    if (fs::exists(fs::symlink_status(target, ec))) {
+      fs::create_directories((aside / f).parent_path(), ec);
+      if (!ec) fs::rename(target, aside / f, ec);
+      if (ec) return undo(target, ec.message());
+      setAside.push_back(f);
+    }
+    fs::rename(staging / f, target, ec);
+    if (ec) return undo(target, ec.message());
+    moved.push_back(f);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string DefaultExportName(const TShapeGeo& layer) {
@@ -92,6 +147,11 @@ std::string ResolveExportDir(const std::string& programDir, const std::string& e
   const bool absolute = dir.find(":\\") != std::string::npos || (!dir.empty() && dir[0] == '/');
   if (!absolute) dir = WithTrailingSeparator(programDir) + dir;
   return WithTrailingSeparator(NativePath(dir));
+}
+
+std::string DataPathProblem(const std::string& dataPath) {
+  if (IsPlainRelativePath(dataPath)) return {};
+  return "the data path \"" + dataPath + "\" is not a plain relative path";
 }
 
 WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& s,
@@ -111,8 +171,8 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
     if (layer->FromText) return fail(WebExportFault::SourceLayer, layer->LayerName, "");
   if (!IsPlainFileName(s.ConfigName))
     return fail(WebExportFault::WriteFailed, s.ConfigName, "not a plain file name");
-  if (!IsPlainRelativePath(s.DataPath))
-    return fail(WebExportFault::Directory, s.DataPath, "the data path is not a relative folder");
+  if (const std::string problem = DataPathProblem(s.DataPath); !problem.empty())
+    return fail(WebExportFault::DataPath, s.DataPath, problem);
 
   // A table with every field hidden cannot be written: said before anything is made.
   if (s.SelectedFieldsOnly) {
@@ -137,15 +197,38 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
       missing.push_back(p);
     made.insert(made.end(), missing.rbegin(), missing.rend());
     fs::create_directories(d, ec);
-    if (!DirectoryExists(d)) return fail(WebExportFault::Directory, d, ec.message());
+    if (!DirectoryExists(d))
+      return fail(WebExportFault::Directory, d, ec ? ec.message() : "it is not a folder");
   }
+  // The whole package is written into a staging folder first and moved into place only once
+  // every file of it is on the disk: a full disk part-way leaves the last package whole,
+  // never new data files beside the old configuration file.
+  std::error_code stagingError;
+  const fs::path staging = FreshFolder(dir, stagingError);
+  const fs::path aside = staging.empty() ? fs::path() : FreshFolder(dir, stagingError);
+  // The files set aside are the last export's: they go only once the new one is in place (a
+  // failure has put them back, and any it could not stay where they are).
+  const auto dropStaging = [&](bool packageReplaced) {
+    std::error_code ignored;
+    if (!staging.empty()) fs::remove_all(staging, ignored);
+    if (!aside.empty() && (packageReplaced || !HoldsFiles(aside))) fs::remove_all(aside, ignored);
+  };
   const auto failWriting = [&](const std::string& name, const std::string& why) {
+    dropStaging(false);
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
       std::error_code ec;
       if (fs::is_empty(*it, ec)) fs::remove(*it, ec);
     }
     return fail(WebExportFault::WriteFailed, name, why);
   };
+  const std::string stagedDir = WithTrailingSeparator(staging.string());
+  const std::string stagedData = stagedDir + dataPath + "/";
+  if (aside.empty()) {
+    return failWriting(dir, "no staging folder can be created in " + dir + ": " +
+                                (stagingError ? stagingError.message() : "all names are taken"));
+  }
+  if (std::error_code ec; !fs::create_directories(stagedData, ec) && ec)
+    return failWriting(stagedData, ec.message());
 
   ProjectSession session;
   session.CodePage = s.CodePage;
@@ -192,8 +275,8 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
                     [](const std::string& a) { return !Trim(a).empty(); }))
       r.RowAction = s.RowActions[k];
     NativeWriteReport report;
-    if (Error e = WriteNativeFile(layer, s.SelectedObjectsOnly, dataDir + r.LayerFile,
-                                  table ? dataDir + r.TableFile : std::string(),
+    if (Error e = WriteNativeFile(layer, s.SelectedObjectsOnly, stagedData + r.LayerFile,
+                                  table ? stagedData + r.TableFile : std::string(),
                                   s.SelectedFieldsOnly, report);
         e.Failed())
       return failWriting(layer.LayerName, e.Reason());
@@ -209,7 +292,7 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
     std::string image = FileNameOf(project.ImageFile);
     if (!IsPlainFileName(image)) image = "image.jpg";
     std::error_code ec;
-    fs::copy_file(NativePath(project.ImageFile), dataDir + image,
+    fs::copy_file(NativePath(project.ImageFile), stagedData + image,
                   fs::copy_options::overwrite_existing, ec);
     if (ec) return failWriting(project.ImageFile, ec.message());
     config.HasImage = true;
@@ -224,10 +307,10 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
   config.Selection = CurrentSelectionOf(map, s.SelectionName.empty() ? "noName" : s.SelectionName);
   if (config.Selection.Entries.empty()) config.Selection.Entries = {"noSel"};
 
-  // The configuration file, the page and the log are on the disk before the archive replaces
-  // the old one, and replace theirs only after it: a full disk leaves the old package whole
-  // rather than an old configuration file beside a new archive.
-  AtomicFile configFile(result.ConfigPath), pageFile(result.PagePath), logFile(result.LogPath);
+  // The configuration file, the page and the log, beside the archive in the staging folder.
+  AtomicFile configFile(stagedDir + s.ConfigName),
+      pageFile(stagedDir + SiblingName(s.ConfigName, "htm")),
+      logFile(stagedDir + SiblingName(s.ConfigName, "log"));
   for (const auto& [file, text] :
        {std::pair{&configFile, WriteAppletConfig(config)},
         std::pair{&pageFile, Joined(AppletPageLines(s.Applet, s.ConfigName))},
@@ -239,12 +322,15 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
   if (s.Zip) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& f : result.DataFiles)
-      files.emplace_back(dataPath + "/" + f, dataDir + f);
-    if (Error e = WriteZipArchive(result.ArchivePath, files); e.Failed())
+      files.emplace_back(dataPath + "/" + f, stagedData + f);
+    if (Error e = WriteZipArchive(stagedDir + config.ArchiveName, files); e.Failed())
       return failWriting(result.ArchivePath, e.Reason());
   }
   if (Error e = CommitTogether({&configFile, &pageFile, &logFile}); e.Failed())
     return failWriting(result.ConfigPath, e.Reason());
+  if (Error e = MoveIntoPlace(staging, aside, dir, s.ConfigName); e.Failed())
+    return failWriting(result.ConfigPath, e.Reason());
+  dropStaging(true);
   return result;
 }
 
@@ -301,7 +387,8 @@ WebImportResult ImportWebPackage(LayerList& map, ProjectSession& session,
   {
     std::error_code ec;
     fs::create_directories(temp, ec);
-    if (!DirectoryExists(temp)) return fail(WebImportFault::NoTempDir, temp, "not valid");
+    if (!DirectoryExists(temp))
+      return fail(WebImportFault::NoTempDir, temp, ec ? ec.message() : "it is not a folder");
   }
   std::string text;
   if (Error e = ReadWholeFile(configPath, text, kMaxConfigBytes); e.Failed())
@@ -321,7 +408,10 @@ WebImportResult ImportWebPackage(LayerList& map, ProjectSession& session,
       return fail(WebImportFault::Refused, checked.Entry, checked.Reason);
     // The last unpack is replaced only once the new one is complete.
     const UnpackResult unpacked = UnpackArchive(archive, temp, limits);
-    if (!unpacked.Ok) return fail(WebImportFault::Refused, unpacked.Entry, unpacked.Reason);
+    if (!unpacked.Ok) {
+      return fail(unpacked.WriteFailed ? WebImportFault::WriteFailed : WebImportFault::Refused,
+                  unpacked.Entry, unpacked.Reason);
+    }
     dataDir = temp + NativePath(c.DataPath);
     result.Unpacked = true;
   }

@@ -47,7 +47,8 @@ enum class WebExportFault : uint8_t {
   None,
   NoLayers,      // nothing is written
   SourceLayer,   // a layer from event commands or an import (Name)
-  Directory,     // a folder cannot be created (Name)
+  DataPath,      // the data path is no plain relative path (Name; Reason says so)
+  Directory,     // a folder cannot be created (Name; Reason: the system's reason)
   WriteFailed,   // a file cannot be written (Reason)
   FieldsHidden,  // only the shown fields are wanted, and a layer's table shows none (Name)
 };
@@ -70,15 +71,20 @@ std::string DefaultExportName(const TShapeGeo& layer);
 // ":\" (or starts with "/"), "\\" reduced to "\", native separators, trailing separator.
 std::string ResolveExportDir(const std::string& programDir, const std::string& exportDir);
 
+// Why `dataPath` cannot be a package's data folder ("the data path "../x" is not a plain
+// relative path"); empty when it can.
+std::string DataPathProblem(const std::string& dataPath);
+
 WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& settings,
                                  const WebExportProgress& progress = {});
 
 enum class WebImportFault : uint8_t {
   None,
-  NoTempDir,     // "Temp directory is not defined."
+  NoTempDir,     // "Temp directory is not defined." (Reason: why it cannot be made, if set)
   CannotRead,    // "Cannot open file:"
   NotValid,      // "Config file is not valid:" (Reason says why)
   Refused,       // the archive was refused (Reason names the entry)
+  WriteFailed,   // an entry passed its checks but cannot be written (Reason says why)
   CannotDelete,  // the last unpack could not be cleared (Reason: "Could not delete ...")
   FileMissing,   // a file the records name is not in the package (Name)
   LayerFailed,   // a layer did not load (the map's LoadFailure says why)

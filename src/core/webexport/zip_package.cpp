@@ -47,6 +47,16 @@ UnpackResult Refuse(const std::string& entry, const std::string& why) {
   return r;
 }
 
+// An entry the disk did not take (full, read-only, no permission): nothing about the package
+// is wrong, so it is not called refused.
+UnpackResult NotWritten(const std::string& entry, const std::string& why) {
+  UnpackResult r;
+  r.Entry = entry;
+  r.WriteFailed = true;
+  r.Reason = entry.empty() ? why : "The package entry \"" + entry + "\" cannot be written: " + why;
+  return r;
+}
+
 // The entry's path relative to the target, or a reason why it may not be unpacked.
 std::string NormalizedPath(const std::string& name, std::string& path, bool& folder) {
   if (name.empty()) return "it has no name";
@@ -110,6 +120,13 @@ UnpackResult Plan(zip_t* zip, const UnpackLimits& limits, std::vector<EntryPlan>
         return Refuse(e.Name, "it would unpack to " + std::to_string(e.Size) +
                                   " bytes, more than the limit of " +
                                   std::to_string(limits.MaxEntryBytes));
+      // A packed size of 0 for a large entry is an infinite ratio.
+      const uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+      if (e.Size > limits.RatioFloorBytes &&
+          e.Size / std::max<uint64_t>(packed, 1) >= limits.MaxRatio)
+        return Refuse(e.Name, "it would unpack to " + std::to_string(e.Size) + " bytes from " +
+                                  std::to_string(packed) + ", more than " +
+                                  std::to_string(limits.MaxRatio) + " times its packed size");
       total += e.Size;
       if (total > limits.MaxTotalBytes)
         return Refuse(e.Name, "the package would unpack to more than " +
@@ -228,8 +245,8 @@ Error ReadLastUnpack(const fs::path& base, LastUnpack& last) {
 }
 
 // Deletes the listed files of the last unpack but those in `keep`, and then the listed
-// folders that are left empty, deepest first. Names of files that could not be deleted go
-// to `stuck` (the first one also fails the call).
+// folders that are left empty and not in `keep`, deepest first. Names of files that could not be
+// deleted go to `stuck` (the first one also fails the call).
 Error RemoveLastUnpack(const fs::path& base, const LastUnpack& last,
                        const std::set<std::string>& keep, std::vector<std::string>* stuck) {
   std::error_code ec;
@@ -250,6 +267,7 @@ Error RemoveLastUnpack(const fs::path& base, const LastUnpack& last,
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& f : folders) {
     const fs::path p = base / f;
+    if (keep.count(f)) continue;  // a folder the new unpack uses, maybe empty
     if (StaysInside(base, f) && fs::is_directory(fs::symlink_status(p, ec)) && fs::is_empty(p, ec))
       RemoveQuietly(p);
   }
@@ -337,7 +355,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
   };
   if (replaced.empty()) {
     dropStaging();
-    return Refuse("", "No staging folder can be created in " + target + ".");
+    return NotWritten("", "No staging folder can be created in " + target + ".");
   }
   for (const EntryPlan& e : plan) {
     if (e.Folder) continue;
@@ -345,7 +363,8 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     fs::create_directories(out.parent_path(), ec);
     if (ec) {
       dropStaging();
-      return Refuse(e.Name, "it cannot be written into " + target + ": " + ec.message());
+      return NotWritten(e.Name,
+                        "cannot create " + out.parent_path().string() + ": " + ec.message());
     }
     AtomicFile file(out.string());
     Error written;
@@ -354,7 +373,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
       return written.Ok();
     });
     if (r.Ok && written.Ok()) written = file.Commit();
-    if (written.Failed()) r = Refuse(e.Name, "it cannot be written: " + written.Reason());
+    if (written.Failed()) r = NotWritten(e.Name, written.Reason());
     if (!r.Ok) {
       dropStaging();
       return r;
@@ -373,6 +392,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     }
     if (!e.Folder) keep.insert(e.Path);
   }
+  keep.insert(folders.begin(), folders.end());  // its folders stay, empty or not
   std::vector<fs::path> made;
   for (const std::string& f : folders) {  // a set: parents come before their subfolders
     const fs::path at = base / f;
@@ -383,7 +403,8 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     } else if (e2 || !fs::is_directory(fs::symlink_status(at, e2))) {
       for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
       dropStaging();
-      return Refuse(f, "its folder cannot be created");
+      return NotWritten(
+          f, "cannot create " + at.string() + (e2 ? ": " + e2.message() : ": a file stands there"));
     } else if (last.Folders.count(f)) {
       result.Written.push_back(f + "/");
     }
@@ -407,7 +428,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     if (e.Failed()) {
       for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
       dropStaging();
-      return Refuse("", "The list of unpacked files cannot be written: " + e.Reason());
+      return NotWritten("", "The list of unpacked files cannot be written: " + e.Reason());
     }
   }
 
@@ -420,7 +441,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     for (const std::string& p : setAside) fs::rename(replaced / p, base / p, ignored);
     for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveQuietly(*it);
     dropStaging();
-    return Refuse(e.Name, why);
+    return NotWritten(e.Name, why);
   };
   for (const EntryPlan& e : plan) {
     if (e.Folder) continue;
@@ -446,7 +467,7 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
     (void)prepareList(listed);
   }
   if (Error e = listFile->Commit(); e.Failed())
-    return Refuse("", "The list of unpacked files cannot be written: " + e.Reason());
+    return NotWritten("", "The list of unpacked files cannot be written: " + e.Reason());
   result.Ok = true;
   return result;
 }
@@ -454,6 +475,10 @@ UnpackResult UnpackArchive(const std::string& archive, const std::string& target
 UnpackResult CheckArchiveBytes(
     std::span<const uint8_t> bytes, const UnpackLimits& limits,
     const std::function<void(const std::string&, std::span<const uint8_t>)>& sink) {
+  // libzip takes no bytes in memory for an empty archive, but an empty file for none at all:
+  // the unpacking refuses an empty package file, so the check refuses no bytes the same way.
+  if (bytes.empty())
+    return Refuse("", "The package cannot be opened: " + ZipErrorText(ZIP_ER_NOZIP));
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);

@@ -3,7 +3,8 @@
 // Unpacking never writes outside its target folder and writes nothing when any entry is
 // refused: every entry is checked before the first byte is written (its name is relative,
 // holds no "..", no drive and no backslash root; it is a file or a folder, never a link or a
-// device; it is not encrypted; its declared size and the total stay within the limits; no
+// device; it is not encrypted; its declared size, its compression ratio and the total stay
+// within the limits; no
 // link already in the target folder leads its path elsewhere), the entries are then unpacked
 // into a staging folder inside the target and moved into place only when all of them came
 // out whole (an entry that gives more bytes than it declared, or a disk that fills up, stops
@@ -27,12 +28,20 @@ struct UnpackLimits {
   uint64_t MaxEntryBytes = uint64_t{1} << 30;  // 1 GiB a file
   uint64_t MaxTotalBytes = uint64_t{2} << 30;  // 2 GiB the whole package
   uint64_t MaxEntries = 10000;
+  // An entry over RatioFloorBytes may unpack to at most MaxRatio times its packed size: real
+  // layers, tables and pictures pack far less tightly, a file of one byte repeated (a zip
+  // bomb) packs about 1,000 to 1.
+  uint64_t RatioFloorBytes = uint64_t{1} << 20;
+  uint64_t MaxRatio = 200;
 };
 
 struct UnpackResult {
   bool Ok = false;
-  std::string Entry;                 // the refused entry; empty when the archive itself failed
-  std::string Reason;                // in words, naming the entry
+  std::string Entry;   // the refused entry; empty when the archive itself failed
+  std::string Reason;  // in words, naming the entry
+  // The entry passed its checks but the disk did not take it (full, no permission): the
+  // package is not at fault. Reason says why ("... cannot be written: ... No space left").
+  bool WriteFailed = false;
   std::vector<std::string> Written;  // files written, relative to the target, "/" separated
 };
 

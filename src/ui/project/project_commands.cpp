@@ -161,7 +161,9 @@ bool OpenAppletConfig(App& app, const std::string& path) {
     case WebImportFault::None:
       break;
     case WebImportFault::NoTempDir:
-      ShowError(app, Msg(app, "TempDirInvalid") + "\n\"" + temp + "\"\n" + Msg(app, "SetTempDir"));
+      ShowError(app, Msg(app, "TempDirInvalid") + "\n\"" + temp + "\"" +
+                         (result.Reason.empty() ? "" : "\n" + result.Reason) + "\n" +
+                         Msg(app, "SetTempDir"));
       return false;
     case WebImportFault::CannotRead:
       ShowError(app, Msg(app, "CannotOpenFile") + " " + result.Name);
@@ -172,6 +174,7 @@ bool OpenAppletConfig(App& app, const std::string& path) {
     case WebImportFault::Refused:
       ShowError(app, Msg(app, "PackageRefused") + "\n" + result.Reason);
       return false;
+    case WebImportFault::WriteFailed:
     case WebImportFault::CannotDelete:
       ShowError(app, result.Reason);
       return false;

@@ -197,10 +197,16 @@ bool TPropr::MakeAllClicked() {
   };
   if (app_.Map.LayerCount() == 0) return false;
   const WebExportSettings s = ExportSettings();
+  // A data path that would climb out of the export directory is refused before any folder
+  // is made for it.
+  if (const std::string problem = DataPathProblem(s.DataPath); !problem.empty())
+    return error(Text("ExportFailed") + "\n" + problem);
   for (const std::string& dir : {s.ExportDir, s.ExportDir + NativePath(s.DataPath)}) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (!DirectoryExists(dir)) return error(Text("CreateDirFailed") + " " + dir);
+    if (!DirectoryExists(dir))
+      return error(Text("CreateDirFailed") + " " + dir + "\n" +
+                   (ec ? ec.message() : std::string("it is not a folder")));
   }
   if (FileExists(s.ExportDir + s.ConfigName) &&
       !app_.Dialog().YesNo(s.ConfigName, Text("FileText") + " " + s.ConfigName + " " +
@@ -228,8 +234,10 @@ bool TPropr::MakeAllClicked() {
       return false;
     case WebExportFault::SourceLayer:
       return error(Text("SourceLayer") + " " + result.Name);
+    case WebExportFault::DataPath:
+      return error(Text("ExportFailed") + "\n" + result.Reason);
     case WebExportFault::Directory:
-      return error(Text("CreateDirFailed") + " " + result.Name);
+      return error(Text("CreateDirFailed") + " " + result.Name + "\n" + result.Reason);
     case WebExportFault::WriteFailed:
       return error(Text("ExportFailed") + "\n" + result.Name + "\n" + result.Reason);
     case WebExportFault::FieldsHidden:

@@ -22,6 +22,22 @@ rm -rf "$BADDIR"
 check "info dbf json" 0 "$TOOL" info --json "$DATA/cz_obce.dbf"
 if grep -q '"layers"' /tmp/tervio_tool_out.$$ || ! grep -q '"records":16' /tmp/tervio_tool_out.$$; then
   echo "FAIL dbf json"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); else pass=$((pass+1)); fi
+# A table header that claims more records than the file holds (2^31 and more too): the
+# records there are read and the claim is reported, for a table alone and for a layer's table.
+LIE="$(mktemp -d)"
+cp "$DATA/cz_obce.shp" "$DATA/cz_obce.shx" "$DATA/cz_obce.dbf" "$LIE/"
+printf '\x00\x00\x00\x80' | dd of="$LIE/cz_obce.dbf" bs=1 seek=4 conv=notrunc 2>/dev/null
+check "info of a table claiming 2^31 records" 0 "$TOOL" info --json "$LIE/cz_obce.dbf"
+if grep -q '"records":16' /tmp/tervio_tool_out.$$ &&
+   grep -q 'warning: the table header announces 2147483648 records, the file holds 16$' /tmp/tervio_tool_err.$$; then
+  pass=$((pass+1)); else echo "FAIL lying table count"; cat /tmp/tervio_tool_out.$$ /tmp/tervio_tool_err.$$; fail=$((fail+1)); fi
+check "info of a layer whose table claims 2^31 records" 0 "$TOOL" info "$LIE/cz_obce.shp"
+if grep -q 'warning: the table header announces 2147483648 records, the file holds 16$' /tmp/tervio_tool_err.$$; then
+  pass=$((pass+1)); else echo "FAIL lying layer table count"; cat /tmp/tervio_tool_err.$$; fail=$((fail+1)); fi
+check "dump-dbf of a table claiming 2^31 records" 0 "$TOOL" dump-dbf "$LIE/cz_obce.dbf"
+if [[ $(wc -l < /tmp/tervio_tool_out.$$) == 17 ]] && grep -q 'announces 2147483648' /tmp/tervio_tool_err.$$; then
+  pass=$((pass+1)); else echo "FAIL dump-dbf of a lying table"; cat /tmp/tervio_tool_err.$$; fail=$((fail+1)); fi
+rm -rf "$LIE"
 # A file that cannot be read gives its error alone: no layer block, no guessed file type.
 errors_only() {  # errors_only NAME PATTERN: stderr holds PATTERN, stdout nothing
   if grep -q -- "$2" /tmp/tervio_tool_err.$$ && [[ ! -s /tmp/tervio_tool_out.$$ ]] &&

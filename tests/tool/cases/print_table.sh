@@ -42,4 +42,15 @@ if command -v pdftotext >/dev/null; then
     done
   fi
 fi
+# A full disk (a small tmpfs, where mounting is allowed): the printout says why and leaves
+# no piece behind.
+mkdir "$PRINTDIR/full"
+if mount -t tmpfs -o size=16k tmpfs "$PRINTDIR/full" 2>/dev/null; then
+  dd if=/dev/zero of="$PRINTDIR/full/fill" bs=1k count=64 2>/dev/null
+  check "print-table on a full disk" 1 "$TOOL" print-table "$DATA/nc.dbf" -o "$PRINTDIR/full/t.pdf"
+  if [[ "$(cat /tmp/tervio_tool_err.$$)" == *"cannot write $PRINTDIR/full/t.pdf: No space left on device" &&
+        "$(ls -A "$PRINTDIR/full")" == fill ]]; then pass=$((pass+1)); else
+    echo "FAIL print-table full disk: $(cat /tmp/tervio_tool_err.$$)"; fail=$((fail+1)); fi
+  umount "$PRINTDIR/full"
+fi
 rm -rf "$PRINTDIR"

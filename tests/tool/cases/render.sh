@@ -62,7 +62,21 @@ render_expect "folder refused" grep -q ': is a directory$' /tmp/tervio_tool_err.
 check "render lines with z values" 0 "$TOOL" render -o "$RD/storms.png" "$DATA/storms_xyz.shp"
 for ext in png jpg; do
   check "render $ext into a missing folder" 1 "$TOOL" render -o "$RD/no/such/dir/x.$ext" "$DATA/nc.shp"
+  render_expect "missing folder $ext says why" grep -q "x.$ext: No such file or directory$" /tmp/tervio_tool_err.$$
 done
+# A full disk (a small tmpfs, where mounting is allowed): every picture type says why, Qt's
+# encoders print nothing of their own, and no piece of a picture is left behind.
+mkdir "$RD/full"
+if mount -t tmpfs -o size=16k tmpfs "$RD/full" 2>/dev/null; then
+  dd if=/dev/zero of="$RD/full/fill" bs=1k count=64 2>/dev/null
+  for ext in png jpg svg pdf emf wmf; do
+    check "render $ext on a full disk" 1 "$TOOL" render --size 800x600 -o "$RD/full/x.$ext" "$DATA/nc.shp"
+    render_expect "full disk $ext says why" test "$(cat /tmp/tervio_tool_err.$$)" = \
+      "tervio-tool: cannot write $RD/full/x.$ext: No space left on device"
+    render_expect "full disk $ext leaves nothing" test "$(ls -A "$RD/full")" = fill
+  done
+  umount "$RD/full"
+fi
 
 # Styles and selection lines: applied as the style dialog and "Select" apply them.
 RAMP='0#0#NAME#C#<>#zzz#--#0#0#BIR74#255:255:0#255:0:0#0#'

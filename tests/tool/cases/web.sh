@@ -60,6 +60,20 @@ check "web-export with every field hidden" 1 "$TOOL" web-export --selected-field
 if grep -q 'every field of the table of layer "Parcely" is hidden' /tmp/tervio_tool_err.$$; then
   pass=$((pass+1)); else echo "FAIL hidden fields message: $(cat /tmp/tervio_tool_err.$$)"; fail=$((fail+1)); fi
 expect_file "no folder for a refused export" "$WB/hidden" absent
+# Every failure says why: a data path that climbs out, folders that cannot be made (a file
+# stands in their path).
+check "web-export with a data path that climbs out" 1 "$TOOL" web-export --data ../x \
+  "$WB/demo/Data/Project/lipova.hgf" "$WB/climb/web"
+if [[ "$(cat /tmp/tervio_tool_err.$$)" == 'tervio-tool: --data: the data path "../x" is not a plain relative path' ]]; then
+  pass=$((pass+1)); else echo "FAIL data path message: $(cat /tmp/tervio_tool_err.$$)"; fail=$((fail+1)); fi
+expect_file "no folder for a refused data path" "$WB/climb" absent
+touch "$WB/afile"
+check "web-export into a folder under a file" 1 "$TOOL" web-export "$WB/demo/Data/Project/lipova.hgf" "$WB/afile/web"
+if grep -q "^tervio-tool: Can't create directory: .*afile/web.* (Not a directory)$" /tmp/tervio_tool_err.$$; then
+  pass=$((pass+1)); else echo "FAIL directory message: $(cat /tmp/tervio_tool_err.$$)"; fail=$((fail+1)); fi
+check "web-import into a folder under a file" 1 "$TOOL" web-import "$WB/web/tervapp.cfg" "$WB/afile/temp"
+if grep -q "afile/temp: the folder cannot be created: Not a directory$" /tmp/tervio_tool_err.$$; then
+  pass=$((pass+1)); else echo "FAIL temp folder message: $(cat /tmp/tervio_tool_err.$$)"; fail=$((fail+1)); fi
 # A second package imported into the folder of the first on a disk that fills up (a small
 # tmpfs, where mounting is allowed): the first unpack stays whole, the message says why.
 if mount -t tmpfs -o size=256k tmpfs "$WB/temp" 2>/dev/null; then
@@ -68,7 +82,8 @@ if mount -t tmpfs -o size=256k tmpfs "$WB/temp" 2>/dev/null; then
   dd if=/dev/zero of="$WB/temp/fill" bs=1k count=1000 2>/dev/null
   truncate -s -30k "$WB/temp/fill"
   check "second package on a full disk" 1 "$TOOL" web-import "$WB/shown/tervapp.cfg" "$WB/temp"
-  if grep -q "No space left on device" /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
+  if grep -q "cannot be written: .*No space left on device" /tmp/tervio_tool_err.$$ &&
+     ! grep -q "refused" /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
     echo "FAIL full disk import message: $(cat /tmp/tervio_tool_err.$$)"; fail=$((fail+1)); fi
   rm -f "$WB/temp/fill"
   if (cd "$WB/temp" && find . -type f | sort | xargs md5sum) | cmp -s - "$WB/before.md5"; then

@@ -121,7 +121,9 @@ class FileSource {
 template <typename Source, typename Sink>
 class RecordWalker {
  public:
-  RecordWalker(Source& source, Sink& sink) : src_(source), sink_(sink) {}
+  // `layerType`: the two-dimensional shape type the layer holds (1, 3 or 5).
+  RecordWalker(Source& source, Sink& sink, int32_t layerType)
+      : src_(source), sink_(sink), layerType_(layerType) {}
 
   Stop Walk() {
     Stop s;
@@ -133,6 +135,10 @@ class RecordWalker {
   int32_t Counter() const { return counter_; }
   size_t Position() const { return src_.Position(); }
   const std::string& Damage() const { return damage_; }
+  // Records of another shape type than the layer's, kept as objects without geometry.
+  int32_t OtherTypeCount() const { return otherTypes_; }
+  int32_t FirstOtherTypeRecord() const { return firstOtherRecord_; }
+  int32_t FirstOtherType() const { return firstOtherType_; }
 
  private:
   Stop Record() {
@@ -155,10 +161,21 @@ class RecordWalker {
     int32_t type = 0;
     in.ReadLE32(type);
     bool goOn = true;
-    switch (FlatShapeType(type)) {
+    const int32_t flat = FlatShapeType(type);
+    if (type != 0 && flat != layerType_) {
+      // A record of another (or an unknown) shape type: its length is known, so the records
+      // after it are read; it keeps its place as an object without geometry and is reported.
+      if (otherTypes_++ == 0) {
+        firstOtherRecord_ = counter_;
+        firstOtherType_ = type;
+      }
+      sink_.Empty();
+      src_.Advance(8 + contentBytes);
+      return Stop::Next;
+    }
+    switch (flat) {
       case 0:
-        if (type != 0) return Stop::End;  // unknown shapes end the layer
-        sink_.Empty();                    // a null shape keeps objects and records in step
+        sink_.Empty();  // a null shape keeps objects and records in step
         break;
       case 1: {
         if (contentBytes < 20) return Fail("point record too short");
@@ -186,9 +203,7 @@ class RecordWalker {
         break;
       }
       default:
-        // Multipoints and the like: an empty object keeps the records in step.
-        sink_.Empty();
-        break;
+        break;  // (other types were handled above)
     }
     src_.Advance(8 + contentBytes);
     return goOn ? Stop::Next : Stop::End;
@@ -230,8 +245,10 @@ class RecordWalker {
 
   Source& src_;
   Sink& sink_;
+  int32_t layerType_;
   int32_t counter_ = 0;
   std::string damage_;
+  int32_t otherTypes_ = 0, firstOtherRecord_ = 0, firstOtherType_ = 0;
 };
 
 // First walk: how much room the layer needs.
@@ -394,7 +411,7 @@ void ReadRecords(MakeSource makeSource, int32_t geoType, ShapeReadResult& result
   CountingSink counts;
   {
     Source counting = makeSource();
-    RecordWalker<Source, CountingSink>(counting, counts).Walk();
+    RecordWalker<Source, CountingSink>(counting, counts, geoType - 50).Walk();
   }
   g.Records.reserve(counts.Objects);
   g.Vertices.resize(counts.Vertices);
@@ -402,15 +419,23 @@ void ReadRecords(MakeSource makeSource, int32_t geoType, ShapeReadResult& result
 
   Source source = makeSource();
   FillingSink fill{g};
-  RecordWalker<Source, FillingSink> walker(source, fill);
+  RecordWalker<Source, FillingSink> walker(source, fill, geoType - 50);
   const Stop stop = walker.Walk();
   // Should the file have changed between the walks, keep only what the second one filled.
   g.Vertices.resize(fill.nextVertex);
   g.Parts.resize(fill.nextPart);
+  if (walker.OtherTypeCount() > 0) {
+    result.Warning = std::to_string(walker.OtherTypeCount()) +
+                     " records of another shape type than the file's are kept as objects "
+                     "without geometry (the first: record " +
+                     std::to_string(walker.FirstOtherTypeRecord()) + ", shape type " +
+                     std::to_string(walker.FirstOtherType()) + ")";
+  }
   if (stop == Stop::Damaged) {
-    result.Warning = "damaged record " + std::to_string(walker.Counter()) + ": " + walker.Damage() +
-                     "; the layer keeps the " + std::to_string(g.Records.size()) +
-                     " objects before it";
+    if (!result.Warning.empty()) result.Warning += "\n";
+    result.Warning += "damaged record " + std::to_string(walker.Counter()) + ": " +
+                      walker.Damage() + "; the layer keeps the " +
+                      std::to_string(g.Records.size()) + " objects before it";
   }
   if (walker.Counter() == kMaxLayerRecords + 1 && !source.AtEnd()) {
     result.SplitPending = true;
@@ -435,8 +460,8 @@ ShapeReadResult ReadShapeFile(std::span<const uint8_t> bytes, size_t startPos,
   return result;
 }
 
-ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos,
-                              int32_t continuationGeoType) {
+ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos, int32_t continuationGeoType,
+                              const ShapeReadWindows& windows) {
   ShapeReadResult result;
   ReadableFile file;
   if (Error e = file.Open(path); e.Failed()) {
@@ -457,7 +482,7 @@ ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos,
       bool counting = true;
       ReadRecords<FileSource>(
           [&] {
-            const size_t readSize = counting ? size_t{4} << 10 : size_t{1} << 20;
+            const size_t readSize = counting ? windows.Counting : windows.Filling;
             counting = false;
             return FileSource(file, start, readSize);
           },

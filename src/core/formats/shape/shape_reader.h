@@ -38,9 +38,19 @@ struct [[nodiscard]] ShapeReadResult {
 ShapeReadResult ReadShapeFile(std::span<const uint8_t> bytes, size_t startPos = 0,
                               int32_t continuationGeoType = 0);
 
+// How much of the file the windowed reader takes at a time: the counting walk reads record
+// heads only, the filling walk a larger stretch of records. Smaller windows give the same
+// result with more reads (the fuzz target shrinks them to reach every way a record can lie
+// across a window's edge).
+struct ShapeReadWindows {
+  size_t Counting = size_t{4} << 10;
+  size_t Filling = size_t{1} << 20;
+};
+
 // The same from a file, read front to back through a small window: the file never sits in
 // memory whole beside the vertices taken from it.
 ShapeReadResult ReadShapeFile(const std::string& path, size_t startPos = 0,
-                              int32_t continuationGeoType = 0);
+                              int32_t continuationGeoType = 0,
+                              const ShapeReadWindows& windows = {});
 
 }  // namespace tervio
