@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "core/settings/settings.h"
-#include "ui/app/action_window.h"
 #include "ui/app/app.h"
 #include "ui/app/qt_dialogs.h"
+#include "ui/main/action_window.h"
 #include "ui/map/view_map.h"
 
 #ifndef TERVIO_VERSION

@@ -335,6 +335,16 @@ TEST_F(ProjectViewerTest, SavingAMapFromTheTemporaryDirectoryCopiesItsLayersOut)
   EXPECT_EQ(Layers().LayerCount(), 1);
 }
 
+TEST_F(ProjectViewerTest, TheMapWindowsSaveButtonReachesTheProjectCommands) {
+  StartWithDemo();
+  const std::string layer = CopyLayer("nc", home, "nc");
+  OpenLayer(layer);
+  ASSERT_TRUE(app->ViewMap->SBProj->isEnabled());
+  dialogs.Files.push_back((home / "m.hgf").string());
+  app->ViewMap->SBProj->click();
+  EXPECT_NE(ReadFileText(home / "m.hgf").find(layer), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tervio::testing
 

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 
 #include "qtgui/qt_platform.h"
+#include "ui/app/set_dir.h"
 #include "ui/project/gauge.h"
 #include "ui/project/log_window.h"
 #include "ui/project/project_list.h"
-#include "ui/project/set_dir.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "qtgui/qt_platform.h"
-#include "ui/project/set_dir.h"
+#include "ui/app/set_dir.h"
 #include "ui/properties/propr_dialog.h"
 #include "viewer_fixture.h"
 

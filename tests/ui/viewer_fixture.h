@@ -21,8 +21,8 @@
 #include "core/io/paths.h"
 #include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
-#include "ui/app/action_window.h"
 #include "ui/app/app.h"
+#include "ui/main/action_window.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
 
@@ -87,7 +87,7 @@ class ViewerTest : public ::testing::Test {
   }
 
   TViewMap& Map() { return *app->ViewMap; }
-  TAction& Main() { return *app->Action; }
+  TAction& Main() { return static_cast<TAction&>(*app->Action); }
   LayerList& Layers() { return app->Map; }
   TFBounds& Extent() { return *app->FindWindow<TFBounds>(); }
 

@@ -20,12 +20,15 @@
 #include "core/platform/dialogs.h"
 #include "core/settings/settings.h"
 #include "ui/app/localized_dialogs.h"
+#include "ui/app/main_window.h"
 
 namespace tervio {
 
-class TAction;
 class TViewMap;
 class ToolWindowCore;
+
+// Which project a save writes: a plain project or an events project.
+enum class ProjectKind { Plain = 1, Events = 2 };
 
 struct AppServices {
   Dialogs* Dialog = nullptr;
@@ -44,7 +47,8 @@ class App {
 
   // Creates the windows in their fixed order (the main window first, which reads the
   // settings, then every registered window), then reads the project list. Only the main
-  // window is shown by Show().
+  // window is shown by Show(). Create and FirstActivation name every window, so they are
+  // implemented above all window folders (src/ui/main/app_windows.cpp).
   void Create();
   // Shows the main window; its first showing applies the captions and opens the file
   // named by `arguments` (all joined with blanks).
@@ -90,7 +94,8 @@ class App {
 
   TgF Settings;
   LayerList Map;
-  std::unique_ptr<TAction> Action;
+  // The main window (TAction), as the windows below it see it.
+  std::unique_ptr<MainWindow> Action;
   // The map window, which nearly every command uses (also in the registry).
   TViewMap* ViewMap = nullptr;
   // The project list window is to be shown at the first activation.
@@ -114,6 +119,10 @@ class App {
   // Opens a project file (.hgf or .hge) in the map window; false when it failed (the map
   // is then as it was). The project commands set it.
   std::function<bool(const std::string& path)> OpenProject;
+  // Saves the map as a project of the given kind, asking for the file (always with askPath,
+  // else only when the current project is not of this kind); true when it was written. The
+  // project window sets it; the map window's project buttons call it.
+  std::function<bool(ProjectKind kind, bool askPath)> SaveProject;
   // The current project: its file, stored selections and the settings lines it carries.
   ProjectSession Project;
   // A project (or the copy out of the temporary directory) set the picture's file and extent

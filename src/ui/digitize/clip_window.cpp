@@ -78,6 +78,17 @@ TFClip::TFClip(App& app) : ToolWindow(app, "TFClip") {
   connect(Button3, &QPushButton::clicked, this, [this] { NewLayerClicked(); });
   connect(ButtonAdd, &QPushButton::clicked, this, [this] { AddClicked(); });
 
+  // The map window owns the point list and the digitizing switch; this window follows them.
+  if (TViewMap* map = app_.ViewMap) {
+    connect(map, &TViewMap::DigitizedPointsChanged, this, &TFClip::ListChanged);
+    connect(map, &TViewMap::DigitizingSwitched, this, [this](bool on) {
+      if (!on)
+        hide();
+      else if (!isVisible())
+        ShowAndRaise();
+    });
+  }
+
   ShowKindHint();
   ListChanged(-1);
   // Beside the map window's right edge.

@@ -19,7 +19,7 @@
 #include "core/platform/dialogs.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
-#include "ui/project/set_dir.h"
+#include "ui/app/set_dir.h"
 #include "ui/query/query_widgets.h"
 
 namespace tervio {

@@ -18,14 +18,11 @@
 #include "core/render/draw_params.h"
 #include "qtgui/qpainter_canvas.h"
 #include "qtgui/qt_platform.h"
-#include "ui/app/action_window.h"
 #include "ui/app/app.h"
 #include "ui/app/icons.h"
 #include "ui/app/wait_cursor.h"
-#include "ui/digitize/clip_window.h"
 #include "ui/map/bounds_dialog.h"
 #include "ui/map/image_tool.h"
-#include "ui/project/project_commands.h"
 
 namespace tervio {
 
@@ -246,7 +243,7 @@ TViewMap::TViewMap(App& app)
 
   // Saving projects: the first button asks for the file, the second saves the current one.
   const auto save = [this](ProjectKind kind, bool ask) {
-    SaveProjectCommand(app_, kind, ask);
+    if (app_.SaveProject) app_.SaveProject(kind, ask);
     UpdateButtons();
   };
   connect(SBProj, &QToolButton::clicked, this, [save] { save(ProjectKind::Plain, true); });
@@ -318,7 +315,7 @@ void TViewMap::LayerListChanged(const MapNotice& n) {
       labelMode_ = LabelMode::Info;
       Digi.Reset();
       ShowDigitizing();
-      if (auto* clip = app_.FindWindow<TFClip>()) clip->ListChanged(-1);
+      emit DigitizedPointsChanged(-1);
       if (ToolWindowCore* editor = app_.FindWindow("TFEdit")) editor->Window().hide();
       UpdateLabelButtons();
       UpdateButtons();
@@ -525,7 +522,7 @@ bool TViewMap::KeyPressed(int key) {
     }
     case Qt::Key_Delete:
       Digi.Clear();
-      if (auto* clip = app_.FindWindow<TFClip>()) clip->ListChanged(-1);
+      emit DigitizedPointsChanged(-1);
       break;
     case Qt::Key_Insert:
       Digi.Digitizing = static_cast<uint8_t>(1 - Digi.Digitizing);
@@ -540,7 +537,7 @@ bool TViewMap::KeyPressed(int key) {
       return false;
   }
   // The map shows the point list; the digitizing window follows the switch.
-  if (auto* clip = app_.FindWindow<TFClip>()) clip->ListChanged(-1);
+  emit DigitizedPointsChanged(-1);
   ShowDigitizing();
   map_.FullMap(1);
   return true;

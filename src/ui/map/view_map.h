@@ -158,6 +158,15 @@ class TViewMap : public ToolWindow {
   QToolButton *SBTools, *SBPlus, *SBminus, *SBReset, *SBLSet, *SBSel, *SBLbl, *SBApl, *SBProj,
       *SBEvnt, *SBAplS, *SBProjS, *SBEventS, *SBImage, *SBDigi, *SBProp;
 
+ signals:
+  // The windows above the map follow it through these.
+  // The digitized point list changed; line `selected` is the one to select (-1: none).
+  void DigitizedPointsChanged(int32_t selected);
+  // Digitizing was switched on or off: the digitizing window is shown or hidden with it.
+  void DigitizingSwitched(bool on);
+  // An info click chose an object of layer `layer`: the table window shows its record.
+  void ObjectInfoShown(int32_t layer);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;

@@ -6,7 +6,6 @@
 
 #include "core/platform/clock.h"
 #include "ui/app/app.h"
-#include "ui/digitize/clip_window.h"
 #include "ui/map/image_tool.h"
 #include "ui/map/view_map.h"
 
@@ -20,27 +19,24 @@ void TViewMap::DigitizeClicked() {
 }
 
 void TViewMap::ShowDigitizing() {
-  auto* clip = app_.FindWindow<TFClip>();
   if (Digi.Digitizing) {
     SBImage->setEnabled(false);
     SBDigi->setStyleSheet("QToolButton { color: blue; background: #b8c8ff; }");
-    if (clip && !clip->isVisible()) clip->ShowAndRaise();
   } else {
     SBImage->setEnabled(true);
     ZoomArmed = 0;
     SBDigi->setStyleSheet("");
-    if (clip) clip->hide();
   }
+  emit DigitizingSwitched(Digi.Digitizing != 0);
 }
 
 void TViewMap::DigitizeAt(MouseButton button, int32_t x, int32_t y) {
   const ViewTransform& v = map_.View;
   if (!v.HasScale()) return;
-  auto* clip = app_.FindWindow<TFClip>();
   if (button == MouseButton::Left) {
     const size_t line =
         Digi.AddPoint(RoundToClick(v.ToWorldX(x), v.Scale), RoundToClick(v.ToWorldY(y), v.Scale));
-    if (clip) clip->ListChanged(static_cast<int32_t>(line));
+    emit DigitizedPointsChanged(static_cast<int32_t>(line));
     if (Digi.Kind() == kDigitizePoint) {
       // The point shows at once; the next paint draws it from the list.
       DrawCircle(x, y, 4, Mark::Red);
@@ -51,7 +47,7 @@ void TViewMap::DigitizeAt(MouseButton button, int32_t x, int32_t y) {
     return;
   }
   Digi.CloseObject();
-  if (clip) clip->ListChanged(static_cast<int32_t>(Digitized.Lines.size()) - 1);
+  emit DigitizedPointsChanged(static_cast<int32_t>(Digitized.Lines.size()) - 1);
   map_.FullMap(1);
 }
 

@@ -11,7 +11,6 @@
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/map/view_map.h"
-#include "ui/table/geo_database.h"
 
 namespace tervio {
 
@@ -92,7 +91,7 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
       if (!map_.ValidLayer(hitLayer) || &map_.Layer(hitLayer) != hit) return;
     }
     // The attribute table window shows the clicked object's record.
-    if (auto* table = app_.FindWindow<TGeoDatabase>()) table->ShowCurrentRecord(hitLayer);
+    emit ObjectInfoShown(hitLayer);
   } else {
     map_.InfoText = objectText;
   }

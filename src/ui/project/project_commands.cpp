@@ -12,7 +12,6 @@
 #include "core/map/underlay.h"
 #include "core/query/selection.h"
 #include "core/webexport/web_package.h"
-#include "ui/app/action_window.h"
 #include "ui/app/app.h"
 #include "ui/app/tool_window.h"
 #include "ui/app/wait_cursor.h"

@@ -9,9 +9,7 @@ namespace tervio {
 
 class App;
 class TgF;
-
-// Which project a save writes: a plain project or an events project.
-enum class ProjectKind { Plain = 1, Events = 2 };
+enum class ProjectKind;
 
 // The applet settings line of the event settings as they are (a project saved for the first
 // time, the event applet of a web package).

@@ -10,7 +10,6 @@
 #include "core/settings/project_list.h"
 #include "core/settings/shell_open.h"
 #include "qtgui/qt_platform.h"
-#include "ui/app/action_window.h"
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"
 
@@ -54,8 +53,9 @@ void TProjectLst::Fill() {
 
 void TProjectLst::ApplyCaptions() {
   ToolWindow::ApplyCaptions();
-  if (app_.Action && !app_.Action->CBLProj->toolTip().isEmpty())
-    setWindowTitle(app_.Action->CBLProj->toolTip());
+  // The main window's button of this window names it in its hint.
+  QPushButton* button = app_.Action ? app_.Action->WindowButtonFor(Name()) : nullptr;
+  if (button && !button->toolTip().isEmpty()) setWindowTitle(button->toolTip());
 }
 
 void TProjectLst::CellPressed(int row, int column) {

@@ -61,6 +61,9 @@ TGProject::TGProject(App& app) : ToolWindow(app, "TGProject") {
   connect(BUpdate, &QPushButton::clicked, this, [this] { UpdateSelectClicked(); });
   // The project list and the other windows open projects through here.
   app_.OpenProject = [this](const std::string& path) { return OpenProjectFile(app_, path); };
+  app_.SaveProject = [this](ProjectKind kind, bool askPath) {
+    return SaveProjectCommand(app_, kind, askPath);
+  };
   WatchLayers();
   resize(330, 240);
   move(350, 170);
@@ -69,6 +72,7 @@ TGProject::TGProject(App& app) : ToolWindow(app, "TGProject") {
 
 TGProject::~TGProject() {
   app_.OpenProject = nullptr;
+  app_.SaveProject = nullptr;
 }
 
 void TGProject::LayerListChanged(const MapNotice& notice) {

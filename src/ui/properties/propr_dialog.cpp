@@ -20,9 +20,8 @@
 #include "core/base/text.h"
 #include "core/io/paths.h"
 #include "qtgui/qt_platform.h"
-#include "ui/app/action_window.h"
 #include "ui/app/app.h"
-#include "ui/project/set_dir.h"
+#include "ui/app/set_dir.h"
 
 namespace tervio {
 

@@ -19,7 +19,6 @@
 #include "core/query/selection.h"
 #include "qtgui/qt_platform.h"
 #include "qtgui/text_order.h"
-#include "ui/app/action_window.h"
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/map/view_map.h"

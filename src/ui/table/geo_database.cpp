@@ -105,6 +105,9 @@ TGeoDatabase::TGeoDatabase(App& app) : ToolWindow(app, "TGeoDatabase"), model_(t
   });
 
   WatchLayers();
+  // An info click on the map shows the clicked object's record.
+  if (TViewMap* map = app_.ViewMap)
+    connect(map, &TViewMap::ObjectInfoShown, this, &TGeoDatabase::ShowCurrentRecord);
   // The structure editor gives the layer a new table object after saving: show it again.
   app_.TableReloaded = [this](int32_t layer) { ShowTable(layer, 1); };
   move(112, 1);

@@ -1,4 +1,4 @@
-#include "ui/app/action_window.h"
+#include "ui/main/action_window.h"
 #include "core/formats/native/native_file.h"
 
 #include <QAction>
@@ -18,11 +18,11 @@
 #include "core/settings/shell_open.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
-#include "ui/app/ascii_commands.h"
 #include "ui/app/caption_apply.h"
 #include "ui/app/icons.h"
 #include "ui/app/tool_window.h"
 #include "ui/app/wait_cursor.h"
+#include "ui/digitize/ascii_commands.h"
 #include "ui/map/image_tool.h"
 #include "ui/map/map_output.h"
 #include "ui/map/view_map.h"
@@ -73,7 +73,7 @@ std::string WithoutAmpersands(std::string s) {
 
 }  // namespace
 
-TAction::TAction(App& app) : QMainWindow(nullptr), app_(app) {
+TAction::TAction(App& app) : MainWindow(nullptr), app_(app) {
   setObjectName("TAction");
   move(1, 1);
   // The settings are read while the main window comes into being.

@@ -1,4 +1,4 @@
-#include "ui/project/set_dir.h"
+#include "ui/app/set_dir.h"
 
 #include <QComboBox>
 #include <QDir>

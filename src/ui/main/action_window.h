@@ -3,10 +3,10 @@
 // its own; every command works on the map window and its layer list.
 #pragma once
 
-#include <QMainWindow>
-
 #include <string>
 #include <string_view>
+
+#include "ui/app/main_window.h"
 
 class QAction;
 class QMenu;
@@ -19,7 +19,7 @@ namespace tervio {
 class App;
 class ToolWindowCore;
 
-class TAction : public QMainWindow {
+class TAction : public MainWindow {
   Q_OBJECT
  public:
   explicit TAction(App& app);
@@ -42,19 +42,19 @@ class TAction : public QMainWindow {
   void ExitClicked();
 
   // The window button of the window named windowName, or null when it has none.
-  QPushButton* WindowButtonFor(std::string_view windowName) const;
+  QPushButton* WindowButtonFor(std::string_view windowName) const override;
   // Gives a registered window its button: enabled, toggling the window, red while the window
   // is shown and grey while it is hidden. Windows without a button are left alone.
-  void AttachWindowButton(ToolWindowCore& window);
+  void AttachWindowButton(ToolWindowCore& window) override;
 
   // Recomputes which menu entries are enabled (also done on every activation).
-  void UpdateMenuState();
+  void UpdateMenuState() override;
   // Caption language; also puts the check mark on the current language.
-  void ApplyCaptions();
+  void ApplyCaptions() override;
   // Widens the window so that no button's caption is cut off (its design width at least).
   void FitWidthToCaptions();
   // Label button caption and colour for the map window's label mode.
-  void ShowLabelMode();
+  void ShowLabelMode() override;
   // Colours a window button: red while its window is shown, grey while hidden.
   static void ColorWindowButton(QPushButton* button, bool shown);
 

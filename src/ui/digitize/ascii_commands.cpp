@@ -1,4 +1,4 @@
-#include "ui/app/ascii_commands.h"
+#include "ui/digitize/ascii_commands.h"
 
 #include <QCursor>
 
