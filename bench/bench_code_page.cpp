@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/table/code_page_file.h"
+#include "core/tabletools/code_page_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/formats/metafile/emf_writer.h"
-#include "core/formats/metafile/wmf_writer.h"
+#include "core/formats/emf/emf_writer.h"
+#include "core/formats/wmf/wmf_writer.h"
 #include "core/geometry/shape_geo.h"
 #include "core/map/layer_open.h"
 #include "core/render/draw_params.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/events/event_executor.h"
-#include "core/formats/metafile/emf_writer.h"
+#include "core/formats/emf/emf_writer.h"
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
 #include "core/platform/clock.h"

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "core/formats/jpeg/jpeg_reader.h"
-#include "core/map/underlay.h"
+#include "core/project/underlay.h"
 #include "core/platform/canvas.h"
 
 using namespace tervio;

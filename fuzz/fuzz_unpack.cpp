@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "core/io/atomic_file.h"
-#include "core/webexport/zip_package.h"
+#include "core/zip/zip_package.h"
 
 using namespace tervio;
 namespace fs = std::filesystem;

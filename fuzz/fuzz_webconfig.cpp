@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/webexport/web_config.h"
-#include "core/webexport/zip_package.h"
+#include "core/zip/zip_package.h"
 
 using namespace tervio;
 

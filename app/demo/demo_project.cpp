@@ -7,9 +7,9 @@
 
 #include "core/formats/project/project_file.h"
 #include "core/map/layer_list.h"
-#include "core/map/project_map.h"
+#include "core/project/project_map.h"
 #include "core/query/selection.h"
-#include "core/table/hde_text.h"
+#include "core/text/hde_text.h"
 #include "core/text/encoding.h"
 #include "demo/demo_town.h"
 

@@ -6,8 +6,8 @@
 #include <climits>
 #include <string>
 
-#include "core/formats/metafile/emf_writer.h"
-#include "core/formats/metafile/wmf_writer.h"
+#include "core/formats/emf/emf_writer.h"
+#include "core/formats/wmf/wmf_writer.h"
 #include "core/io/paths.h"
 #include "picture_module.h"
 

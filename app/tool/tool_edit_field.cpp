@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/base/text.h"
-#include "core/table/structure_edit.h"
+#include "core/tabletools/structure_edit.h"
 #include "tool.h"
 
 namespace tervio::tool {

@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "core/events/date_format.h"
+#include "core/eventfile/date_format.h"
 #include "core/events/map_metafile.h"
 #include "core/events/monitor_cycle.h"
 #include "core/formats/project/project_file.h"
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
-#include "core/map/underlay.h"
+#include "core/project/underlay.h"
 #include "core/platform/clock.h"
 #include "core/text/encoding.h"
 #include "render_output.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/map/layer_list.h"
-#include "core/map/project_map.h"
+#include "core/project/project_map.h"
 #include "core/query/selection.h"
 #include "core/webexport/web_package.h"
 #include "render_output.h"

@@ -18,7 +18,7 @@
 
 #include "bench_maps.h"
 #include "core/formats/jpeg/jpeg_reader.h"
-#include "core/map/underlay.h"
+#include "core/project/underlay.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/settings/captions.h"
+#include "core/captions/captions.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/table/code_page_file.h"
+#include "core/tabletools/code_page_file.h"
 #include "core/text/code_page.h"
 #include "dbf_builder.h"
 

@@ -9,7 +9,7 @@
 #include "core/base/text.h"
 #include "core/geometry/shape_geo.h"
 #include "core/table/hde_file.h"
-#include "core/table/table_export.h"
+#include "core/tabletools/table_export.h"
 #include "dbf_builder.h"
 
 namespace tervio {

@@ -12,7 +12,7 @@
 #include "core/events/ascii_import.h"
 #include "core/events/event_host.h"
 #include "core/geometry/shape_geo.h"
-#include "core/map/digitize.h"
+#include "core/digitize/digitize.h"
 #include "core/map/layer_list.h"
 
 namespace tervio {

@@ -1,4 +1,4 @@
-#include "core/events/event_generator.h"
+#include "core/eventfile/event_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/base/text.h"
-#include "core/events/event_file.h"
+#include "core/eventfile/event_file.h"
 
 namespace tervio {
 namespace {

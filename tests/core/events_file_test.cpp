@@ -1,8 +1,8 @@
-#include "core/events/event_file.h"
+#include "core/eventfile/event_file.h"
 
 #include <gtest/gtest.h>
 
-#include "core/events/date_format.h"
+#include "core/eventfile/date_format.h"
 
 namespace tervio {
 namespace {

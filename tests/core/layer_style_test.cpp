@@ -1,4 +1,4 @@
-#include "core/query/layer_style.h"
+#include "core/style/layer_style.h"
 
 #include <gtest/gtest.h>
 

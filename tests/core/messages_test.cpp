@@ -1,4 +1,4 @@
-#include "core/settings/messages.h"
+#include "core/messages/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/events/ascii_import.h"
-#include "core/events/event_file.h"
+#include "core/eventfile/event_file.h"
 #include "core/formats/jpeg/jpeg_reader.h"
 #include "core/formats/native/native_file.h"
 #include "core/formats/project/project_file.h"
 #include "core/formats/shape/shape_reader.h"
-#include "core/settings/captions.h"
+#include "core/captions/captions.h"
 #include "core/table/hde_file.h"
 #include "core/webexport/web_package.h"
 

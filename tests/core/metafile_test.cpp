@@ -15,10 +15,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/formats/metafile/emf_records.h"
-#include "core/formats/metafile/emf_writer.h"
-#include "core/formats/metafile/wmf_records.h"
-#include "core/formats/metafile/wmf_writer.h"
+#include "core/formats/emf/emf_records.h"
+#include "core/formats/emf/emf_writer.h"
+#include "core/formats/wmf/wmf_records.h"
+#include "core/formats/wmf/wmf_writer.h"
 #include "core/geometry/shape_geo.h"
 #include "core/io/byte_reader.h"
 #include "core/map/layer_open.h"

@@ -14,8 +14,8 @@
 
 #include "core/base/text.h"
 #include "core/io/file_io.h"
-#include "core/map/project_map.h"
-#include "core/map/underlay.h"
+#include "core/project/project_map.h"
+#include "core/project/underlay.h"
 #include "core/query/selection.h"
 #include "core/settings/settings.h"
 #include "demo/demo_town.h"

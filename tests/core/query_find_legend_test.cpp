@@ -4,7 +4,7 @@
 
 #include "core/events/event_executor.h"
 #include "core/query/find.h"
-#include "core/query/legend.h"
+#include "core/style/legend.h"
 #include "core/query/selection.h"
 #include "query_fixture.h"
 

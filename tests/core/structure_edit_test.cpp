@@ -1,6 +1,6 @@
 // The structure editor's rules: conversions, box clamps, name typing, typing in cells,
 // adding and deleting fields, and the write-back of the edited table.
-#include "core/table/structure_edit.h"
+#include "core/tabletools/structure_edit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "core/platform/dialogs.h"
 #include "core/table/hde_file.h"
-#include "core/table/row_action.h"
-#include "core/table/table_export.h"
+#include "core/tabletools/row_action.h"
+#include "core/tabletools/table_export.h"
 #include "dbf_builder.h"
 
 namespace tervio {

@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "core/base/numbers.h"
-#include "core/map/digitize.h"
+#include "core/digitize/digitize.h"
 #include "core/table/hde_file.h"
 #include "ui/digitize/add_in_layer.h"
 #include "ui/digitize/clip_window.h"

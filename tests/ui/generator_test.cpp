@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/events/event_generator.h"
+#include "core/eventfile/event_generator.h"
 #include "ui/events/generator.h"
 #include "ui/properties/propr_dialog.h"
 #include "ui/query/query_widgets.h"

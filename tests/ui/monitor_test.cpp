@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/map/layer_list.h"
-#include "core/map/underlay.h"
+#include "core/project/underlay.h"
 #include "demo/demo_town.h"
 #include "support/jpeg_fixture.h"
 #include "ui/events/event_list.h"

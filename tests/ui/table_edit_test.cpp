@@ -10,7 +10,7 @@
 #include "../core/dbf_builder.h"
 #include "core/base/text.h"
 #include "core/geometry/shape_geo.h"
-#include "core/settings/captions.h"
+#include "core/captions/captions.h"
 #include "qtgui/table_print.h"
 #include "ui/table/new_dbf.h"
 #include "ui/table/prn_form.h"

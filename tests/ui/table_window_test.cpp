@@ -12,7 +12,7 @@
 #include "core/base/text.h"
 #include "core/geometry/shape_geo.h"
 #include "core/render/hit_tester.h"
-#include "core/table/hde_text.h"
+#include "core/text/hde_text.h"
 #include "support/recording_canvas.h"
 #include "ui/table/action_dbf.h"
 #include "ui/table/geo_database.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/events/event_file.h"
+#include "core/eventfile/event_file.h"
 #include "core/formats/ascii/ascii_export.h"
 
 namespace tervio {

@@ -7,7 +7,7 @@
 #include "core/base/text.h"
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
-#include "core/query/layer_style.h"
+#include "core/style/layer_style.h"
 #include "core/query/selection.h"
 
 namespace tervio {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/events/event_file.h"
+#include "core/eventfile/event_file.h"
 #include "core/events/event_host.h"
 #include "core/events/saved_styles.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/events/date_format.h"
+#include "core/eventfile/date_format.h"
 #include "core/platform/canvas.h"
 
 namespace tervio {

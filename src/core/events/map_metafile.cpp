@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/formats/metafile/emf_writer.h"
-#include "core/formats/metafile/wmf_writer.h"
+#include "core/formats/emf/emf_writer.h"
+#include "core/formats/wmf/wmf_writer.h"
 #include "core/io/paths.h"
 #include "core/map/map_painter.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings/captions.h"
+#include "core/captions/captions.h"
 
 namespace tervio {
 

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "core/table/hde_file.h"
-#include "core/table/hde_text.h"
+#include "core/text/hde_text.h"
 #include "core/text/code_page.h"
 
 namespace tervio {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/io/file_io.h"
-#include "core/table/hde_text.h"
+#include "core/text/hde_text.h"
 #include "core/text/code_page.h"
 #include "core/text/encoding.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/table/hde_file.h"
-#include "core/table/hde_text.h"
+#include "core/text/hde_text.h"
 
 namespace tervio {
 

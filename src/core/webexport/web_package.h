@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/map/layer_list.h"
-#include "core/map/project_map.h"
+#include "core/project/project_map.h"
 #include "core/webexport/web_config.h"
-#include "core/webexport/zip_package.h"
+#include "core/zip/zip_package.h"
 
 namespace tervio {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/settings/messages.h"
+#include "core/messages/messages.h"
 #include "ui/app/caption_apply.h"
 #include "ui/app/main_window.h"
 #include "ui/app/tool_window.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/map/layer_list.h"
-#include "core/map/project_map.h"
+#include "core/project/project_map.h"
 #include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
 #include "core/settings/settings.h"

@@ -12,7 +12,7 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include "core/settings/captions.h"
+#include "core/captions/captions.h"
 #include "qtgui/qt_platform.h"
 
 namespace tervio {

@@ -1,6 +1,6 @@
 #include "ui/app/localized_dialogs.h"
 
-#include "core/settings/messages.h"
+#include "core/messages/messages.h"
 
 namespace tervio {
 

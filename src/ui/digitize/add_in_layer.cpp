@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "core/io/paths.h"
-#include "core/map/digitize.h"
+#include "core/digitize/digitize.h"
 #include "core/map/layer_list.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"

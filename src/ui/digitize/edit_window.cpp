@@ -14,7 +14,7 @@
 
 #include "core/base/numbers.h"
 #include "core/base/text.h"
-#include "core/map/digitize.h"
+#include "core/digitize/digitize.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/digitize/clip_window.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/events/event_list.h"
+#include "core/eventfile/event_list.h"
 #include "ui/app/tool_window.h"
 
 class QLabel;

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/text.h"
-#include "core/events/event_generator.h"
+#include "core/eventfile/event_generator.h"
 #include "core/io/paths.h"
 #include "core/platform/dialogs.h"
 #include "qtgui/qt_platform.h"

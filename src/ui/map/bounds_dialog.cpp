@@ -13,7 +13,7 @@
 #include "core/base/text.h"
 #include "core/geometry/geo_object.h"
 #include "core/io/ini_file.h"
-#include "core/settings/captions.h"
+#include "core/captions/captions.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/app/icons.h"

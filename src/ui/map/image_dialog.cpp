@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/base/text.h"
-#include "core/map/underlay.h"
+#include "core/project/underlay.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/app/icons.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/map/underlay.h"
+#include "core/project/underlay.h"
 
 class QToolButton;
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/map/digitize.h"
+#include "core/digitize/digitize.h"
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
 #include "core/render/hit_tester.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/io/paths.h"
-#include "core/map/project_map.h"
+#include "core/project/project_map.h"
 #include "qtgui/qpainter_canvas.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"

@@ -14,7 +14,7 @@
 
 #include "core/base/text.h"
 #include "core/io/paths.h"
-#include "core/table/code_page_file.h"
+#include "core/tabletools/code_page_file.h"
 #include "core/text/code_page.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"

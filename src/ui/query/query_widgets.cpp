@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-#include "core/settings/captions.h"
+#include "core/captions/captions.h"
 #include "core/text/encoding.h"
 #include "qtgui/qt_platform.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/query/legend.h"
+#include "core/style/legend.h"
 #include "ui/app/tool_window.h"
 
 class QScrollArea;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/query/legend.h"
+#include "core/style/legend.h"
 #include "ui/app/tool_window.h"
 
 class QPushButton;

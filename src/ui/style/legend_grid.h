@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/query/legend.h"
+#include "core/style/legend.h"
 
 namespace tervio {
 

@@ -16,7 +16,7 @@
 
 #include "core/base/text.h"
 #include "core/map/layer_list.h"
-#include "core/query/layer_style.h"
+#include "core/style/layer_style.h"
 #include "core/query/selection.h"
 #include "qtgui/qpainter_canvas.h"
 #include "qtgui/qt_platform.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/table/row_action.h"
+#include "core/tabletools/row_action.h"
 #include "ui/app/tool_window.h"
 
 class QCheckBox;

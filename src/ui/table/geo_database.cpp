@@ -14,7 +14,7 @@
 #include <set>
 
 #include "core/io/paths.h"
-#include "core/settings/captions.h"
+#include "core/captions/captions.h"
 #include "qtgui/qt_platform.h"
 #include "qtgui/text_order.h"
 #include "ui/app/app.h"

@@ -11,8 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
-#include "core/settings/captions.h"
-#include "core/table/hde_text.h"
+#include "core/captions/captions.h"
+#include "core/text/hde_text.h"
 #include "core/text/encoding.h"
 #include "qtgui/qpainter_canvas.h"
 #include "qtgui/qt_platform.h"

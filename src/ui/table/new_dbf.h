@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/table/structure_edit.h"
+#include "core/tabletools/structure_edit.h"
 #include "ui/app/tool_window.h"
 
 class QComboBox;

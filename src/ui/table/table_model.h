@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/table/hde_file.h"
-#include "core/table/table_export.h"
+#include "core/tabletools/table_export.h"
 
 namespace tervio {
 

@@ -1,5 +1,5 @@
 // Text helpers of the dBase table engine.
-#include "core/table/hde_text.h"
+#include "core/text/hde_text.h"
 
 #include <charconv>
 #include <cmath>

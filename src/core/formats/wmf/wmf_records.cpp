@@ -1,4 +1,4 @@
-#include "core/formats/metafile/wmf_records.h"
+#include "core/formats/wmf/wmf_records.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "core/table/table_export.h"
+#include "core/tabletools/table_export.h"
 
 #include <algorithm>
 #include <fstream>
 
 #include "core/io/atomic_file.h"
-#include "core/table/hde_text.h"
+#include "core/text/hde_text.h"
 #include "core/text/encoding.h"
 
 namespace tervio {

@@ -3,7 +3,7 @@
 // messages.h for the slots).
 #include <array>
 
-#include "core/settings/messages.h"
+#include "core/messages/messages.h"
 
 namespace tervio {
 

@@ -1,4 +1,4 @@
-#include "core/formats/metafile/emf_records.h"
+#include "core/formats/emf/emf_records.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/map/digitize.h"
+#include "core/digitize/digitize.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "core/query/legend.h"
+#include "core/style/legend.h"
 
 #include "core/base/text.h"
 #include "core/query/named_colors.h"

@@ -1,4 +1,4 @@
-#include "core/events/event_list.h"
+#include "core/eventfile/event_list.h"
 
 #include "core/io/atomic_file.h"
 #include "core/text/encoding.h"

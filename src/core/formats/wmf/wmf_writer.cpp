@@ -1,4 +1,4 @@
-#include "core/formats/metafile/wmf_writer.h"
+#include "core/formats/wmf/wmf_writer.h"
 
 #include <algorithm>
 #include <cmath>

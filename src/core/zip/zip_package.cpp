@@ -1,4 +1,4 @@
-#include "core/webexport/zip_package.h"
+#include "core/zip/zip_package.h"
 
 #include <zip.h>
 

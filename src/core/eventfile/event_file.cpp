@@ -1,4 +1,4 @@
-#include "core/events/event_file.h"
+#include "core/eventfile/event_file.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "core/map/underlay.h"
+#include "core/project/underlay.h"
 
 #include <algorithm>
 #include <cmath>

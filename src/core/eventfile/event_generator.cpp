@@ -1,4 +1,4 @@
-#include "core/events/event_generator.h"
+#include "core/eventfile/event_generator.h"
 
 #include <filesystem>
 #include <system_error>

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/base/error.h"
-#include "core/events/date_format.h"
+#include "core/eventfile/date_format.h"
 
 namespace tervio {
 

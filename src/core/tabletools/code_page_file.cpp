@@ -1,5 +1,5 @@
 // Conversion of text and dBase files between code-page rows, through a temporary file.
-#include "core/table/code_page_file.h"
+#include "core/tabletools/code_page_file.h"
 
 #include <algorithm>
 #include <cstring>

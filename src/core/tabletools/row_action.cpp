@@ -1,4 +1,4 @@
-#include "core/table/row_action.h"
+#include "core/tabletools/row_action.h"
 
 #include "core/base/text.h"
 #include "core/io/paths.h"

@@ -1,4 +1,4 @@
-#include "core/settings/messages.h"
+#include "core/messages/messages.h"
 
 #include <vector>
 

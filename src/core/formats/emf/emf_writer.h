@@ -2,7 +2,7 @@
 // metafile export. The picture is width x height pixels at 96 pixels per inch.
 #pragma once
 
-#include "core/formats/metafile/emf_records.h"
+#include "core/formats/emf/emf_records.h"
 #include "core/formats/metafile/metafile_canvas.h"
 
 namespace tervio {

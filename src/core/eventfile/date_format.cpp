@@ -1,4 +1,4 @@
-#include "core/events/date_format.h"
+#include "core/eventfile/date_format.h"
 
 #include <cctype>
 #include <cstdio>

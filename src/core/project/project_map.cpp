@@ -1,4 +1,4 @@
-#include "core/map/project_map.h"
+#include "core/project/project_map.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "core/formats/native/native_file.h"
 #include "core/io/file_stem.h"
 #include "core/io/paths.h"
-#include "core/map/underlay.h"
-#include "core/table/hde_text.h"
+#include "core/project/underlay.h"
+#include "core/text/hde_text.h"
 
 namespace tervio {
 

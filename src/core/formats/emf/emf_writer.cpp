@@ -1,4 +1,4 @@
-#include "core/formats/metafile/emf_writer.h"
+#include "core/formats/emf/emf_writer.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The dBase structure editor: working descriptors, column conversions, the typing rules and
 // the write-back of the edited table.
-#include "core/table/structure_edit.h"
+#include "core/tabletools/structure_edit.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/io/atomic_file.h"
-#include "core/table/hde_text.h"
+#include "core/text/hde_text.h"
 
 namespace tervio {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/formats/metafile/metafile_canvas.h"
-#include "core/formats/metafile/wmf_records.h"
+#include "core/formats/wmf/wmf_records.h"
 
 namespace tervio {
 
