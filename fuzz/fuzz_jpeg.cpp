@@ -8,8 +8,8 @@
 #include <span>
 
 #include "core/formats/jpeg/jpeg_reader.h"
-#include "core/project/underlay.h"
 #include "core/platform/canvas.h"
+#include "core/project/underlay.h"
 
 using namespace tervio;
 

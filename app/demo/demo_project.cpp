@@ -9,8 +9,8 @@
 #include "core/map/layer_list.h"
 #include "core/project/project_map.h"
 #include "core/query/selection.h"
-#include "core/text/hde_text.h"
 #include "core/text/encoding.h"
+#include "core/text/hde_text.h"
 #include "demo/demo_town.h"
 
 namespace tervio {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/base/geo_types.h"
+#include "core/digitize/digitize.h"
 #include "core/events/ascii_import.h"
 #include "core/events/event_host.h"
 #include "core/geometry/shape_geo.h"
-#include "core/digitize/digitize.h"
 #include "core/map/layer_list.h"
 
 namespace tervio {

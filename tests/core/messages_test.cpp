@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/events/ascii_import.h"
+#include "core/captions/captions.h"
 #include "core/eventfile/event_file.h"
+#include "core/events/ascii_import.h"
 #include "core/formats/jpeg/jpeg_reader.h"
 #include "core/formats/native/native_file.h"
 #include "core/formats/project/project_file.h"
 #include "core/formats/shape/shape_reader.h"
-#include "core/captions/captions.h"
 #include "core/table/hde_file.h"
 #include "core/webexport/web_package.h"
 

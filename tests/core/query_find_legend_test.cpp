@@ -4,8 +4,8 @@
 
 #include "core/events/event_executor.h"
 #include "core/query/find.h"
-#include "core/style/legend.h"
 #include "core/query/selection.h"
+#include "core/style/legend.h"
 #include "query_fixture.h"
 
 namespace tervio {

@@ -9,8 +9,8 @@
 
 #include "../core/dbf_builder.h"
 #include "core/base/text.h"
-#include "core/geometry/shape_geo.h"
 #include "core/captions/captions.h"
+#include "core/geometry/shape_geo.h"
 #include "qtgui/table_print.h"
 #include "ui/table/new_dbf.h"
 #include "ui/table/prn_form.h"

@@ -7,8 +7,8 @@
 #include "core/base/text.h"
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
-#include "core/style/layer_style.h"
 #include "core/query/selection.h"
+#include "core/style/layer_style.h"
 
 namespace tervio {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/io/file_io.h"
-#include "core/text/hde_text.h"
 #include "core/text/code_page.h"
 #include "core/text/encoding.h"
+#include "core/text/hde_text.h"
 
 namespace tervio {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/table/hde_file.h"
-#include "core/text/hde_text.h"
 #include "core/text/code_page.h"
+#include "core/text/hde_text.h"
 
 namespace tervio {
 

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "core/io/atomic_file.h"
-#include "core/text/hde_text.h"
 #include "core/text/encoding.h"
+#include "core/text/hde_text.h"
 
 namespace tervio {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/map/layer_list.h"
-#include "core/project/project_map.h"
 #include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
+#include "core/project/project_map.h"
 #include "core/settings/settings.h"
 #include "ui/app/localized_dialogs.h"
 #include "ui/app/main_window.h"

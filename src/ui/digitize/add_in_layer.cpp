@@ -6,8 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "core/io/paths.h"
 #include "core/digitize/digitize.h"
+#include "core/io/paths.h"
 #include "core/map/layer_list.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"

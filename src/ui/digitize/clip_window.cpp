@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/io/atomic_file.h"
 #include "core/digitize/digitize.h"
+#include "core/io/atomic_file.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/app/icons.h"

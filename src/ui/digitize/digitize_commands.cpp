@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "core/base/text.h"
+#include "core/digitize/digitize.h"
 #include "core/formats/native/native_file.h"
 #include "core/io/atomic_file.h"
 #include "core/io/paths.h"
-#include "core/digitize/digitize.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"

@@ -11,9 +11,9 @@
 #include <cmath>
 
 #include "core/base/text.h"
+#include "core/captions/captions.h"
 #include "core/geometry/geo_object.h"
 #include "core/io/ini_file.h"
-#include "core/captions/captions.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/app/icons.h"

@@ -16,8 +16,8 @@
 
 #include "core/base/text.h"
 #include "core/map/layer_list.h"
-#include "core/style/layer_style.h"
 #include "core/query/selection.h"
+#include "core/style/layer_style.h"
 #include "qtgui/qpainter_canvas.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"

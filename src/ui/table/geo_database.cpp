@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <set>
 
-#include "core/io/paths.h"
 #include "core/captions/captions.h"
+#include "core/io/paths.h"
 #include "qtgui/qt_platform.h"
 #include "qtgui/text_order.h"
 #include "ui/app/app.h"

@@ -12,8 +12,8 @@
 #include <QTableWidget>
 
 #include "core/captions/captions.h"
-#include "core/text/hde_text.h"
 #include "core/text/encoding.h"
+#include "core/text/hde_text.h"
 #include "qtgui/qpainter_canvas.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"

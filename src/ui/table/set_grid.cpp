@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "core/io/paths.h"
-#include "core/text/hde_text.h"
 #include "core/tabletools/table_export.h"
+#include "core/text/hde_text.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"
