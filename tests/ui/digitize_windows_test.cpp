@@ -15,7 +15,7 @@
 #include "ui/digitize/add_in_layer.h"
 #include "ui/digitize/clip_window.h"
 #include "ui/digitize/edit_window.h"
-#include "ui/table/new_dbf.h"
+#include "ui/tableforms/new_dbf.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {

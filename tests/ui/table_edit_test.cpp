@@ -12,8 +12,8 @@
 #include "core/captions/captions.h"
 #include "core/geometry/shape_geo.h"
 #include "qtgui/table_print.h"
-#include "ui/table/new_dbf.h"
-#include "ui/table/prn_form.h"
+#include "ui/tableforms/new_dbf.h"
+#include "ui/tableforms/prn_form.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {

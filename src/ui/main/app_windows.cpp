@@ -28,9 +28,9 @@
 #include "ui/style/set_layer_dialog.h"
 #include "ui/table/action_dbf.h"
 #include "ui/table/geo_database.h"
-#include "ui/table/new_dbf.h"
-#include "ui/table/prn_form.h"
 #include "ui/table/set_grid.h"
+#include "ui/tableforms/new_dbf.h"
+#include "ui/tableforms/prn_form.h"
 
 namespace tervio {
 

@@ -1,4 +1,4 @@
-#include "ui/table/prn_form.h"
+#include "ui/tableforms/prn_form.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "ui/table/new_dbf.h"
+#include "ui/tableforms/new_dbf.h"
 
 #include <QComboBox>
 #include <QGridLayout>
