@@ -17,6 +17,7 @@
 #include "core/map/map_painter.h"
 #include "core/platform/clock.h"
 #include "core/project/underlay.h"
+#include "core/settings/settings.h"
 #include "core/text/encoding.h"
 #include "render_output.h"
 #include "tool.h"
@@ -51,11 +52,18 @@ class ToolHost : public EventHost {
     return SaveMapMetafile(map_, clock_, path, error);
   }
   void StopMonitor() override { Stopped = true; }
+  // A project with its picture under the map.
+  bool OpenProject(const std::string& path) {
+    if (!OpenProjectIntoMap(map_, path)) return false;
+    if (Error e = DecodePlacedPicture(map_, Underlay); e.Failed())
+      std::fprintf(stderr, "tervio-tool: %s: warning: the picture under the map is not drawn: %s\n",
+                   path.c_str(), e.Reason().c_str());
+    map_.FullMap(0);
+    return true;
+  }
   // An events project brings its event settings: the next tick reads its files.
   void LoadProject(const std::string& path) override {
-    if (!OpenProjectIntoMap(map_, path)) return;
-    map_.FullMap(0);
-    if (Settings) TakeEventsProjectSettings(path, *Settings, Interval);
+    if (OpenProject(path) && Settings) TakeEventsProjectSettings(path, *Settings, Interval);
   }
   bool Stopped = false;
   MonitorSettings* Settings = nullptr;
@@ -96,12 +104,18 @@ std::optional<std::string> ParseOptions(const Args& args, EventsOptions& o) {
   return std::nullopt;
 }
 
-// The events directory of the installation ($TERVIO_HOME/Data/Events/) or beside the
-// project's directory (Data/Project finds Data/Events).
-std::string DataEventsDir(const std::string& project) {
+// The data directories of the installation ($TERVIO_HOME/Data/...) or of the tree the
+// project lies in (its own directory, with Data/Vector and Data/Events beside it), as the
+// viewer's settings hold them.
+TgF DataDirs(const std::string& project) {
+  TgF dirs;
+  const std::string own = DirectoryOf(NativePath(project));
   const char* home = std::getenv("TERVIO_HOME");
-  if (home && *home) return NativePath(std::string(home) + "/Data/Events/");
-  return DirectoryOf(NativePath(project)) + "../Events/";
+  const std::string data = home && *home ? NativePath(std::string(home) + "/Data/") : own + "../";
+  dirs.SavedVectorDir = dirs.DataVectorDir = data + "Vector/";
+  dirs.DataProjectDir = home && *home ? data + "Project/" : own;
+  dirs.DataEventsDir = data + "Events/";
+  return dirs;
 }
 
 }  // namespace
@@ -123,18 +137,18 @@ int CmdEvents(const Args& args) {
   map.SetWindowSize(kWidth, kHeight);
   map.ScreenW = kWidth;
   map.ScreenH = kHeight;
-  if (!OpenProjectIntoMap(map, o.Project)) return 1;
-  map.FullMap(0);
-  const ProjectReadResult read = ReadProjectFile(o.Project);
-  MonitorSettings base;
-  base.DataEventsDir = DataEventsDir(o.Project);
   ManualClock clock;
   ToolHost host(map, clock);
+  if (!host.OpenProject(o.Project)) return 1;
+  const ProjectReadResult read = ReadProjectFile(o.Project);
+  const TgF dirs = DataDirs(o.Project);
+  MonitorSettings base;
+  base.DataEventsDir = dirs.DataEventsDir;
   MonitorSettings settings = MonitorSettingsOfProject(read.Project.EventsLine,
                                                       read.Project.AppletLine, base, host.Interval);
   host.Settings = &settings;
   MonitorCycle cycle(map, host);
-  cycle.Executor.SearchDirs = {DirectoryOf(NativePath(o.Project)), base.DataEventsDir};
+  cycle.Executor.SearchDirs = dirs.EventFileSearchDirs();
   MapPainter painter(map, clock);
   painter.DrawUnderlay = [&](Canvas& c, const ViewTransform& view) {
     host.Underlay.Draw(c, view, map.ImgMinX, map.ImgMinY, map.ImgMaxX, map.ImgMaxY);

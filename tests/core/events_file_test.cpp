@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "core/eventfile/date_format.h"
+
 #include "core/eventfile/date_format.h"
 
 namespace tervio {
@@ -132,6 +137,129 @@ TEST(EventFile, EveryTruncationReadsToDefaults) {
   }
   EXPECT_EQ(ParseEventFile("\x01\x02garbage\x00\xff").Problems,
             std::vector<std::string>{"Event file has no [Static] section"});
+}
+
+// A file as a writer changes it under the reader: every look at it (its stamp or its bytes)
+// sees the next state of a script, the last state staying. No thread and no clock: each
+// case is the same every run.
+struct WrittenFile {
+  struct State {
+    std::string Text;
+    int64_t Modified = 0;  // nanoseconds
+    int64_t Size = -1;     // what its stamp says; -1: the text's size
+  };
+  std::vector<State> States;
+  int64_t Now = int64_t{2'000'000'000} * 1'000'000'000;
+  bool Unreadable = false;
+  int Looks = 0, Reads = 0, Pauses = 0;
+
+  const State& Next() {
+    const State& s = States[std::min<size_t>(static_cast<size_t>(Looks), States.size() - 1)];
+    ++Looks;
+    return s;
+  }
+  EventFileAccess Access() {
+    EventFileAccess a;
+    a.Stamp = [this](const std::string&) {
+      const State& s = Next();
+      return EventFileStamp{true,       1,
+                            1,          s.Size < 0 ? static_cast<int64_t>(s.Text.size()) : s.Size,
+                            s.Modified, s.Modified};
+    };
+    a.Read = [this](const std::string&, std::string& text) {
+      ++Reads;
+      text = Next().Text;
+      return Unreadable ? Error::Fail("Permission denied") : Error{};
+    };
+    a.NowNs = [this] { return Now; };
+    a.Pause = [this] { ++Pauses; };
+    return a;
+  }
+};
+
+// Reading a file whole or not at all: a file that changed while it was read (or was cut
+// short, or was written a moment ago and changed again) is read again; one that changes
+// during every attempt is not used and says so in one line, as a cut-off file does.
+TEST(EventFile, ReadWholeOrNotAtAll) {
+  // Two versions that differ at their start and at their end: a mix of both paints the
+  // object of one in the colour of the other.
+  const auto paint = [](const char* object, const char* colour) {
+    return std::string("[Static]\neLayer1=0\neObject1=") + object +
+           "\neventCount=1\neFillColor1=" + colour + "\n";
+  };
+  const std::string lime = paint("4", "lime"), blue = paint("7", "blue");
+  ASSERT_EQ(lime.size(), blue.size());
+  const std::string torn = lime.substr(0, lime.size() / 2) + blue.substr(lime.size() / 2);
+  constexpr int64_t t1 = int64_t{1'000'000'000} * 1'000'000'000, t2 = t1 + 1'000'000;
+  constexpr Color kLime = 0x00FF00, kBlue = 0xFF0000;
+  struct Case {
+    const char* Name;
+    std::vector<WrittenFile::State> States;  // stamp, bytes, stamp, ...
+    Color Fill;                              // kNoColor: nothing applied
+    int Reads;
+  };
+  const std::vector<Case> cases = {
+      {"steady", {{lime, t1}}, kLime, 1},
+      {"changed during the first read", {{lime, t1}, {torn, t1}, {blue, t2}, {blue, t2}}, kBlue, 2},
+      {"changed between two reads", {{lime, t1}, {lime, t1}, {blue, t2}, {blue, t2}}, kBlue, 2},
+      {"cut short, then whole",
+       {{lime, t1, 999}, {lime, t1, 999}, {lime, t1, 999}, {lime, t1}},
+       kLime,
+       2},
+      {"keeps changing",
+       {{lime, t1},
+        {torn, t1},
+        {blue, t2},
+        {blue, t2 + 1},
+        {torn, t2 + 1},
+        {lime, t2 + 2},
+        {lime, t2 + 3},
+        {torn, t2 + 3},
+        {blue, t2 + 4}},
+       kNoColor,
+       kEventFileReadAttempts},
+      {"stays cut short", {{lime, t1, 999}}, kNoColor, kEventFileReadAttempts},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WrittenFile file;
+    file.States = c.States;
+    const EventFile read = ReadEventFile("event.mon", file.Access());
+    EXPECT_EQ(file.Reads, c.Reads);
+    if (c.Fill == kNoColor) {
+      EXPECT_TRUE(read.Static.Events.empty());
+      EXPECT_EQ(read.Problems, std::vector<std::string>{"Event file changed while it was read"});
+    } else {
+      ASSERT_EQ(read.Static.Events.size(), 1u);
+      EXPECT_EQ(read.Static.Events[0].FillColor, c.Fill);
+      EXPECT_EQ(read.Static.Events[0].Object, c.Fill == kLime ? 4 : 7);
+      EXPECT_TRUE(read.Problems.empty());
+    }
+  }
+
+  // A file written a moment ago is taken once it stayed unchanged for the quiet time, and
+  // read again when it did not.
+  WrittenFile recent;
+  recent.Now = t1 + kEventFileQuietNs / 2;
+  recent.States = {{lime, t1}, {lime, t1}, {lime, t1}, {lime, t1}};
+  EXPECT_EQ(ReadEventFile("event.mon", recent.Access()).Static.Events.size(), 1u);
+  EXPECT_EQ(recent.Reads, 1);
+  EXPECT_EQ(recent.Pauses, 1);
+  WrittenFile busy;
+  busy.Now = t1 + kEventFileQuietNs / 2;
+  busy.States = {{torn, t1}, {torn, t1}, {torn, t1}, {blue, t2}};
+  const EventFile settled = ReadEventFile("event.mon", busy.Access());
+  ASSERT_EQ(settled.Static.Events.size(), 1u);
+  EXPECT_EQ(settled.Static.Events[0].FillColor, kBlue);
+  EXPECT_EQ(busy.Reads, 2);
+
+  // A file that cannot be read is not tried again.
+  WrittenFile denied;
+  denied.Unreadable = true;
+  denied.States = {{lime, t1}};
+  EXPECT_EQ(ReadEventFile("event.mon", denied.Access()).Problems,
+            std::vector<std::string>{"Event file unreadable (Permission denied)"});
+  EXPECT_EQ(denied.Reads, 1);
 }
 
 TEST(EventFile, ScientificText) {

@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/map/layer_list.h"
 #include "core/project/underlay.h"
@@ -263,6 +266,97 @@ TEST_F(Monitor, EventListDiagnosticsFollowTheLanguage) {
   const std::string empty = "Soubor událostí je prázdný: " + (events / "event.mon").string();
   EXPECT_NE(std::find(lines.begin(), lines.end(), empty), lines.end()) << LastListLine();
 }
+
+#ifdef TERVIO_TOOL_PROGRAM
+// The viewer's monitor and tervio-tool events draw the same map, tick by tick, for one series
+// of the demo town: restyles, a repeating series that wraps (the selection applied again), an
+// event that loads an events project by its bare name (found in the project directory; its
+// event settings take over), and "resetAll". The tool's frames and the map window's picture
+// are drawn by the same canvas onto the same pixel format, so they must be equal pixel for
+// pixel.
+TEST_F(Monitor, ViewerMapMatchesTheToolFrames) {
+  // The demo town in the viewer's own data directories, where an event's bare file names
+  // are looked for.
+  const fs::path data = home / "Data";
+  DemoReport report;
+  ASSERT_TRUE(MakeDemoTown(home.string(), report)) << report.Error;
+  const std::string hgf = ReadFileText(data / "Project/lipova.hgf");
+  const size_t applet = hgf.find("^*~A#");
+  ASSERT_NE(applet, std::string::npos);
+  const size_t appletEnd = hgf.find('#', applet + 5);
+  const size_t header = hgf.find("\r\n");
+  // A numbered series of two files (0 and 1) that repeats; `picture` places a picture under
+  // the map.
+  auto project = [&](const std::string& name, const std::string& file, const std::string& picture) {
+    std::ofstream(data / "Project" / name, std::ios::binary)
+        << hgf.substr(0, header) + picture + hgf.substr(header, applet - header) +
+               "~^En#1#0#100#0#0#1#1#316#112# #" + file + "#\r\n" + "^*~A#|1|event.mon|1|1|1|0|6" +
+               hgf.substr(appletEnd);
+  };
+  fs::copy_file(TestData("ortho.jpg"), data / "Vector/ortho.jpg");
+  project("start.hge", "a.mon", "");
+  project("next.hge", "b.mon", "ortho.jpg#-742400#-1045600#-741700#-1045200#");
+  const std::pair<const char*, const char*> files[] = {
+      {"0a.mon",
+       "[Static]\neventCount=3\neLayer1=0\neObject1=0\neFillColor1=blue\neLayer2=2\n"
+       "eObject2=1\neFillColor2=lime\neObjectSize2=20\neLayer3=1\neObject3=0\n"
+       "eOutLineColor3=fuchsia\neDblOutLine3=1\n"},
+      {"1a.mon", "[Static]\nload=next.hge\n"},
+      {"0b.mon",
+       "[Static]\neventCount=2\neLayer1=0\neObject1=1\neFillColor1=aqua\neLayer2=0\n"
+       "eObject2=2\neHide2=1\n"},
+      {"1b.mon", "[Static]\nloop=2\neventCount=1\neLayer1=0\neObject1=3\neFillColor1=green\n"},
+      {"2b.mon", "[Static]\nresetAll=1\n"},
+  };
+  for (const auto& [name, text] : files)
+    std::ofstream(data / "Events" / name, std::ios::binary) << text;
+  // Ticks: 0a, 1a (wrap, load), 0b, 1b (wrap), 2b (wrap, resetAll), 0b, 1b (wrap).
+  constexpr int kTicks = 7;
+  const fs::path frames = home / "frames";
+  const std::string command =
+      "env -u TERVIO_HOME QT_QPA_PLATFORM=offscreen '" + std::string(TERVIO_TOOL_PROGRAM) +
+      "' events --ticks " + std::to_string(kTicks) + " --frames '" + frames.string() + "' '" +
+      (data / "Project/start.hge").string() + "' > '" + (home / "tool.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileText(home / "tool.txt");
+
+  // The viewer at the tool's size: a map of 800 x 600 pixels on a screen of that size.
+  Map().Surface->setFixedSize(800, 600);
+  QApplication::processEvents();
+  Layers().ScreenW = 800;
+  Layers().ScreenH = 600;
+  ASSERT_TRUE(app->OpenProject((data / "Project/start.hge").string()));
+  TFMon& m = Mon();
+  for (int tick = 1; tick <= kTicks; ++tick) {
+    m.Timer1Timer();
+    QApplication::processEvents();
+    const QImage viewer = Map().Surface->Picture().convertToFormat(QImage::Format_RGB32);
+    char name[32];
+    std::snprintf(name, sizeof name, "tick-%04d.png", tick);
+    const QImage tool = QImage(QString::fromStdString((frames / name).string()))
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(viewer.size(), tool.size()) << "tick " << tick;
+    int differ = 0;
+    for (int y = 0; y < tool.height(); ++y)
+      for (int x = 0; x < tool.width(); ++x) differ += viewer.pixel(x, y) != tool.pixel(x, y);
+    std::string viewerList;
+    for (const std::string& line : app->FindWindow<TListEv>()->List().Lines())
+      viewerList += line + "\n";
+    EXPECT_EQ(differ, 0) << "pixels differ at tick " << tick << "\nthe viewer's list:\n"
+                         << viewerList << "the tool's list:\n"
+                         << ReadFileText(home / "tool.txt");
+    if (const char* dir = std::getenv("TERVIO_SHOTS"); dir && differ) {
+      viewer.save(QString(dir) + "/viewer-" + name);
+      tool.save(QString(dir) + "/tool-" + name);
+    }
+  }
+  // The series ran as meant: the project loaded by its bare name with its picture and
+  // its event settings.
+  for (const std::string& line : app->FindWindow<TListEv>()->List().Lines())
+    EXPECT_EQ(line.find("Not found"), std::string::npos) << line;
+  EXPECT_TRUE(Map().Image->Underlay.HasPicture());
+  EXPECT_EQ(app->Settings.EventFileName, "b.mon");
+}
+#endif
 
 TEST_F(Monitor, CaptionsInBothLanguages) {
   TFMon& m = Mon();

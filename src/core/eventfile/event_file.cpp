@@ -168,52 +168,48 @@ EventFile ParseEventFile(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// What changes when a writer touches a file: its identity, size, and the times of its last
-// data and status change (to the nanosecond, as the file system keeps them).
-struct FileStamp {
-  bool Ok = false;
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = 0;
-  timespec Modified{}, Changed{};
-  bool operator==(const FileStamp& o) const {
-    return Ok && o.Ok && Device == o.Device && Inode == o.Inode && Size == o.Size &&
-           Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec &&
-           Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
-  }
-};
-
-FileStamp StampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+EventFileAccess SystemEventFileAccess() {
+  EventFileAccess a;
+  a.Stamp = [](const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return EventFileStamp{};
+    const auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    return EventFileStamp{true,
+                          static_cast<uint64_t>(st.st_dev),
+                          static_cast<uint64_t>(st.st_ino),
+                          static_cast<int64_t>(st.st_size),
+                          ns(st.st_mtim),
+                          ns(st.st_ctim)};
+  };
+  a.Read = [](const std::string& path, std::string& text) {
+    return ReadWholeFile(path, text, kMaxEventFileBytes);
+  };
+  a.NowNs = [] {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+  };
+  a.Pause = [] { std::this_thread::sleep_for(std::chrono::nanoseconds(kEventFileQuietNs)); };
+  return a;
 }
-
-// A writer that writes the file in several pieces leaves it unchanged between two of them
-// for a moment, and a read in that moment sees a mix of both versions with no change in
-// between. A file last changed this recently is therefore taken only after it stayed
-// unchanged for this long; a read that saw a change is retried after the same pause.
-constexpr auto kQuietTime = std::chrono::milliseconds(10);
-
-// True when the file's last change lies less than kQuietTime back, or in the future (a
-// clock that differs from the file system's is no proof of a quiet file).
-bool RecentlyChanged(const FileStamp& s) {
-  using namespace std::chrono;
-  const auto at = [](const timespec& t) { return seconds(t.tv_sec) + nanoseconds(t.tv_nsec); };
-  const auto last = std::max(at(s.Modified), at(s.Changed));
-  return system_clock::now().time_since_epoch() - last < kQuietTime;
-}
-
-}  // namespace
 
 EventFile ReadEventFile(const std::string& path) {
+  return ReadEventFile(path, SystemEventFileAccess());
+}
+
+EventFile ReadEventFile(const std::string& path, const EventFileAccess& access) {
+  // A writer that writes the file in several pieces leaves it unchanged between two of them
+  // for a moment, and a read in that moment sees a mix of both versions with no change in
+  // between. A file last changed this recently (or in the future: a clock that differs from
+  // the file system's is no proof of a quiet file) is therefore taken only after it stayed
+  // unchanged for the quiet time; a read that saw a change is retried after the same pause.
+  const auto recentlyChanged = [&access](const EventFileStamp& s) {
+    return access.NowNs() - std::max(s.ModifiedNs, s.ChangedNs) < kEventFileQuietNs;
+  };
   for (int attempt = 0; attempt < kEventFileReadAttempts; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(kQuietTime);
-    const FileStamp before = StampOf(path);
+    if (attempt > 0) access.Pause();
+    const EventFileStamp before = access.Stamp(path);
     std::string text;
-    const Error err = ReadWholeFile(path, text, kMaxEventFileBytes);
+    const Error err = access.Read(path, text);
     if (err.Failed()) {
       EventFile file;
       file.Problems = {"Event file unreadable (" + err.Reason() + ")"};
@@ -221,11 +217,11 @@ EventFile ReadEventFile(const std::string& path) {
     }
     // The bytes read are one version of the file only when nothing about it changed
     // meanwhile, all of it was read, and it was not changed just before.
-    const FileStamp after = StampOf(path);
-    if (!(before == after) || static_cast<off_t>(text.size()) != after.Size) continue;
-    if (RecentlyChanged(after)) {
-      std::this_thread::sleep_for(kQuietTime);
-      if (!(StampOf(path) == after)) continue;
+    const EventFileStamp after = access.Stamp(path);
+    if (!(before == after) || static_cast<int64_t>(text.size()) != after.Size) continue;
+    if (recentlyChanged(after)) {
+      access.Pause();
+      if (!(access.Stamp(path) == after)) continue;
     }
     return ParseEventFile(text);
   }

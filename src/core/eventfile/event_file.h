@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/base/geo_types.h"
 
 namespace tervio {
@@ -87,6 +89,35 @@ EventFile ParseEventFile(std::string_view text);
 // "Event file unreadable (reason)".
 constexpr int kEventFileReadAttempts = 3;
 EventFile ReadEventFile(const std::string& path);
+
+// What a writer changes when it touches a file: its identity, size, and the times of its
+// last data and status change (nanoseconds since the epoch, as the file system keeps them).
+struct EventFileStamp {
+  bool Ok = false;  // false: the file could not be looked at
+  uint64_t Device = 0, Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedNs = 0, ChangedNs = 0;
+  bool operator==(const EventFileStamp& o) const {
+    return Ok && o.Ok && Device == o.Device && Inode == o.Inode && Size == o.Size &&
+           ModifiedNs == o.ModifiedNs && ChangedNs == o.ChangedNs;
+  }
+};
+
+// How ReadEventFile looks at the file and at the time. The system's is used by the monitor;
+// a test plays a writer by answering each look itself.
+struct EventFileAccess {
+  std::function<EventFileStamp(const std::string& path)> Stamp;
+  // The whole file (at most kMaxEventFileBytes) into `text`.
+  std::function<Error(const std::string& path, std::string& text)> Read;
+  std::function<int64_t()> NowNs;  // the clock the file times are compared with
+  std::function<void()> Pause;     // waits for the quiet time (below)
+};
+// The file system, the system clock and a real pause.
+EventFileAccess SystemEventFileAccess();
+// A file last changed less than this long ago may still be in the middle of being written:
+// it is taken only when it stays unchanged for this long.
+constexpr int64_t kEventFileQuietNs = 10'000'000;
+EventFile ReadEventFile(const std::string& path, const EventFileAccess& access);
 
 // Reads a colour of an event: a colour name, an index 0..15 or "R:G:B"; an empty or
 // unreadable text is no colour.

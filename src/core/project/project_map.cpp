@@ -311,6 +311,7 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
   };
   // Every file is found before anything changes.
   std::vector<LayerOpenRequest> requests;
+  requests.reserve(project.Layers.size());
   for (const ProjectLayer& p : project.Layers) {
     LayerOpenRequest r;
     // A project saved by an earlier version may name the picture itself as the file of its

@@ -156,6 +156,19 @@ std::unique_ptr<TShapeGeo> MakeOutlineLayer(const std::string& picturePath, doub
   return layer;
 }
 
+Error DecodePlacedPicture(LayerList& map, RasterUnderlay& underlay) {
+  if (!map.ImageLoaded || map.ImageFile.empty()) {
+    underlay.Clear();
+    return {};
+  }
+  Error decoded = underlay.Load(map.ImageFile, map.ScreenW, map.ScreenH);
+  if (decoded.Failed()) {
+    map.ImageLoaded = map.ImageShown = 0;
+    underlay.Clear();
+  }
+  return decoded;
+}
+
 ImageLoadResult LoadImage(LayerList& map, RasterUnderlay& underlay, const std::string& path) {
   ImageLoadResult result;
   if (Error e = underlay.Load(path, map.ScreenW, map.ScreenH); e.Failed()) {

@@ -103,6 +103,11 @@ std::unique_ptr<TShapeGeo> MakeOutlineLayer(const std::string& picturePath, doub
 // them. A picture that cannot be decoded changes nothing: a picture already placed stays.
 ImageLoadResult LoadImage(LayerList& map, RasterUnderlay& underlay, const std::string& path);
 
+// Decodes the picture a project placed (the map's image file and flags) for the map's
+// screen; a map without one clears `underlay`. A picture that cannot be decoded is taken off
+// the map (image flags cleared) and the reason returned.
+Error DecodePlacedPicture(LayerList& map, RasterUnderlay& underlay);
+
 // The frame of the image tool at screen pixels (left, top, width, height) becomes the image
 // extent.
 void ImageExtentFromFrame(LayerList& map, int32_t left, int32_t top, int32_t width, int32_t height);

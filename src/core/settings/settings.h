@@ -85,6 +85,12 @@ class TgF {
   std::string ResolveProjectFile(int32_t kind, const std::string& path,
                                  const std::string& projectPath) const;
 
+  // Where an event's "load" and "loadJpgFile" look for a file that is not under its own
+  // path, by its file name, in this order.
+  std::vector<std::string> EventFileSearchDirs() const {
+    return {SavedVectorDir, DataVectorDir, DataProjectDir, DataEventsDir};
+  }
+
   // Empties the caption table, selects the first language and its two names, and fills
   // the built-in texts (Options > Language > Default).
   void LoadBuiltInCaptions();

@@ -117,7 +117,10 @@ void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptio
   if (data.size() < 32) return Invalidate(damaged, "file shorter than a dBase header");
   std::memcpy(Header.data(), data.data(), 32);
 
-  // Field descriptors up to the terminator byte.
+  // Field descriptors up to the terminator byte; room for as many as the header's length
+  // announces (within the limit), so a table holds no spare room for them.
+  const size_t fieldRoom = (size_t{Header[8]} | size_t{Header[9]} << 8) / 32;
+  Fields.reserve(std::min(fieldRoom > 0 ? fieldRoom - 1 : 0, static_cast<size_t>(kMaxFields)));
   size_t pos = 32;
   for (;;) {
     if (pos >= data.size()) return Invalidate(damaged, "field list without its end mark");

@@ -261,6 +261,7 @@ void TFMon::Timer1Timer() {
   if (Cycle.Busy) return;
   const QDateTime now = QDateTime::currentDateTime();
   const QLocale locale;
+  Cycle.Executor.SearchDirs = app_.Settings.EventFileSearchDirs();
   const TickResult result = Cycle.Tick(CurrentSettings());
   setWindowTitle(locale.toString(now.date(), QLocale::ShortFormat) + " " +
                  locale.toString(now.time(), QLocale::LongFormat));

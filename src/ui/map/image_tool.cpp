@@ -211,19 +211,16 @@ bool ImageTool::LoadImageFile(const std::string& path) {
 
 bool ImageTool::DecodePlacedPicture() {
   LayerList& map = app_.Map;
-  if (!map.ImageLoaded || map.ImageFile.empty()) {
-    Underlay.Clear();
-    return false;
-  }
+  const bool placed = map.ImageLoaded && !map.ImageFile.empty();
+  const std::string file = map.ImageFile;
   Error decoded;
   {
     WaitCursor wait;
-    decoded = Underlay.Load(map.ImageFile, map.ScreenW, map.ScreenH);
+    decoded = tervio::DecodePlacedPicture(map, Underlay);
   }
+  if (!placed) return false;
   if (decoded.Failed()) {
-    map.ImageLoaded = map.ImageShown = 0;
-    Underlay.Clear();
-    std::string text = app_.Message("TViewMap", "WrongJpeg") + "\n" + map.ImageFile;
+    std::string text = app_.Message("TViewMap", "WrongJpeg") + "\n" + file;
     if (!decoded.Reason().empty()) text += "\n" + decoded.Reason();
     app_.Dialog().Message(MessageKind::Error, "JPEG", text);
   }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "core/base/numbers.h"
 #include "core/base/text.h"
@@ -328,21 +329,22 @@ ProjectReadResult ReadProject(std::string_view text) {
   const auto lines = SplitLines(text);
   if (lines.size() < 2) {
     r.Fail(ProjectReadFault::Empty, "the file has fewer than two lines");
-    return r.result;
+    return std::move(r.result);
   }
   size_t layerCount = 0;
   // Every layer line, the end marker, the labels and one selection line must follow.
-  if (!r.Header(lines[0], layerCount, lines.size() >= 4 ? lines.size() - 4 : 0)) return r.result;
+  if (!r.Header(lines[0], layerCount, lines.size() >= 4 ? lines.size() - 4 : 0))
+    return std::move(r.result);
   p.Layers.resize(layerCount);
   for (size_t i = 0; i < layerCount; ++i)
-    if (!r.Layer(lines[1 + i], i, p.Layers[i])) return r.result;
+    if (!r.Layer(lines[1 + i], i, p.Layers[i])) return std::move(r.result);
   size_t at = 1 + layerCount;
   if (!lines[at].starts_with(kEndMarker)) {
     r.Fail(ProjectReadFault::BadLayers, LineLabel(at) + ": the layers' end marker is missing");
-    return r.result;
+    return std::move(r.result);
   }
   ++at;
-  if (!r.Labels(lines[at], at, p.MapLabels)) return r.result;
+  if (!r.Labels(lines[at], at, p.MapLabels)) return std::move(r.result);
   ++at;
   // The stored selections: "k#" before the first.
   const std::string_view first = lines[at];
@@ -350,11 +352,11 @@ ProjectReadResult ReadProject(std::string_view text) {
   int32_t count = 0;
   if (hash == std::string_view::npos ||
       !r.Int(at, first.substr(0, hash), "the number of stored selections", count))
-    return r.result;
+    return std::move(r.result);
   if (count < 0 || static_cast<size_t>(count) > lines.size() - at) {
     r.Damaged(at, "the file names " + std::to_string(count) +
                       " stored selections, but is shorter (cut off?)");
-    return r.result;
+    return std::move(r.result);
   }
   const size_t selectionLines = count == 0 ? 1 : static_cast<size_t>(count);
   for (size_t k = 0; k < selectionLines; ++k) {
@@ -362,7 +364,7 @@ ProjectReadResult ReadProject(std::string_view text) {
     StoredSelection s;
     if (!ParseStoredSelection(line, s)) {
       r.Damaged(at + k, "a stored selection does not read");
-      return r.result;
+      return std::move(r.result);
     }
     if (count == 0)
       p.CurrentSelection = std::move(s);
@@ -386,7 +388,7 @@ ProjectReadResult ReadProject(std::string_view text) {
       p.EventsLine = std::string(lines[k]);
       break;
     }
-  return r.result;
+  return std::move(r.result);
 }
 
 ProjectReadResult ReadProjectFile(const std::string& path) {
