@@ -235,18 +235,24 @@ TEST_F(MapTools, EachButtonShowsItsCommandWhoseRuleFollowsTheMap) {
   TViewMap& m = Map();
   const MapCommands& c = m.Commands;
   const std::pair<QToolButton*, QAction*> shown[] = {
-      {m.SBTools, c.Tools},        {m.SBPlus, c.ZoomIn},      {m.SBminus, c.ZoomOut},
-      {m.SBReset, c.FullMap},      {m.SBLSet, c.LayerStyle},  {m.SBSel, c.Select},
-      {m.SBLbl, c.LabelMode},      {m.SBApl, c.Applet},       {m.SBProj, c.Project},
-      {m.SBEvnt, c.Events},        {m.SBAplS, c.AppletAgain}, {m.SBProjS, c.ProjectAgain},
-      {m.SBEventS, c.EventsAgain}, {m.SBImage, c.Image},      {m.SBDigi, c.Digitize},
-      {m.SBProp, c.Extent}};
+      {m.SBPlus, c.ZoomIn},      {m.SBminus, c.ZoomOut},      {m.SBReset, c.FullMap},
+      {m.SBLSet, c.LayerStyle},  {m.SBSel, c.Select},         {m.SBLbl, c.LabelMode},
+      {m.SBApl, c.Applet},       {m.SBProj, c.Project},       {m.SBEvnt, c.Events},
+      {m.SBAplS, c.AppletAgain}, {m.SBProjS, c.ProjectAgain}, {m.SBEventS, c.EventsAgain},
+      {m.SBImage, c.Image},      {m.SBDigi, c.Digitize},      {m.SBProp, c.Extent}};
   for (const auto& [button, action] : shown) {
     SCOPED_TRACE(button->objectName().toStdString());
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(button->defaultAction(), action);
     EXPECT_EQ(action->objectName(), button->objectName());
   }
+  // The panel switch triggers its command and keeps its own arrow, with no hint.
+  EXPECT_EQ(c.Tools->objectName(), "SBTools");
+  EXPECT_EQ(m.SBTools->text(), QString::fromUtf8("\u25B2"));
+  EXPECT_TRUE(m.SBTools->toolTip().isEmpty());
+  m.SBTools->click();
+  EXPECT_EQ(m.SBTools->text(), QString::fromUtf8("\u25BC"));
+  m.SBTools->click();
   EXPECT_EQ(c.Digitize->shortcut(), QKeySequence(Qt::Key_Insert));
   EXPECT_EQ(c.Find->shortcut(), QKeySequence(QKeySequence::Find));
   EXPECT_TRUE(m.actions().contains(c.Find));

@@ -132,6 +132,7 @@ TEST_F(WebPackageWindow, MapButtonsWriteThePackage) {
   EXPECT_EQ(asked.Kind, "save");
   EXPECT_EQ(asked.Title, "Make applet cfg.File");
   EXPECT_EQ(asked.Value, "tervapp.cfg");
+  EXPECT_EQ(asked.Text, app->Settings.DataHome);  // "Applet" is not made yet
   EXPECT_EQ(asked.Request.Filter, "Applet configuration|*.cfg");
   EXPECT_EQ(LastMessage(), "The web package was written to:\n" + (web / "town.cfg").string() +
                                "\n" + (web / "town.htm").string() + "\n" +

@@ -543,7 +543,9 @@ bool TAction::SaveWebPackageClicked(bool askPath) {
     const WebExportSettings s = page.ExportSettings();
     FileDialogRequest r;
     r.Title = FromQ(app_.ViewMap->Commands.Applet->toolTip());
-    r.Directory = s.ExportDir;
+    // The export directory is made by the export: until then the dialog starts in the
+    // program's data home.
+    r.Directory = DirectoryExists(s.ExportDir) ? s.ExportDir : app_.Settings.DataHome;
     r.FileName = s.ConfigName;
     r.DefaultExtension = "CFG";
     r.Filter = app_.Message("TGProject", "ConfigFilter") + "|*.cfg";

@@ -209,7 +209,11 @@ TViewMap::TViewMap(App& app)
   // active one while the mouse is over it (the main window is), so its hints show regardless.
   setAttribute(Qt::WA_AlwaysShowToolTips);
   MapCommands& c = Commands;
-  c.Tools = Command(SBTools, "");
+  // The panel switch has no hint and its own arrow: the button triggers its action (an
+  // action it showed would lend the arrow as a hint).
+  c.Tools = new QAction(this);
+  c.Tools->setObjectName("SBTools");
+  connect(SBTools, &QToolButton::clicked, c.Tools, &QAction::trigger);
   c.ZoomIn = Command(SBPlus, "Zoom In");
   c.ZoomOut = Command(SBminus, "Zoom Out");
   c.FullMap = Command(SBReset, "Full Map");
@@ -225,7 +229,7 @@ TViewMap::TViewMap(App& app)
   c.Image = Command(SBImage, "Image resize, move  (VodoDar)");
   c.Digitize = Command(SBDigi, "Digitize GeoObject");
   c.Extent = Command(SBProp, "Map Extent ");
-  c.LabelMode->setText("Abc");
+  c.LabelMode->setIconText("Abc");
   // Insert switches digitizing as SBDigi does; Ctrl+F shows the find window.
   c.Digitize->setShortcut(QKeySequence(Qt::Key_Insert));
   c.Find = new QAction(this);
@@ -275,7 +279,7 @@ TViewMap::TViewMap(App& app)
     map_.FullMap(1);
   };
 
-  c.Tools->setText(QString::fromUtf8("\u25B2"));
+  SBTools->setText(QString::fromUtf8("\u25B2"));
   SBTools->setStyleSheet("QToolButton { color: red; font-weight: bold; }");
   UpdateLabelButtons();
   UpdateButtons();
@@ -575,7 +579,7 @@ void TViewMap::ToolPanelsClicked() {
   const bool show = !tools_->isVisible();
   tools_->setVisible(show);
   buttons_->setVisible(show);
-  Commands.Tools->setText(QString::fromUtf8(show ? "\u25B2" : "\u25BC"));
+  SBTools->setText(QString::fromUtf8(show ? "\u25B2" : "\u25BC"));
   SBTools->setStyleSheet(show ? "QToolButton { color: red; font-weight: bold; }"
                               : "QToolButton { color: black; font-weight: bold; }");
 }
