@@ -130,7 +130,7 @@ TEST_F(WebPackageWindow, MapButtonsWriteThePackage) {
   ASSERT_FALSE(dialogs.Log.empty());
   const auto& asked = dialogs.Log.front();
   EXPECT_EQ(asked.Kind, "save");
-  EXPECT_EQ(asked.Title, "Make applet cfg.File");
+  EXPECT_EQ(asked.Title, "Applet configuration");
   EXPECT_EQ(asked.Value, "tervapp.cfg");
   EXPECT_EQ(asked.Text, app->Settings.DataHome);  // "Applet" is not made yet
   EXPECT_EQ(asked.Request.Filter, "Applet configuration|*.cfg");
@@ -158,6 +158,14 @@ TEST_F(WebPackageWindow, MapButtonsWriteThePackage) {
   EXPECT_NE(dialogs.Log[0].Text.find(web.string()), std::string::npos) << dialogs.Log[0].Text;
   EXPECT_EQ(dialogs.Log[1].Title, "Make All");
   EXPECT_NE(ZipListing(web / "town.zip").find("Data/ulice.tvo"), std::string::npos);
+
+  // In Czech the file dialog says what it saves in Czech.
+  Main().LanguageChosen(1);
+  dialogs.Log.clear();
+  Map().SBApl->click();  // cancelled: nothing is written
+  ASSERT_EQ(dialogs.Log.size(), 1u);
+  EXPECT_EQ(dialogs.Log[0].Title, "Konfigurace appletu");
+  EXPECT_EQ(dialogs.Log[0].Text, web.string() + "/");
 }
 
 TEST_F(WebPackageWindow, HostilePackageIsRefusedAndTheMapStays) {

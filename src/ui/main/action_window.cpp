@@ -541,14 +541,16 @@ bool TAction::SaveWebPackageClicked(bool askPath) {
   page.FillExport();
   if (askPath) {
     const WebExportSettings s = page.ExportSettings();
+    // Titled by what it saves, in the caption language.
+    const std::string kind = app_.Message("TGProject", "ConfigFilter");
     FileDialogRequest r;
-    r.Title = FromQ(app_.ViewMap->Commands.Applet->toolTip());
+    r.Title = kind;
     // The export directory is made by the export: until then the dialog starts in the
     // program's data home.
     r.Directory = DirectoryExists(s.ExportDir) ? s.ExportDir : app_.Settings.DataHome;
     r.FileName = s.ConfigName;
     r.DefaultExtension = "CFG";
-    r.Filter = app_.Message("TGProject", "ConfigFilter") + "|*.cfg";
+    r.Filter = kind + "|*.cfg";
     // "Make All" asks before it replaces a package, naming its folder.
     const auto file = app_.Dialog().SaveFile(r);
     if (!file) return false;
