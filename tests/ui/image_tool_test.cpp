@@ -1,5 +1,6 @@
 // The picture under the map: placing it from the map window's button and the main window's
 // Add command, the frame that moves and stretches it, and the image coordinate window.
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -75,6 +76,35 @@ TEST_F(ImageToolTest, ButtonPlacesAPictureOnAnEmptyMapAndDrawsIt) {
   EXPECT_FALSE(Map().SBDigi->isEnabled());
   Map().SBImage->click();
   EXPECT_FALSE(Tool().Active());
+}
+
+// The image tool and digitizing wait for each other, by button and by key alike: "I" is
+// the image tool's command on a placed picture, Insert the digitizing command.
+TEST_F(ImageToolTest, ImageToolAndDigitizingWaitForEachOtherByButtonAndKey) {
+  Start();
+  PlaceFromButton(Picture("photo.jpg", 400, 300));
+  ASSERT_EQ(Layers().LayerCount(), 1);
+  TViewMap& m = Map();
+  ASSERT_TRUE(m.Commands.Digitize->isEnabled());
+  EXPECT_TRUE(m.KeyPressed(Qt::Key_I));
+  ASSERT_TRUE(Tool().Active());
+  EXPECT_FALSE(m.Commands.Digitize->isEnabled());
+  EXPECT_FALSE(m.SBDigi->isEnabled());
+  m.KeyPressed(Qt::Key_Insert);
+  EXPECT_EQ(m.Digi.Digitizing, 0);
+  EXPECT_TRUE(m.KeyPressed(Qt::Key_I));
+  ASSERT_FALSE(Tool().Active());
+  EXPECT_TRUE(m.SBDigi->isEnabled());
+
+  m.KeyPressed(Qt::Key_Insert);
+  ASSERT_EQ(m.Digi.Digitizing, 1);
+  EXPECT_FALSE(m.Commands.Image->isEnabled());
+  EXPECT_FALSE(m.SBImage->isEnabled());
+  m.KeyPressed(Qt::Key_I);
+  EXPECT_FALSE(Tool().Active());
+  m.KeyPressed(Qt::Key_Insert);
+  EXPECT_EQ(m.Digi.Digitizing, 0);
+  EXPECT_TRUE(m.SBImage->isEnabled());
 }
 
 TEST_F(ImageToolTest, DraggedAndStretchedFrameBecomesTheExtentOnDoubleClick) {

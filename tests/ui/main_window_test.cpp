@@ -2,8 +2,10 @@
 // at exit, the file commands, help keys and the window buttons.
 #include <QAction>
 #include <QApplication>
+#include <QToolButton>
 
 #include "core/io/paths.h"
+#include "ui/app/tool_window.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {
@@ -115,6 +117,46 @@ TEST_F(MainWindow, LanguageSwitchAndDefault) {
 // Every caption of the main window's buttons is shown whole, in both languages and with a
 // longer text from the settings file, and the window buttons share one font, whether their
 // window is shown or hidden.
+// Each command is one action: the menu entry with its shortcut, the zoom buttons showing
+// theirs, the push buttons triggering theirs and enabled with them.
+TEST_F(MainWindow, ButtonsAndMenuEntriesShareTheirCommands) {
+  Start();
+  TAction& m = Main();
+  EXPECT_TRUE(m.FileMenu->actions().contains(m.AddMM));
+  EXPECT_EQ(m.AddMM->shortcut(), QKeySequence("Ctrl+A"));
+  const std::pair<QToolButton*, QAction*> zoom[] = {
+      {m.ZoomIn, m.ZoomInAction}, {m.ZoomOut, m.ZoomOutAction}, {m.Reset, m.ResetAction}};
+  for (const auto& [button, action] : zoom) EXPECT_EQ(button->defaultAction(), action);
+  OpenLayer(TestData("nc.shp"));
+  const double scale = Layers().View.Scale;
+  m.ZoomIn->click();
+  EXPECT_DOUBLE_EQ(Layers().View.Scale, 2 * scale);
+  // The hint of the caption language stays on the button when its command changes state.
+  m.LanguageChosen(1);
+  m.ZoomInAction->setEnabled(false);
+  EXPECT_FALSE(m.ZoomIn->isEnabled());
+  m.UpdateMenuState();
+  EXPECT_TRUE(m.ZoomIn->isEnabled());
+  EXPECT_EQ(m.ZoomIn->toolTip().toStdString(), app->Settings.Captions.Piece(20, 0, 1));
+  m.LanguageChosen(0);
+
+  // The label button triggers the label command and is enabled with it.
+  m.BLabel->click();
+  EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Draw);
+  m.LabelModeAction->setEnabled(false);
+  EXPECT_FALSE(m.BLabel->isEnabled());
+  m.UpdateMenuState();
+  EXPECT_TRUE(m.BLabel->isEnabled());
+  // A window button toggles its window, by click as by its command.
+  ToolWindowCore* table = app->FindWindow("TGeoDatabase");
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(m.CBData->isEnabled());
+  m.CBData->click();
+  EXPECT_TRUE(table->Window().isVisible());
+  m.CBData->click();
+  EXPECT_FALSE(table->Window().isVisible());
+}
+
 TEST_F(MainWindow, ButtonCaptionsFitInBothLanguages) {
   Start();
   Main().show();

@@ -1,7 +1,9 @@
 // The map window's mouse tools, label modes, key commands and the extent dialog.
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include "core/render/draw_params.h"
@@ -224,6 +226,63 @@ TEST_F(MapTools, LabelButtonStepsThroughTheThreeModes) {
   EXPECT_EQ(Layers().LabelEdit, 0);
   EXPECT_EQ(Layers().ShowLabels, 1);
   EXPECT_TRUE(Main().BLabel->styleSheet().contains("#000000"));
+}
+
+// Every tool button shows its command's action (named after the button); the actions
+// alone say which commands work, and the caption table's hints stay on the buttons through
+// every change of state.
+TEST_F(MapTools, EachButtonShowsItsCommandWhoseRuleFollowsTheMap) {
+  TViewMap& m = Map();
+  const MapCommands& c = m.Commands;
+  const std::pair<QToolButton*, QAction*> shown[] = {
+      {m.SBPlus, c.ZoomIn},      {m.SBminus, c.ZoomOut},      {m.SBReset, c.FullMap},
+      {m.SBLSet, c.LayerStyle},  {m.SBSel, c.Select},         {m.SBLbl, c.LabelMode},
+      {m.SBApl, c.Applet},       {m.SBProj, c.Project},       {m.SBEvnt, c.Events},
+      {m.SBAplS, c.AppletAgain}, {m.SBProjS, c.ProjectAgain}, {m.SBEventS, c.EventsAgain},
+      {m.SBImage, c.Image},      {m.SBDigi, c.Digitize},      {m.SBProp, c.Extent}};
+  for (const auto& [button, action] : shown) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(button->defaultAction(), action);
+    EXPECT_EQ(action->objectName(), button->objectName());
+  }
+  // The panel switch triggers its command and keeps its own arrow, with no hint.
+  EXPECT_EQ(c.Tools->objectName(), "SBTools");
+  EXPECT_EQ(m.SBTools->text(), QString::fromUtf8("\u25B2"));
+  EXPECT_TRUE(m.SBTools->toolTip().isEmpty());
+  m.SBTools->click();
+  EXPECT_EQ(m.SBTools->text(), QString::fromUtf8("\u25BC"));
+  m.SBTools->click();
+  EXPECT_EQ(c.Digitize->shortcut(), QKeySequence(Qt::Key_Insert));
+  EXPECT_EQ(c.Find->shortcut(), QKeySequence(QKeySequence::Find));
+  EXPECT_TRUE(m.actions().contains(c.Find));
+
+  // The commands that need layers, with and without them.
+  QAction* const needLayers[] = {c.Applet, c.AppletAgain, c.Project, c.ProjectAgain,
+                                 c.Events, c.EventsAgain, c.Extent,  c.Digitize};
+  for (bool loaded : {true, false}) {
+    if (!loaded) Layers().CloseAll();
+    QApplication::processEvents();
+    SCOPED_TRACE(loaded ? "layers" : "no layer");
+    for (QAction* a : needLayers) {
+      EXPECT_EQ(a->isEnabled(), loaded) << a->objectName().toStdString();
+      EXPECT_EQ(m.findChild<QToolButton*>(a->objectName())->isEnabled(), loaded);
+    }
+    for (QAction* a : {c.ZoomIn, c.ZoomOut, c.FullMap, c.LabelMode, c.Image, c.Select, c.Find})
+      EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  }
+  // With no layer the Insert key leaves digitizing off, as the button would.
+  EXPECT_TRUE(m.KeyPressed(Qt::Key_Insert));
+  EXPECT_EQ(m.Digi.Digitizing, 0);
+
+  // The Czech hints reach the buttons and stay there when a command changes its state.
+  Main().LanguageChosen(1);
+  const std::string czech = app->Settings.Captions.Piece(0, 2, 1);
+  EXPECT_EQ(m.SBDigi->toolTip().toStdString(), czech);
+  OpenLayer(TestData("nc.shp"));
+  ASSERT_TRUE(m.SBDigi->isEnabled());
+  EXPECT_EQ(m.SBDigi->toolTip().toStdString(), czech);
+  EXPECT_EQ(m.SBPlus->toolTip().toStdString(), app->Settings.Captions.Piece(20, 0, 1));
 }
 
 TEST_F(MapTools, LabelDrawWritesTheFieldValueAndRightClicksEditOrClear) {

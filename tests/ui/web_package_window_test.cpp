@@ -2,6 +2,7 @@
 // map, asks before replacing it and opens the page through the desktop; opening the
 // configuration file unpacks it into the temporary directory and rebuilds the map, which a
 // later project save offers to copy; a hostile package is refused with its entry named.
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,8 +14,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <zip.h>
+
+#include <cstdio>
 
 #include "demo/demo_town.h"
 #include "qtgui/qt_platform.h"
@@ -91,6 +95,77 @@ TEST_F(WebPackageWindow, MakeAllWritesThePackageAndOpensItAgain) {
   EXPECT_TRUE(LayersFromTempDir(*app));
   EXPECT_TRUE(fs::is_regular_file(home / "temp/Data/parcely.tvo"));
   EXPECT_TRUE(app->Project.Path.empty());
+}
+
+// What an independent zip reader lists of an archive (Python's zipfile module).
+std::string ZipListing(const fs::path& archive) {
+  std::string out;
+  if (FILE* pipe =
+          ::popen(("python3 -m zipfile -l '" + archive.string() + "' 2>&1").c_str(), "r")) {
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// The map window's applet buttons: SBApl asks where the configuration file goes and writes
+// the package there with the Export page's settings; SBAplS writes it again where it went.
+TEST_F(WebPackageWindow, MapButtonsWriteThePackage) {
+  Start();
+  QAction* ask = Map().Commands.Applet;
+  QAction* again = Map().Commands.AppletAgain;
+  EXPECT_EQ(Map().SBApl->defaultAction(), ask);
+  EXPECT_EQ(Map().SBAplS->defaultAction(), again);
+  EXPECT_FALSE(Map().SBApl->isEnabled());  // no layer: nothing to export
+  EXPECT_FALSE(Map().SBAplS->isEnabled());
+  OpenDemo();
+  ASSERT_TRUE(Map().SBApl->isEnabled());
+  ASSERT_TRUE(Map().SBAplS->isEnabled());
+
+  const fs::path web = home / "web";
+  fs::create_directories(web);
+  dialogs.Files.push_back((web / "town.cfg").string());
+  Map().SBApl->click();
+  ASSERT_FALSE(dialogs.Log.empty());
+  const auto& asked = dialogs.Log.front();
+  EXPECT_EQ(asked.Kind, "save");
+  EXPECT_EQ(asked.Title, "Applet configuration");
+  EXPECT_EQ(asked.Value, "tervapp.cfg");
+  EXPECT_EQ(asked.Text, app->Settings.DataHome);  // "Applet" is not made yet
+  EXPECT_EQ(asked.Request.Filter, "Applet configuration|*.cfg");
+  EXPECT_EQ(LastMessage(), "The web package was written to:\n" + (web / "town.cfg").string() +
+                               "\n" + (web / "town.htm").string() + "\n" +
+                               (web / "town.zip").string());
+  // The configuration file as text: captions, the archive of the data, one record a layer.
+  const std::string cfg = ReadFileText(web / "town.cfg");
+  EXPECT_TRUE(cfg.starts_with("ASL#Zoom +|")) << cfg;
+  EXPECT_NE(cfg.find("\r\n0#ZIP-TVO#town.zip#Data#\r\n"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("\r\nLAYER#ulice.tvo#ulice.dbf#"), std::string::npos) << cfg;
+  EXPECT_NE(ReadFileText(web / "town.htm").find("value = town.cfg>"), std::string::npos);
+  // The archive read by another zip reader holds every layer with its table.
+  const std::string listing = ZipListing(web / "town.zip");
+  for (const char* f : {"Data/ulice.tvo", "Data/ulice.dbf", "Data/parcely.tvo"})
+    EXPECT_NE(listing.find(f), std::string::npos) << f << "\n" << listing;
+
+  // SBAplS asks for no file: the package goes where the last one went, replacing it on Yes.
+  dialogs.Log.clear();
+  fs::remove(web / "town.zip");
+  dialogs.Confirms.push_back(true);
+  Map().SBAplS->click();
+  ASSERT_EQ(dialogs.Log.size(), 2u);
+  EXPECT_EQ(dialogs.Log[0].Kind, "yesno");
+  EXPECT_NE(dialogs.Log[0].Text.find(web.string()), std::string::npos) << dialogs.Log[0].Text;
+  EXPECT_EQ(dialogs.Log[1].Title, "Make All");
+  EXPECT_NE(ZipListing(web / "town.zip").find("Data/ulice.tvo"), std::string::npos);
+
+  // In Czech the file dialog says what it saves in Czech.
+  Main().LanguageChosen(1);
+  dialogs.Log.clear();
+  Map().SBApl->click();  // cancelled: nothing is written
+  ASSERT_EQ(dialogs.Log.size(), 1u);
+  EXPECT_EQ(dialogs.Log[0].Title, "Konfigurace appletu");
+  EXPECT_EQ(dialogs.Log[0].Text, web.string() + "/");
 }
 
 TEST_F(WebPackageWindow, HostilePackageIsRefusedAndTheMapStays) {

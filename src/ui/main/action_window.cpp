@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -55,15 +56,30 @@ QPushButton* WindowButton(QWidget* parent, const char* name, const char* caption
   return b;
 }
 
-QToolButton* ZoomButton(QWidget* parent, const char* name, MapGlyph glyph, const char* hint) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setIcon(MapIcon(glyph));
-  b->setIconSize(QSize(20, 20));
-  b->setToolTip(hint);
-  b->setFixedSize(34, 28);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
+// A zoom button and its command: the action, named after the button so that the caption
+// table's hint reaches it, gives the button its picture, hint and enabled state.
+QAction* ZoomCommand(QMainWindow* window, QWidget* parent, QToolButton*& button, const char* name,
+                     MapGlyph glyph, const char* hint) {
+  auto* a = new QAction(MapIcon(glyph), QString(), window);
+  a->setObjectName(name);
+  a->setToolTip(hint);
+  button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setIconSize(QSize(20, 20));
+  button->setFixedSize(34, 28);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setDefaultAction(a);
+  return a;
+}
+
+// The command of a push button (its caption and colour stay the button's own): pressing the
+// button triggers the action, and the button is enabled while the action is.
+QAction* ButtonCommand(QMainWindow* window, QPushButton* button) {
+  auto* a = new QAction(window);
+  a->setObjectName(button->objectName() + "Command");
+  QObject::connect(button, &QPushButton::clicked, a, &QAction::trigger);
+  QObject::connect(a, &QAction::enabledChanged, button, &QWidget::setEnabled);
+  return a;
 }
 
 std::string WithoutAmpersands(std::string s) {
@@ -161,9 +177,9 @@ TAction::TAction(App& app) : MainWindow(nullptr), app_(app) {
 
   auto* zoomRow = new QHBoxLayout;
   zoomRow->setSpacing(1);
-  ZoomIn = ZoomButton(central, "ZoomIn", MapGlyph::ZoomIn, "Zoom In");
-  ZoomOut = ZoomButton(central, "ZoomOut", MapGlyph::ZoomOut, "Zoom Out");
-  Reset = ZoomButton(central, "Reset", MapGlyph::FullMap, "Full Map");
+  ZoomInAction = ZoomCommand(this, central, ZoomIn, "ZoomIn", MapGlyph::ZoomIn, "Zoom In");
+  ZoomOutAction = ZoomCommand(this, central, ZoomOut, "ZoomOut", MapGlyph::ZoomOut, "Zoom Out");
+  ResetAction = ZoomCommand(this, central, Reset, "Reset", MapGlyph::FullMap, "Full Map");
   zoomRow->addWidget(ZoomIn);
   zoomRow->addWidget(ZoomOut);
   zoomRow->addWidget(Reset);
@@ -211,16 +227,22 @@ TAction::TAction(App& app) : MainWindow(nullptr), app_(app) {
   column->addStretch(1);
   setCentralWidget(central);
 
-  // A window button is enabled when its window is registered (AttachWindowButton).
-  for (QPushButton* b : {CBMap, CBData, CBFind, CBSelOb, CBLay, CBleg, CBProj, CBLProj, ChBMonitor})
-    b->setEnabled(false);
+  LabelModeAction = ButtonCommand(this, BLabel);
+  ClearLabelsAction = ButtonCommand(this, BLabelX);
+  ExitAction = ButtonCommand(this, Button1);
+  const std::pair<QPushButton*, const char*> windowButtons[] = {
+      {CBMap, "TViewMap"},     {CBData, "TGeoDatabase"},   {CBFind, "TfindGeo"},
+      {CBSelOb, "TSelectGeo"}, {CBLay, "TSetLayerDialog"}, {CBleg, "TGeoLegend"},
+      {CBProj, "TGProject"},   {CBLProj, "TProjectLst"},   {ChBMonitor, "TFMon"}};
+  for (const auto& [button, window] : windowButtons)
+    windowCommands_.push_back({button, window, ButtonCommand(this, button)});
 
-  connect(ZoomIn, &QToolButton::clicked, this, [this] { app_.ViewMap->ZoomInClicked(); });
-  connect(ZoomOut, &QToolButton::clicked, this, [this] { app_.ViewMap->ZoomOutClicked(); });
-  connect(Reset, &QToolButton::clicked, this, [this] { app_.ViewMap->FullMapClicked(); });
-  connect(BLabel, &QPushButton::clicked, this, [this] { LabelModeClicked(); });
-  connect(BLabelX, &QPushButton::clicked, this, [this] { ClearLabelsClicked(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { ExitClicked(); });
+  connect(ZoomInAction, &QAction::triggered, this, [this] { app_.ViewMap->ZoomInClicked(); });
+  connect(ZoomOutAction, &QAction::triggered, this, [this] { app_.ViewMap->ZoomOutClicked(); });
+  connect(ResetAction, &QAction::triggered, this, [this] { app_.ViewMap->FullMapClicked(); });
+  connect(LabelModeAction, &QAction::triggered, this, [this] { LabelModeClicked(); });
+  connect(ClearLabelsAction, &QAction::triggered, this, [this] { ClearLabelsClicked(); });
+  connect(ExitAction, &QAction::triggered, this, [this] { ExitClicked(); });
 
   setFixedSize(kMainWidth, kMainHeight);
   UpdateMenuState();
@@ -229,23 +251,26 @@ TAction::TAction(App& app) : MainWindow(nullptr), app_(app) {
 TAction::~TAction() = default;
 
 QPushButton* TAction::WindowButtonFor(std::string_view windowName) const {
-  const std::pair<QPushButton*, std::string_view> buttons[] = {
-      {CBMap, "TViewMap"},     {CBData, "TGeoDatabase"},   {CBFind, "TfindGeo"},
-      {CBSelOb, "TSelectGeo"}, {CBLay, "TSetLayerDialog"}, {CBleg, "TGeoLegend"},
-      {CBProj, "TGProject"},   {CBLProj, "TProjectLst"},   {ChBMonitor, "TFMon"}};
-  for (const auto& [button, name] : buttons)
-    if (name == windowName) return button;
+  for (const WindowCommand& c : windowCommands_)
+    if (c.Window == windowName) return c.Button;
+  return nullptr;
+}
+
+QAction* TAction::WindowAction(const QPushButton* button) const {
+  for (const WindowCommand& c : windowCommands_)
+    if (c.Button == button) return c.Action;
   return nullptr;
 }
 
 void TAction::AttachWindowButton(ToolWindowCore& window) {
   QPushButton* button = WindowButtonFor(window.Name());
   if (!button) return;
-  button->setEnabled(true);
   ColorWindowButton(button, window.Window().isVisible());
-  connect(button, &QPushButton::clicked, &window.Signals, [&window] { window.ToggleShown(); });
+  connect(WindowAction(button), &QAction::triggered, &window.Signals,
+          [&window] { window.ToggleShown(); });
   connect(&window.Signals, &ToolWindowSignals::ShownChanged, button,
           [button](bool shown) { ColorWindowButton(button, shown); });
+  UpdateMenuState();  // its button is enabled now
 }
 
 void TAction::ColorWindowButton(QPushButton* button, bool shown) {
@@ -279,8 +304,11 @@ void TAction::UpdateMenuState() {
   HelpCtrlF1MM->setEnabled(!s.HelpProgram[1].empty());
   HelpShiftF1MM->setEnabled(!s.HelpProgram[2].empty());
   const bool mapReady = app_.ViewMap != nullptr;
-  for (QWidget* w : std::initializer_list<QWidget*>{ZoomIn, ZoomOut, Reset, BLabel, BLabelX})
-    w->setEnabled(mapReady);
+  for (QAction* a : {ZoomInAction, ZoomOutAction, ResetAction, LabelModeAction, ClearLabelsAction})
+    a->setEnabled(mapReady);
+  // A window button works once its window is registered.
+  for (const WindowCommand& c : windowCommands_)
+    c.Action->setEnabled(app_.FindWindow(c.Window) != nullptr);
 }
 
 void TAction::ApplyCaptions() {
@@ -503,6 +531,33 @@ void TAction::ExportMapClicked() {
         [&view](Canvas& canvas) { view.PaintMap(canvas); }, &error);
   }
   if (!ok) app_.Dialog().Message(MessageKind::Error, "Error", error);
+}
+
+bool TAction::SaveWebPackageClicked(bool askPath) {
+  auto* properties = app_.FindWindow<TPropr>();
+  if (app_.Map.LayerCount() == 0 || !properties) return false;
+  // The Export page holds the package's settings (the project's, or as last changed).
+  TPropr& page = *properties;
+  page.FillExport();
+  if (askPath) {
+    const WebExportSettings s = page.ExportSettings();
+    // Titled by what it saves, in the caption language.
+    const std::string kind = app_.Message("TGProject", "ConfigFilter");
+    FileDialogRequest r;
+    r.Title = kind;
+    // The export directory is made by the export: until then the dialog starts in the
+    // program's data home.
+    r.Directory = DirectoryExists(s.ExportDir) ? s.ExportDir : app_.Settings.DataHome;
+    r.FileName = s.ConfigName;
+    r.DefaultExtension = "CFG";
+    r.Filter = kind + "|*.cfg";
+    // "Make All" asks before it replaces a package, naming its folder.
+    const auto file = app_.Dialog().SaveFile(r);
+    if (!file) return false;
+    page.EWPath->setText(ToQ(DirectoryOf(*file)));
+    page.EFname->setText(ToQ(FileNameOf(*file)));
+  }
+  return page.MakeAllClicked();
 }
 
 // --- Options ---

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/app/main_window.h"
 
@@ -36,6 +37,10 @@ class TAction : public MainWindow {
   void LanguageChosen(int language);
   void DefaultCaptionsChosen();
   void HelpChosen(int key);  // help keys 1..3
+  // The web package of the map (the map window's SBApl and SBAplS): with askPath a save
+  // dialog chooses the configuration file, else it goes where the last one went (the
+  // project's applet settings). The Export page's settings apply; true when it was written.
+  bool SaveWebPackageClicked(bool askPath);
   // --- Buttons ---
   void LabelModeClicked();
   void ClearLabelsClicked();
@@ -47,7 +52,8 @@ class TAction : public MainWindow {
   // is shown and grey while it is hidden. Windows without a button are left alone.
   void AttachWindowButton(ToolWindowCore& window) override;
 
-  // Recomputes which menu entries are enabled (also done on every activation).
+  // The one place that enables the main window's commands (menu entries, their shortcuts
+  // and the buttons that share them) from the map's state; also done on every activation.
   void UpdateMenuState() override;
   // Caption language; also puts the check mark on the current language.
   void ApplyCaptions() override;
@@ -66,6 +72,10 @@ class TAction : public MainWindow {
   QAction *AddMM, *DeleteMM, *OpenMM, *Savesig1, *Openhpf, *Savehpf, *CopyMM, *ExportMM,
       *ImportAsciiMM, *ExportAsciiMM, *EnglishMM, *CzechMM, *DefaultMM, *HelpF1MM, *HelpCtrlF1MM,
       *HelpShiftF1MM, *PropertiesMM, *AboutMM;
+  // The buttons' commands: the zoom buttons show their actions, the push buttons trigger
+  // theirs and are enabled with them. A window button's action toggles its window.
+  QAction *ZoomInAction, *ZoomOutAction, *ResetAction, *LabelModeAction, *ClearLabelsAction,
+      *ExitAction;
   QToolButton *ZoomIn, *ZoomOut, *Reset;
   QPushButton *BLabel, *BLabelX;
   QGroupBox* GBWindows;
@@ -83,6 +93,8 @@ class TAction : public MainWindow {
   // Open and Add: the layer file dialog (starting where the last layer file was opened),
   // then the file chosen is opened.
   void ChooseLayerFile(const char* title, const char* defaultExtension, bool add);
+  // The action of window button `button`, or null.
+  QAction* WindowAction(const QPushButton* button) const;
   // Places a JPEG picture under the map and saves its outline beside it.
   void AddImage(const std::string& path);
   // The layer file dialogs' filter: every layer file the viewer reads, then each kind alone;
@@ -90,6 +102,13 @@ class TAction : public MainWindow {
   std::string LayerFilter(bool forSave) const;
   App& app_;
   bool shownOnce_ = false;
+  // The window buttons, the windows they toggle and their actions.
+  struct WindowCommand {
+    QPushButton* Button;
+    const char* Window;
+    QAction* Action;
+  };
+  std::vector<WindowCommand> windowCommands_;
 };
 
 }  // namespace tervio

@@ -64,6 +64,10 @@ void App::Create() {
   CreateWindow<TFClip>();
   CreateWindow<TFEdit>();
   CreateWindow<TFAddInLay>();
+  // The map window's web package buttons are the main window's command.
+  auto* main = static_cast<TAction*>(Action.get());
+  QObject::connect(ViewMap, &TViewMap::WebPackageRequested, main,
+                   [main](bool askPath) { main->SaveWebPackageClicked(askPath); });
   Action->UpdateMenuState();
   ViewMap->UpdateButtons();
   // The project list, shown at the first activation when the settings file lists projects.

@@ -140,8 +140,7 @@ void ImageTool::SwitchOn() {
   if (active_ || !app_.Map.ImageLoaded) return;
   active_ = true;
   button_->setStyleSheet("QToolButton { color: blue; background: #b8c8ff; }");
-  digiWasEnabled_ = view_.SBDigi->isEnabled();
-  view_.SBDigi->setEnabled(false);
+  view_.UpdateButtons();  // digitizing waits while the tool is on
   const PixelRect r = Underlay.ImgRect;
   BI->setGeometry(r.Left, r.Top, std::max(r.Right - r.Left, ImageFrame::kMinSize),
                   std::max(r.Bottom - r.Top, ImageFrame::kMinSize));
@@ -156,7 +155,6 @@ void ImageTool::SwitchOff() {
   BI->hide();
   BI->setEnabled(false);
   button_->setStyleSheet("");
-  view_.SBDigi->setEnabled(digiWasEnabled_);
   view_.UpdateButtons();
 }
 

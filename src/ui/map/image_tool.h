@@ -78,7 +78,6 @@ class ImageTool {
   TViewMap& view_;
   QToolButton* button_;
   bool active_ = false;
-  bool digiWasEnabled_ = false;
 };
 
 }  // namespace tervio

@@ -1,5 +1,6 @@
 #include "ui/map/view_map.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -7,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -183,7 +183,6 @@ TViewMap::TViewMap(App& app)
   SBReset = ToolButton(buttons_, "SBReset", MapIcon(MapGlyph::FullMap));
   SBLbl = ToolButton(buttons_, "SBLbl", QIcon());
   SBLbl->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  SBLbl->setText("Abc");
   SBLSet = ToolButton(buttons_, "SBLSet", MapIcon(MapGlyph::Layers));
   SBSel = ToolButton(buttons_, "SBSel", MapIcon(MapGlyph::Select));
   for (QToolButton* b : {SBPlus, SBminus, SBReset, SBLbl, SBLSet, SBSel}) {
@@ -209,53 +208,65 @@ TViewMap::TViewMap(App& app)
   // Built-in hints; the caption table replaces most of them. The map window is often not the
   // active one while the mouse is over it (the main window is), so its hints show regardless.
   setAttribute(Qt::WA_AlwaysShowToolTips);
-  SBTools->setToolTip("");
-  SBPlus->setToolTip("Zoom In");
-  SBminus->setToolTip("Zoom Out");
-  SBReset->setToolTip("Full Map");
-  SBLSet->setToolTip("Set layer");
-  SBSel->setToolTip("Select layers,geoObjects");
-  SBLbl->setToolTip("Label info/draw/hide");
-  SBApl->setToolTip("Make applet cfg.File");
-  SBProj->setToolTip("Save GeoProject");
-  SBEvnt->setToolTip("Save GeoProject Monitor");
-  SBAplS->setToolTip("Make applet cfg.File");
-  SBProjS->setToolTip("Save GeoProject");
-  SBEventS->setToolTip("Save GeoProject Monitor");
-  SBImage->setToolTip("Image resize, move  (VodoDar)");
-  SBDigi->setToolTip("Digitize GeoObject");
-  SBProp->setToolTip("Map Extent ");
+  MapCommands& c = Commands;
+  // The panel switch has no hint and its own arrow: the button triggers its action (an
+  // action it showed would lend the arrow as a hint).
+  c.Tools = new QAction(this);
+  c.Tools->setObjectName("SBTools");
+  connect(SBTools, &QToolButton::clicked, c.Tools, &QAction::trigger);
+  c.ZoomIn = Command(SBPlus, "Zoom In");
+  c.ZoomOut = Command(SBminus, "Zoom Out");
+  c.FullMap = Command(SBReset, "Full Map");
+  c.LayerStyle = Command(SBLSet, "Set layer");
+  c.Select = Command(SBSel, "Select layers,geoObjects");
+  c.LabelMode = Command(SBLbl, "Label info/draw/hide");
+  c.Applet = Command(SBApl, "Make applet cfg.File");
+  c.Project = Command(SBProj, "Save GeoProject");
+  c.Events = Command(SBEvnt, "Save GeoProject Monitor");
+  c.AppletAgain = Command(SBAplS, "Make applet cfg.File");
+  c.ProjectAgain = Command(SBProjS, "Save GeoProject");
+  c.EventsAgain = Command(SBEventS, "Save GeoProject Monitor");
+  c.Image = Command(SBImage, "Image resize, move  (VodoDar)");
+  c.Digitize = Command(SBDigi, "Digitize GeoObject");
+  c.Extent = Command(SBProp, "Map Extent ");
+  c.LabelMode->setIconText("Abc");
+  // Insert switches digitizing as SBDigi does; Ctrl+F shows the find window.
+  c.Digitize->setShortcut(QKeySequence(Qt::Key_Insert));
+  c.Find = new QAction(this);
+  c.Find->setObjectName("FindCommand");
+  c.Find->setShortcut(QKeySequence::Find);
+  addAction(c.Find);
 
-  connect(SBTools, &QToolButton::clicked, this, [this] { ToolPanelsClicked(); });
-  connect(SBPlus, &QToolButton::clicked, this, [this] { ZoomInClicked(); });
-  connect(SBminus, &QToolButton::clicked, this, [this] { ZoomOutClicked(); });
-  connect(SBReset, &QToolButton::clicked, this, [this] { FullMapClicked(); });
-  connect(SBLbl, &QToolButton::clicked, this, [this] { LabelModeClicked(); });
-  connect(SBProp, &QToolButton::clicked, this, [this] { ExtentClicked(); });
-  connect(SBSel, &QToolButton::clicked, this, [this] { ShowToolWindow("TSelectGeo", true); });
-  // Ctrl+F: the find window.
-  auto* find = new QShortcut(QKeySequence::Find, this);
-  connect(find, &QShortcut::activated, this, [this] { ShowToolWindow("TfindGeo", false); });
+  connect(c.Tools, &QAction::triggered, this, [this] { ToolPanelsClicked(); });
+  connect(c.ZoomIn, &QAction::triggered, this, [this] { ZoomInClicked(); });
+  connect(c.ZoomOut, &QAction::triggered, this, [this] { ZoomOutClicked(); });
+  connect(c.FullMap, &QAction::triggered, this, [this] { FullMapClicked(); });
+  connect(c.LabelMode, &QAction::triggered, this, [this] { LabelModeClicked(); });
+  connect(c.Extent, &QAction::triggered, this, [this] { ExtentClicked(); });
+  connect(c.Select, &QAction::triggered, this, [this] { ShowToolWindow("TSelectGeo", true); });
+  connect(c.Find, &QAction::triggered, this, [this] { ShowToolWindow("TfindGeo", false); });
+  connect(c.LayerStyle, &QAction::triggered, this,
+          [this] { ShowToolWindow("TSetLayerDialog", true); });
 
-  connect(SBLSet, &QToolButton::clicked, this, [this] {
-    if (ToolWindowCore* style = app_.FindWindow("TSetLayerDialog")) style->ToggleShown();
-  });
-
-  // Saving projects: the first button asks for the file, the second saves the current one.
+  // Saving: the first button of each pair asks for the file, the second saves the current one.
   const auto save = [this](ProjectKind kind, bool ask) {
     if (app_.SaveProject) app_.SaveProject(kind, ask);
     UpdateButtons();
   };
-  connect(SBProj, &QToolButton::clicked, this, [save] { save(ProjectKind::Plain, true); });
-  connect(SBProjS, &QToolButton::clicked, this, [save] { save(ProjectKind::Plain, false); });
-  connect(SBEvnt, &QToolButton::clicked, this, [save] { save(ProjectKind::Events, true); });
-  connect(SBEventS, &QToolButton::clicked, this, [save] { save(ProjectKind::Events, false); });
+  connect(c.Project, &QAction::triggered, this, [save] { save(ProjectKind::Plain, true); });
+  connect(c.ProjectAgain, &QAction::triggered, this, [save] { save(ProjectKind::Plain, false); });
+  connect(c.Events, &QAction::triggered, this, [save] { save(ProjectKind::Events, true); });
+  connect(c.EventsAgain, &QAction::triggered, this, [save] { save(ProjectKind::Events, false); });
+  const auto saveApplet = [this](bool ask) {
+    emit WebPackageRequested(ask);
+    UpdateButtons();
+  };
+  connect(c.Applet, &QAction::triggered, this, [saveApplet] { saveApplet(true); });
+  connect(c.AppletAgain, &QAction::triggered, this, [saveApplet] { saveApplet(false); });
 
-  // Windows and tools that come with later parts of the program stay disabled.
-  for (QToolButton* b : {SBApl, SBAplS, SBDigi}) b->setEnabled(false);
-  connect(SBDigi, &QToolButton::clicked, this, [this] { DigitizeClicked(); });
+  connect(c.Digitize, &QAction::triggered, this, [this] { DigitizeClicked(); });
   Image = std::make_unique<ImageTool>(app, *this, SBImage);
-  connect(SBImage, &QToolButton::clicked, this, [this] { Image->ButtonClicked(); });
+  connect(c.Image, &QAction::triggered, this, [this] { Image->ButtonClicked(); });
   Painter.DrawUnderlay = [this](Canvas& canvas, const ViewTransform& view) {
     Image->Underlay.Draw(canvas, view, map_.ImgMinX, map_.ImgMinY, map_.ImgMaxX, map_.ImgMaxY);
   };
@@ -295,6 +306,9 @@ int32_t TViewMap::MapHeight() const {
 void TViewMap::LayerListChanged(const MapNotice& n) {
   switch (n.Kind) {
     case MapNoticeKind::RepaintRequested:
+      // Every change of the map ends in a repaint: the commands follow it (a map that was
+      // being built is complete once it is painted).
+      UpdateButtons();
       RepaintMap();
       break;
     case MapNoticeKind::InfoLabelHidden:
@@ -525,13 +539,15 @@ bool TViewMap::KeyPressed(int key) {
       emit DigitizedPointsChanged(-1);
       break;
     case Qt::Key_Insert:
-      Digi.Digitizing = static_cast<uint8_t>(1 - Digi.Digitizing);
-      ShowDigitizing();
+      // SBDigi's command, under the same rule as the button (its shortcut when the window
+      // has the keyboard).
+      Commands.Digitize->trigger();
       return true;
     case Qt::Key_I:
-      // The image tool on or off; without a picture the key does nothing.
+      // SBImage's command on a placed picture: the image tool on or off; without a picture
+      // the key does nothing (the button would ask for one).
       if (!map_.ImageLoaded) return false;
-      Image->ButtonClicked();
+      Commands.Image->trigger();
       return true;
     default:
       return false;
@@ -621,16 +637,29 @@ void TViewMap::ShowToolWindow(const char* name, bool toggle) {
     window->ShowAndRaise();
 }
 
+QAction* TViewMap::Command(QToolButton* button, const char* hint) {
+  // Named after its button, so the caption table's hint for the button reaches the action
+  // (direct children of the window are found first), and the button shows it.
+  auto* a = new QAction(button->icon(), QString(), this);
+  a->setObjectName(button->objectName());
+  a->setToolTip(hint);
+  button->setDefaultAction(a);
+  return a;
+}
+
 void TViewMap::UpdateButtons() {
-  const bool layers = map_.LayerCount() > 0;
-  SBProp->setEnabled(layers);
-  // A project without layers could not be opened again.
-  for (QToolButton* b : {SBProj, SBProjS, SBEvnt, SBEventS}) b->setEnabled(layers);
-  SBSel->setEnabled(app_.FindWindow("TSelectGeo") != nullptr);
-  // A picture can be placed on an empty map too; digitizing waits while the image tool is on.
-  SBImage->setEnabled(!Digi.Digitizing);
-  // Closing the map still shows its layers while the window resets: Busy is set by then.
-  SBDigi->setEnabled(layers && !map_.Busy && !(Image && Image->Active()));
+  const MapCommands& c = Commands;
+  // A map being built or closed (Busy) has no layers to work on yet, or any more.
+  const bool layers = map_.LayerCount() > 0 && !map_.Busy;
+  c.Extent->setEnabled(layers);
+  // A project or web package without layers could not be opened again.
+  for (QAction* a : {c.Applet, c.Project, c.Events, c.AppletAgain, c.ProjectAgain, c.EventsAgain})
+    a->setEnabled(layers);
+  c.Select->setEnabled(app_.FindWindow("TSelectGeo") != nullptr);
+  // A picture can be placed on an empty map too; digitizing waits while the image tool is on,
+  // and the image tool while digitizing is on.
+  c.Image->setEnabled(!Digi.Digitizing);
+  c.Digitize->setEnabled(layers && !(Image && Image->Active()));
 }
 
 void TViewMap::ApplyCaptions() {

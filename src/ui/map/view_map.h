@@ -22,6 +22,7 @@
 #include "core/render/hit_tester.h"
 #include "ui/app/tool_window.h"
 
+class QAction;
 class QLabel;
 class QToolButton;
 
@@ -64,6 +65,27 @@ struct ShiftState {
   bool LeftAlone() const { return Left && !Right && !Middle && !Shift && !Ctrl && !Alt; }
   // Exactly the Shift key, no other key.
   bool ShiftAlone() const { return Shift && !Ctrl && !Alt; }
+};
+
+// The map window's commands: one action each, shared by its tool button (named after the
+// button) and its shortcut; UpdateButtons alone decides which are enabled.
+struct MapCommands {
+  QAction* Tools = nullptr;       // SBTools: both tool panels shown or hidden
+  QAction* ZoomIn = nullptr;      // SBPlus
+  QAction* ZoomOut = nullptr;     // SBminus
+  QAction* FullMap = nullptr;     // SBReset
+  QAction* LayerStyle = nullptr;  // SBLSet: the layer style dialog
+  QAction* Select = nullptr;      // SBSel: the selection window
+  QAction* LabelMode = nullptr;   // SBLbl: the next label mode
+  // The web package (SBApl asks where, SBAplS writes it where it went last), the project
+  // (SBProj, SBProjS) and the events project (SBEvnt, SBEventS).
+  QAction *Applet = nullptr, *AppletAgain = nullptr;
+  QAction *Project = nullptr, *ProjectAgain = nullptr;
+  QAction *Events = nullptr, *EventsAgain = nullptr;
+  QAction* Image = nullptr;     // SBImage: place a picture, or the image tool on and off
+  QAction* Digitize = nullptr;  // SBDigi and Insert: digitizing on and off
+  QAction* Extent = nullptr;    // SBProp: the map extent dialog
+  QAction* Find = nullptr;      // Ctrl+F: the find window
 };
 
 // Label modes in the order the label button steps through them.
@@ -114,7 +136,8 @@ class TViewMap : public ToolWindow {
 
   // Caption language; the title's caption part becomes the read-out's prefix.
   void ApplyCaptions() override;
-  // Enables the buttons that need layers.
+  // The one place that enables the map window's commands (and so their buttons and
+  // shortcuts) from the map's state: layers loaded, digitizing, the image tool, Busy.
   void UpdateButtons();
 
   // --- Digitizing ---
@@ -155,6 +178,7 @@ class TViewMap : public ToolWindow {
 
   QLabel* GeoLabel = nullptr;
   MapSurface* Surface = nullptr;
+  MapCommands Commands;
   QToolButton *SBTools, *SBPlus, *SBminus, *SBReset, *SBLSet, *SBSel, *SBLbl, *SBApl, *SBProj,
       *SBEvnt, *SBAplS, *SBProjS, *SBEventS, *SBImage, *SBDigi, *SBProp;
 
@@ -166,6 +190,9 @@ class TViewMap : public ToolWindow {
   void DigitizingSwitched(bool on);
   // An info click chose an object of layer `layer`: the table window shows its record.
   void ObjectInfoShown(int32_t layer);
+  // SBApl (askPath: where to write it) or SBAplS (where it went last): the main window
+  // writes the web package of the map.
+  void WebPackageRequested(bool askPath);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -174,6 +201,8 @@ class TViewMap : public ToolWindow {
  private:
   friend class MapSurface;
   void LayerListChanged(const MapNotice& notice) override;
+  // The action of a tool button's command, with its built-in hint.
+  QAction* Command(QToolButton* button, const char* hint);
   void SurfaceResized();
   // The picture was put on the screen.
   void SurfacePainted();

@@ -20,13 +20,12 @@ void TViewMap::DigitizeClicked() {
 
 void TViewMap::ShowDigitizing() {
   if (Digi.Digitizing) {
-    SBImage->setEnabled(false);
     SBDigi->setStyleSheet("QToolButton { color: blue; background: #b8c8ff; }");
   } else {
-    SBImage->setEnabled(true);
     ZoomArmed = 0;
     SBDigi->setStyleSheet("");
   }
+  UpdateButtons();
   emit DigitizingSwitched(Digi.Digitizing != 0);
 }
 
