@@ -254,8 +254,14 @@ TEST_F(MapTools, EachButtonShowsItsCommandWhoseRuleFollowsTheMap) {
   EXPECT_EQ(m.SBTools->text(), QString::fromUtf8("\u25BC"));
   m.SBTools->click();
   EXPECT_EQ(c.Digitize->shortcut(), QKeySequence(Qt::Key_Insert));
-  EXPECT_EQ(c.Find->shortcut(), QKeySequence(QKeySequence::Find));
-  EXPECT_TRUE(m.actions().contains(c.Find));
+  const std::pair<QAction*, QKeySequence> keys[] = {
+      {c.Find, QKeySequence(QKeySequence::Find)},
+      {c.PointsFromClipboard, QKeySequence(Qt::Key_Space)},
+      {c.ClearPoints, QKeySequence(Qt::Key_Delete)}};
+  for (const auto& [action, key] : keys) {
+    EXPECT_EQ(action->shortcut(), key);
+    EXPECT_TRUE(m.actions().contains(action));  // the window's own: no button shows it
+  }
 
   // The commands that need layers, with and without them.
   QAction* const needLayers[] = {c.Applet, c.AppletAgain, c.Project, c.ProjectAgain,
