@@ -254,14 +254,17 @@ TEST_F(MapTools, EachButtonShowsItsCommandWhoseRuleFollowsTheMap) {
   EXPECT_EQ(m.SBTools->text(), QString::fromUtf8("\u25BC"));
   m.SBTools->click();
   EXPECT_EQ(c.Digitize->shortcut(), QKeySequence(Qt::Key_Insert));
-  const std::pair<QAction*, QKeySequence> keys[] = {
-      {c.Find, QKeySequence(QKeySequence::Find)},
-      {c.PointsFromClipboard, QKeySequence(Qt::Key_Space)},
-      {c.ClearPoints, QKeySequence(Qt::Key_Delete)}};
-  for (const auto& [action, key] : keys) {
-    EXPECT_EQ(action->shortcut(), key);
-    EXPECT_TRUE(m.actions().contains(action));  // the window's own: no button shows it
+  EXPECT_EQ(c.Find->shortcut(), QKeySequence(QKeySequence::Find));
+  EXPECT_TRUE(m.actions().contains(c.Find));  // the window's own: no button shows it
+  // Space and Delete are the point-list commands, reached through the map's key handler.
+  int triggered = 0;
+  for (const auto& [action, key] : {std::pair{c.PointsFromClipboard, Qt::Key_Space},
+                                    std::pair{c.ClearPoints, Qt::Key_Delete}}) {
+    EXPECT_EQ(action->shortcut(), QKeySequence(key));
+    QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
+    EXPECT_TRUE(m.KeyPressed(key));
   }
+  EXPECT_EQ(triggered, 2);
 
   // The commands that need layers, with and without them.
   QAction* const needLayers[] = {c.Applet, c.AppletAgain, c.Project, c.ProjectAgain,

@@ -232,17 +232,19 @@ TViewMap::TViewMap(App& app)
   c.LabelMode->setIconText("Abc");
   // Insert switches digitizing as SBDigi does; Ctrl+F shows the find window.
   c.Digitize->setShortcut(QKeySequence(Qt::Key_Insert));
-  // The commands with a key and no button; Space and Delete work on the digitized points.
-  const auto keyCommand = [this](const char* name, const QKeySequence& keys) {
+  // The commands with a key and no button. Ctrl+F works wherever the window has the
+  // keyboard. Space and Delete, which the other windows' lists and grids use for their own,
+  // reach the map's commands only from the map itself, through its key handler.
+  const auto keyCommand = [this](const char* name, const QKeySequence& keys, bool windowWide) {
     auto* a = new QAction(this);
     a->setObjectName(name);
     a->setShortcut(keys);
-    addAction(a);
+    if (windowWide) addAction(a);
     return a;
   };
-  c.Find = keyCommand("FindCommand", QKeySequence::Find);
-  c.PointsFromClipboard = keyCommand("PointsFromClipboard", QKeySequence(Qt::Key_Space));
-  c.ClearPoints = keyCommand("ClearPoints", QKeySequence(Qt::Key_Delete));
+  c.Find = keyCommand("FindCommand", QKeySequence::Find, true);
+  c.PointsFromClipboard = keyCommand("PointsFromClipboard", QKeySequence(Qt::Key_Space), false);
+  c.ClearPoints = keyCommand("ClearPoints", QKeySequence(Qt::Key_Delete), false);
 
   connect(c.Tools, &QAction::triggered, this, [this] { ToolPanelsClicked(); });
   connect(c.ZoomIn, &QAction::triggered, this, [this] { ZoomInClicked(); });
@@ -527,8 +529,8 @@ void TViewMap::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TViewMap::KeyPressed(int key) {
-  // Each key is its command's shortcut while the map window has the keyboard; a key that
-  // reaches the window otherwise (its command is off) goes through the same command.
+  // The map's own keys: each triggers its command (Insert is also the shortcut of the
+  // digitizing command, so it arrives here only while that command is off).
   switch (key) {
     case Qt::Key_Space:
       Commands.PointsFromClipboard->trigger();
