@@ -255,7 +255,16 @@ TEST_F(MapTools, EachButtonShowsItsCommandWhoseRuleFollowsTheMap) {
   m.SBTools->click();
   EXPECT_EQ(c.Digitize->shortcut(), QKeySequence(Qt::Key_Insert));
   EXPECT_EQ(c.Find->shortcut(), QKeySequence(QKeySequence::Find));
-  EXPECT_TRUE(m.actions().contains(c.Find));
+  EXPECT_TRUE(m.actions().contains(c.Find));  // the window's own: no button shows it
+  // Space and Delete are the point-list commands, reached through the map's key handler.
+  int triggered = 0;
+  for (const auto& [action, key] : {std::pair{c.PointsFromClipboard, Qt::Key_Space},
+                                    std::pair{c.ClearPoints, Qt::Key_Delete}}) {
+    EXPECT_EQ(action->shortcut(), QKeySequence(key));
+    QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
+    EXPECT_TRUE(m.KeyPressed(key));
+  }
+  EXPECT_EQ(triggered, 2);
 
   // The commands that need layers, with and without them.
   QAction* const needLayers[] = {c.Applet, c.AppletAgain, c.Project, c.ProjectAgain,

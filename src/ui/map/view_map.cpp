@@ -232,10 +232,19 @@ TViewMap::TViewMap(App& app)
   c.LabelMode->setIconText("Abc");
   // Insert switches digitizing as SBDigi does; Ctrl+F shows the find window.
   c.Digitize->setShortcut(QKeySequence(Qt::Key_Insert));
-  c.Find = new QAction(this);
-  c.Find->setObjectName("FindCommand");
-  c.Find->setShortcut(QKeySequence::Find);
-  addAction(c.Find);
+  // The commands with a key and no button. Ctrl+F works wherever the window has the
+  // keyboard. Space and Delete, which the other windows' lists and grids use for their own,
+  // reach the map's commands only from the map itself, through its key handler.
+  const auto keyCommand = [this](const char* name, const QKeySequence& keys, bool windowWide) {
+    auto* a = new QAction(this);
+    a->setObjectName(name);
+    a->setShortcut(keys);
+    if (windowWide) addAction(a);
+    return a;
+  };
+  c.Find = keyCommand("FindCommand", QKeySequence::Find, true);
+  c.PointsFromClipboard = keyCommand("PointsFromClipboard", QKeySequence(Qt::Key_Space), false);
+  c.ClearPoints = keyCommand("ClearPoints", QKeySequence(Qt::Key_Delete), false);
 
   connect(c.Tools, &QAction::triggered, this, [this] { ToolPanelsClicked(); });
   connect(c.ZoomIn, &QAction::triggered, this, [this] { ZoomInClicked(); });
@@ -245,6 +254,8 @@ TViewMap::TViewMap(App& app)
   connect(c.Extent, &QAction::triggered, this, [this] { ExtentClicked(); });
   connect(c.Select, &QAction::triggered, this, [this] { ShowToolWindow("TSelectGeo", true); });
   connect(c.Find, &QAction::triggered, this, [this] { ShowToolWindow("TfindGeo", false); });
+  connect(c.PointsFromClipboard, &QAction::triggered, this, [this] { PointsFromClipboard(); });
+  connect(c.ClearPoints, &QAction::triggered, this, [this] { ClearPoints(); });
   connect(c.LayerStyle, &QAction::triggered, this,
           [this] { ShowToolWindow("TSetLayerDialog", true); });
 
@@ -518,29 +529,16 @@ void TViewMap::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TViewMap::KeyPressed(int key) {
+  // The map's own keys: each triggers its command (Insert is also the shortcut of the
+  // digitizing command, so it arrives here only while that command is off).
   switch (key) {
-    case Qt::Key_Space: {
-      std::string text = app_.Clip().GetText();
-      if (text.size() > 99999) text.resize(99999);
-      text += "\r\n";
-      Digitized.Lines.clear();
-      size_t start = 0;
-      while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) Digitized.Lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-      }
-      app_.Clip().SetText(text);
-      break;
-    }
+    case Qt::Key_Space:
+      Commands.PointsFromClipboard->trigger();
+      return true;
     case Qt::Key_Delete:
-      Digi.Clear();
-      emit DigitizedPointsChanged(-1);
-      break;
+      Commands.ClearPoints->trigger();
+      return true;
     case Qt::Key_Insert:
-      // SBDigi's command, under the same rule as the button (its shortcut when the window
-      // has the keyboard).
       Commands.Digitize->trigger();
       return true;
     case Qt::Key_I:
@@ -552,11 +550,34 @@ bool TViewMap::KeyPressed(int key) {
     default:
       return false;
   }
+}
+
+void TViewMap::PointsFromClipboard() {
+  std::string text = app_.Clip().GetText();
+  if (text.size() > 99999) text.resize(99999);
+  text += "\r\n";
+  Digitized.Lines.clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) Digitized.Lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  app_.Clip().SetText(text);
+  PointListReplaced();
+}
+
+void TViewMap::ClearPoints() {
+  Digi.Clear();
+  PointListReplaced();
+}
+
+void TViewMap::PointListReplaced() {
   // The map shows the point list; the digitizing window follows the switch.
   emit DigitizedPointsChanged(-1);
   ShowDigitizing();
   map_.FullMap(1);
-  return true;
 }
 
 // --- Buttons ---

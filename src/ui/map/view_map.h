@@ -86,6 +86,10 @@ struct MapCommands {
   QAction* Digitize = nullptr;  // SBDigi and Insert: digitizing on and off
   QAction* Extent = nullptr;    // SBProp: the map extent dialog
   QAction* Find = nullptr;      // Ctrl+F: the find window
+  // Space: the clipboard's text becomes the digitized point list (and goes back on the
+  // clipboard); Delete: the list is emptied and its numbering starts again.
+  QAction* PointsFromClipboard = nullptr;
+  QAction* ClearPoints = nullptr;
 };
 
 // Label modes in the order the label button steps through them.
@@ -101,8 +105,12 @@ class TViewMap : public ToolWindow {
   void MousePressed(MouseButton button, ShiftState shift, int32_t x, int32_t y);
   void MouseMoved(ShiftState shift, int32_t x, int32_t y);
   void MouseReleased(MouseButton button, ShiftState shift, int32_t x, int32_t y);
-  // Returns true when the key was one of the map's commands.
+  // Returns true when the key was one of the map's commands (Space, Delete, Insert, and "I"
+  // on a placed picture), which it triggers.
   bool KeyPressed(int key);
+  // Space and Delete: the point list from the clipboard text, or emptied.
+  void PointsFromClipboard();
+  void ClearPoints();
 
   // --- Commands ---
   void ZoomInClicked();
@@ -204,6 +212,8 @@ class TViewMap : public ToolWindow {
   // The action of a tool button's command, with its built-in hint.
   QAction* Command(QToolButton* button, const char* hint);
   void SurfaceResized();
+  // The point list was replaced: the windows showing it follow, the map is repainted.
+  void PointListReplaced();
   // The picture was put on the screen.
   void SurfacePainted();
   void HideGeoLabel();
