@@ -383,8 +383,10 @@ constexpr MessagePattern kPatterns[] = {
 
     // --- settings: the settings file and the folders.
     {"Cannot create directory \"{1}\"", "Nelze vytvořit adresář \"{1}\""},
+    {"Cannot create directory \"{1}\": {2:msg}", "Nelze vytvořit adresář \"{1}\": {2}"},
     {"Set Temp (properties->General)!", "Nastavte Temp (vlastnosti->Obecné)!"},
     {"Temp directory is not valid", "Dočasný adresář není platný"},
+    {"The settings file cannot be read", "Soubor nastavení nelze číst"},
 
     // --- Windows: texts of message boxes that are not caption entries.
     {"Cannot write file: {1}", "Soubor nelze zapsat: {1}"},
