@@ -65,6 +65,7 @@ constexpr MessagePattern kPatterns[] = {
      "Chyba: všechny položky tabulky jsou skryté, není co zapsat...:{1}"},
     {"Error: the table has no list of shown fields...:{1}",
      "Chyba: tabulka nemá seznam zobrazených položek...:{1}"},
+    {"Error: the table is not being written...:{1}", "Chyba: tabulka se nezapisuje...:{1}"},
     {"Error: too many DBF fields...:{1}", "Chyba: příliš mnoho položek DBF...:{1}"},
     {"field list cut off", "seznam položek je useknutý"},
     {"field list without its end mark", "seznam položek bez koncové značky"},
