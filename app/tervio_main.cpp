@@ -148,9 +148,8 @@ int main(int argc, char** argv) {
   // settings are written now; if the user cancels the logout, they are written again at
   // the real exit.
   QObject::connect(&qapp, &QGuiApplication::commitDataRequest, [&app](QSessionManager&) {
-    std::string error;
-    if (!app.Settings.WriteSettings(&error))
-      std::fprintf(stderr, "tervio: cannot write the settings: %s\n", error.c_str());
+    if (const tervio::Error e = app.Settings.WriteSettings(); e.Failed())
+      std::fprintf(stderr, "tervio: cannot write the settings: %s\n", e.Reason().c_str());
   });
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);

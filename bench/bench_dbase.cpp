@@ -118,9 +118,12 @@ void BM_Write32000(benchmark::State& state) {
   tervio::THDEfile t(BigTable());
   const std::string out = BigTable() + ".out.dbf";
   for (auto _ : state) {
-    t.WriteTable(out, t.GetRecordCount(), false);
+    if (t.WriteTable(out, t.GetRecordCount(), false).Failed()) {
+      state.SkipWithError("cannot write the table");
+      break;
+    }
     for (int k = 0; k < t.GetRecordCount(); ++k) t.WriteRecord(k);
-    t.CloseTable();
+    if (t.CloseTable().Failed()) state.SkipWithError("cannot write the table");
   }
   std::filesystem::remove(out);
 }

@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string out =
       (std::filesystem::temp_directory_path() / ("fuzz_dbase_" + std::to_string(getpid()) + ".dbf"))
           .string();
-  if (t->WriteTable(out, t->GetRecordCount(), true)) {
+  if (t->WriteTable(out, t->GetRecordCount(), true).Ok()) {
     for (int32_t k = 0; k <= t->GetRecordCount(); ++k) t->WriteRecord(k);
-    t->CloseTable();
+    (void)t->CloseTable();  // a failed write is no finding
   }
   return 0;
 }

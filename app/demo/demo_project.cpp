@@ -48,9 +48,8 @@ bool MakeDemoProject(const std::string& dir, DemoReport& report) {
       DemoLayer(vector, "ulice.shp", Czech("Ulice"), "NAZEV", {0x303030, kNoColor, 1, 0, 10}),
       DemoLayer(vector, "hydranty.shp", Czech("Hydranty"), "CISLO", {0x0000C0, 0x0000FF, 0, 0, 7}),
   };
-  if (!map.NewMap(requests, 1, true)) {
-    report.Error = "cannot open the demo layers for the project: " + map.LoadFailure.File + " " +
-                   map.LoadFailure.Reason;
+  if (const Error e = map.NewMap(requests, 1, true); e.Failed()) {
+    report.Error = "cannot open the demo layers for the project: " + e.File() + " " + e.Reason();
     return false;
   }
   map.LabelFonts[0] = Font{"Arial", 0, false, false, false, false, 0};

@@ -155,7 +155,7 @@ int CmdConvert(const Args& args) {
   }
   // Every part must load before anything is written: a half-converted file helps no one.
   for (const auto& layer : parts) {
-    if (layer->Status != TShapeGeo::kStatusOk) {
+    if (layer->Fault != LayerFault::None) {
       FileError(in, layer->Warning.empty() ? "invalid layer file" : layer->Warning);
       return 1;
     }

@@ -73,7 +73,7 @@ int CmdEditField(const Args& args) {
   const TableOpenOptions options = TableOpenOptions::LayerPart(0, kAllRecords);
   THDEfile table(o.File, options);
   if (!table.IsValid()) {
-    FileError(o.File, table.OpenFailure);
+    FileError(o.File, table.OpenError().Reason());
     return 1;
   }
   StructureGrid grid = LoadStructure(table);

@@ -66,7 +66,7 @@ struct LayerFacts {
 LayerFacts Facts(const TShapeGeo& layer) {
   LayerFacts f;
   f.geoType = layer.GeoType;
-  f.status = layer.Status;
+  f.status = static_cast<int>(layer.Fault);
   if (!layer.Geo) return f;
   f.objects = layer.GetObjectCount();
   for (int32_t i = 0; i < f.objects; ++i) {
@@ -149,7 +149,7 @@ int CmdInfo(const Args& args) {
     if (failure.empty() && dbf) {
       table = std::make_unique<THDEfile>(path);
       if (!table->IsValid()) {
-        failure = table->OpenFailure;
+        failure = table->OpenError().Reason();
         table.reset();
       } else if (!table->OpenWarning.empty()) {
         FileWarning(path, table->OpenWarning);
@@ -180,7 +180,7 @@ int CmdInfo(const Args& args) {
     for (size_t k = 0; k < parts.size(); ++k) {
       const TShapeGeo& layer = *parts[k];
       const LayerFacts f = Facts(layer);
-      if (layer.Status != 0) {
+      if (layer.Fault != LayerFault::None) {
         exitCode = 1;
         FileError(path, layer.Warning);
       } else if (!layer.Warning.empty()) {
@@ -260,12 +260,12 @@ int CmdDumpDbf(const Args& args) {
       layer = std::make_unique<TShapeGeo>(file, LayerStyle{});
       layer->Dbf = std::make_unique<THDEfile>(file);
       layer->HasDbf = layer->Dbf->IsValid() ? 1 : 0;
-      if (!layer->HasDbf) layer->Warning = layer->Dbf->OpenFailure;
+      if (!layer->HasDbf) layer->Warning = layer->Dbf->OpenError().Reason();
     } else {
       auto parts = OpenLayerParts(file, "", LayerStyle{});
       layer = std::move(parts.front());
     }
-    if (layer->Status == TShapeGeo::kStatusBadGeometry || !layer->HasDbf) {
+    if (layer->Fault == LayerFault::Geometry || !layer->HasDbf) {
       FileError(file, "no readable attribute table" +
                           (layer->Warning.empty() ? std::string() : " (" + layer->Warning + ")"));
       return 1;
@@ -280,7 +280,7 @@ int CmdDumpDbf(const Args& args) {
     }
   }
   if (!table->IsValid()) {
-    FileError(file, table->OpenFailure);
+    FileError(file, table->OpenError().Reason());
     return 1;
   }
   if (!table->OpenWarning.empty()) FileWarning(file, table->OpenWarning);

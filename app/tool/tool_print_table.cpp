@@ -81,7 +81,7 @@ int CmdPrintTable(const Args& args) {
   }
   THDEfile table(tableFile, options);
   if (!table.IsValid()) {
-    FileError(tableFile, table.OpenFailure);
+    FileError(tableFile, table.OpenError().Reason());
     return 1;
   }
   if (!o.SortField.empty()) {

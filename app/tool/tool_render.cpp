@@ -109,10 +109,9 @@ bool OpenLayers(LayerList& map, const std::vector<std::string>& files) {
       return false;
     }
     const size_t first = map.Layers.size();
-    if (!map.OpenLayerFile(path)) {
+    if (const Error e = map.OpenLayerFile(path); e.Failed()) {
       // The reason the reader gave, as info reports it.
-      FileError(path, map.LoadFailure.Reason.empty() ? std::string("invalid layer file")
-                                                     : map.LoadFailure.Reason);
+      FileError(path, e.Reason().empty() ? std::string("invalid layer file") : e.Reason());
       return false;
     }
     for (size_t i = first; i < map.Layers.size(); ++i) {
@@ -167,9 +166,8 @@ bool OpenProjectIntoMap(LayerList& map, const std::string& path) {
     return false;
   }
   if (!loaded.Ok()) {
-    FileError(map.LoadFailure.File, map.LoadFailure.Reason.empty()
-                                        ? std::string("invalid layer file")
-                                        : map.LoadFailure.Reason);
+    const Error& e = loaded.LayerError;
+    FileError(e.File(), e.Reason().empty() ? std::string("invalid layer file") : e.Reason());
     return false;
   }
   for (const auto& f : loaded.FoundElsewhere)

@@ -48,7 +48,7 @@ inline std::unique_ptr<LayerList> OpenMap(const std::string& path) {
   request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
   map->DefaultStyleWanted = 1;
   map->Busy = 0;
-  if (!map->NewMap({&request, 1}, 1)) return nullptr;
+  if (map->NewMap({&request, 1}, 1).Failed()) return nullptr;
   return map;
 }
 

@@ -193,7 +193,7 @@ TEST_F(AsciiTest, ObjectsWithoutGeometryAreLeftOutAndSkippedCommandsDoNothing) {
 }
 
 TEST_F(AsciiTest, RealLayerComesBackPartByPart) {
-  ASSERT_EQ(map.OpenLayerFile(TERVIO_TEST_DATA "/nc.shp"), 1);
+  ASSERT_TRUE(map.OpenLayerFile(TERVIO_TEST_DATA "/nc.shp").Ok());
   const TGObject& src = *map.Layer(0).Geo;
   const std::string path = dir.File("nc.d01");
   ASSERT_TRUE(ExportAscii(map.Layer(0), path).Ok());

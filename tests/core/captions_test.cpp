@@ -175,7 +175,7 @@ TEST_F(CaptionSettings, SettingsFileOverridesTheTableInUtf8OrWindows1250) {
   EXPECT_EQ(s.Captions.Lookup("TAction", "Button1", CaptionTarget::Caption, kCz), std::nullopt);
 
   // Written back as UTF-8, only entries with a first-language text.
-  ASSERT_TRUE(s.WriteSettings());
+  ASSERT_TRUE(s.WriteSettings().Ok());
   const std::string text = Read("prog/Tervio.ini");
   EXPECT_NE(text.find("nxt_23=Popis \xC4\x8D\xC3\xA1ry\r\n"), std::string::npos);
   EXPECT_EQ(text.find("nxt_24="), text.rfind("nxt_24="));  // kept, not duplicated

@@ -400,7 +400,7 @@ TEST_F(LayerJoinTest, JoinsSayWhyTheSecondTableCannotBeUsed) {
   TShapeGeo bare("bare.shp", LayerStyle{});
   EXPECT_EQ(bare.Join(codes, "CODE", "KEY").Outcome, JoinOutcome::NoTable);
   // A table that cannot be opened says why, naming its file once.
-  EXPECT_EQ(THDEfile(Path("none.dbf")).OpenFailure,
+  EXPECT_EQ(THDEfile(Path("none.dbf")).OpenError().Reason(),
             "cannot open \"" + Path("none.dbf") + "\": No such file or directory");
 }
 
@@ -427,13 +427,13 @@ class DbaseWriteTest : public testing::TempDirTest {};
 TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   THDEfile t(Data("cz_obce.dbf"));
   const std::string out = Path("copy.dbf");
-  ASSERT_TRUE(t.WriteTable(out, t.GetRecordCount(), false));
+  ASSERT_TRUE(t.WriteTable(out, t.GetRecordCount(), false).Ok());
   for (int k = 0; k < t.GetRecordCount(); ++k) t.WriteRecord(k);
-  ASSERT_TRUE(t.CloseTable());
+  ASSERT_TRUE(t.CloseTable().Ok());
   EXPECT_TRUE(HoldsOnly({"copy.dbf"}));
 
   THDEfile back(out);
-  ASSERT_TRUE(back.IsValid()) << back.ErrorText;
+  ASSERT_TRUE(back.IsValid()) << back.OpenError().Reason();
   ASSERT_EQ(back.GetRecordCount(), t.GetRecordCount());
   ASSERT_EQ(back.GetFieldCount(), t.GetFieldCount());
   for (int f = 0; f < t.GetFieldCount(); ++f) {
@@ -452,10 +452,10 @@ TEST_F(DbaseWriteTest, FieldFormattingAndSelection) {
   t->AppendRecordFromText("much too long|12.5|20240102|");
   t->setGridList = {"3", "NAME|Name|1|", "NUM|Num|0|", "DAY|Day|1|"};
   const std::string out = Path("sel.dbf");
-  ASSERT_TRUE(t->WriteTable(out, 2, true));
+  ASSERT_TRUE(t->WriteTable(out, 2, true).Ok());
   t->WriteRecord(1);
   t->WriteRecord(7);  // past the records: blanks
-  ASSERT_TRUE(t->CloseTable());
+  ASSERT_TRUE(t->CloseTable().Ok());
   THDEfile back(out);
   ASSERT_EQ(back.GetFieldCount(), 2);
   EXPECT_EQ(back.GetFieldName(1), "DAY");
@@ -466,9 +466,9 @@ TEST_F(DbaseWriteTest, FieldFormattingAndSelection) {
   EXPECT_EQ(back.RawField(1, 0), "    ");
 
   t->setGridList = {"3", "NAME|Name|0|", "NUM|Num|1|", "DAY|Day|0|"};
-  ASSERT_TRUE(t->WriteTable(out, 1, true));
+  ASSERT_TRUE(t->WriteTable(out, 1, true).Ok());
   t->WriteRecord(1);
-  ASSERT_TRUE(t->CloseTable());
+  ASSERT_TRUE(t->CloseTable().Ok());
   EXPECT_EQ(THDEfile(out).RawField(0, 0), "  12.5");
 }
 
@@ -478,9 +478,15 @@ TEST_F(DbaseWriteTest, FailedSelectionWritesNothing) {
   for (const Strings& list : {Strings{"1", "NAME|Name|0|"}, Strings{"0", "NAME|Name|1|"},
                               Strings{"x", "NAME|Name|1|"}, Strings{}}) {
     t->setGridList = list;
-    EXPECT_FALSE(t->WriteTable(out, 1, true));
+    const Error started = t->WriteTable(out, 1, true);
+    EXPECT_EQ(started.Reason(), list.size() == 2 && list[0] == "1"
+                                    ? "Error: every field of the table is hidden, none is left "
+                                      "to write...:" +
+                                          out
+                                    : "Error: the table has no list of shown fields...:" + out);
     t->WriteRecord(0);
-    EXPECT_FALSE(t->CloseTable());
+    // Closing what never started says so.
+    EXPECT_EQ(t->CloseTable().Reason(), "Error: the table is not being written...:t.dbf");
   }
   EXPECT_EQ(ReadBytes(out), "previous contents");
   EXPECT_TRUE(HoldsOnly({"keep.dbf"}));
@@ -490,7 +496,7 @@ TEST_F(DbaseWriteTest, UnfinishedWriteLeavesThePreviousFile) {
   const std::string out = Write("keep.dbf", "previous contents");
   {
     auto t = Table({{"NAME", 'C', 4}}, {{"ab"}});
-    ASSERT_TRUE(t->WriteTable(out, 1, false));
+    ASSERT_TRUE(t->WriteTable(out, 1, false).Ok());
     t->WriteRecord(0);
   }  // destroyed without CloseTable
   EXPECT_EQ(ReadBytes(out), "previous contents");
@@ -503,7 +509,8 @@ TEST_F(DbaseWriteTest, RecordsTooLongToReadBackAreRefused) {
   auto t = Table(fields, {{"x"}});
   auto other = Table(fields, {{"x"}});
   ASSERT_TRUE(t->MergeJoin(*other, "F0", "F0"));  // 1 + 40 * 250 = 10001 bytes per record
-  EXPECT_FALSE(t->WriteTable(Path("long.dbf"), 1, false, true));
+  EXPECT_EQ(t->WriteTable(Path("long.dbf"), 1, false, true).Reason(),
+            "Error: DBF record too long...:" + Path("long.dbf"));
   EXPECT_TRUE(HoldsOnly({}));
 }
 
@@ -542,22 +549,22 @@ TEST_F(DbaseWriteTest, AJoinStaysOutOfTheLayersOwnTable) {
     if (c.useSelection) parcels->setGridList = c.grid;
     const std::string out = Path("parcely.dbf");
     std::filesystem::remove(out);
-    const bool started = parcels->WriteTable(out, 2, c.useSelection);
+    const Error started = parcels->WriteTable(out, 2, c.useSelection);
     if (std::string(c.fields).empty()) {
-      EXPECT_FALSE(started);
-      EXPECT_NE(parcels->ErrorText.find("every field of the table is hidden"), std::string::npos)
-          << parcels->ErrorText;
+      EXPECT_TRUE(started.Failed());
+      EXPECT_NE(started.Reason().find("every field of the table is hidden"), std::string::npos)
+          << started.Reason();
       EXPECT_TRUE(HoldsOnly({}));
       continue;
     }
-    ASSERT_TRUE(started) << parcels->ErrorText;
+    ASSERT_TRUE(started.Ok()) << started.Reason();
     for (int k = 0; k < 2; ++k) parcels->WriteRecord(k);
-    ASSERT_TRUE(parcels->CloseTable());
+    ASSERT_TRUE(parcels->CloseTable().Ok());
     EXPECT_EQ(names(out), c.fields);
     EXPECT_EQ(Trimmed(THDEfile(out).RawField(1, 1)), "Cerna");
   }
   // The table window's "save as" of the view keeps what the window shows, joined fields too.
-  ASSERT_TRUE(parcels->SaveAs(Path("view.dbf")));
+  ASSERT_TRUE(parcels->SaveAs(Path("view.dbf")).Ok());
   EXPECT_EQ(names(Path("view.dbf")), "PARCELA VLASTNIK ID VLASTNIK OBEC ID ");
 }
 
@@ -565,7 +572,7 @@ TEST_F(DbaseWriteTest, SaveAsFollowsTheView) {
   THDEfile t(Data("cz_obce.dbf"));
   ASSERT_TRUE(t.SortBy("NAZEV"));
   t.ViewCount = 3;  // a filtered view
-  ASSERT_TRUE(t.SaveAs(Path("view.dbf")));
+  ASSERT_TRUE(t.SaveAs(Path("view.dbf")).Ok());
   THDEfile back(Path("view.dbf"));
   ASSERT_EQ(back.GetRecordCount(), 3);
   EXPECT_EQ(Column(back, 0), (Strings{"Brno", "Hradec Kr\xe1lov\xe9", "Jihlava"}));

@@ -89,7 +89,7 @@ TEST(DbaseRealFiles, FieldsRecordsAndValuesMatchDbfdump) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     THDEfile t(Data(c.file));
-    ASSERT_TRUE(t.IsValid()) << t.ErrorText;
+    ASSERT_TRUE(t.IsValid()) << t.OpenError().Reason();
     EXPECT_EQ(t.GetFieldCount(), c.fields);
     EXPECT_EQ(t.GetRecordCount(), c.records);
     EXPECT_EQ(t.GetHeaderRecordCount(), c.records);
@@ -201,7 +201,8 @@ TEST_F(DbaseFileTest, DamagedFilesNeverCrashAndReportClearly) {
     EXPECT_EQ(t.OpenWarning, c.warning);
     if (c.records < 0) {
       EXPECT_FALSE(t.IsValid());
-      EXPECT_NE(t.ErrorText.find(":" + path), std::string::npos) << t.ErrorText;
+      EXPECT_NE(t.OpenError().Reason().find("\"" + path + "\""), std::string::npos)
+          << t.OpenError().Reason();
       // Every operation on an invalid table finds nothing.
       t.First();
       EXPECT_EQ(t.Eof, 1);
@@ -216,7 +217,7 @@ TEST_F(DbaseFileTest, DamagedFilesNeverCrashAndReportClearly) {
   }
   THDEfile missing(Path("nothing.dbf"));
   EXPECT_EQ(missing.GetRecordCount(), -1);
-  EXPECT_NE(missing.ErrorText.find("nothing.dbf"), std::string::npos);
+  EXPECT_NE(missing.OpenError().Reason().find("nothing.dbf"), std::string::npos);
 }
 
 TEST(DbaseOpen, FieldsBeyondTheRecordAreCut) {
@@ -271,9 +272,9 @@ TEST_F(DbaseFileTest, DeletedRecordOfALayerKeepsItsPlace) {
   EXPECT_FALSE(alone.IsDeleted(1));
 
   // Written back, a layer's table keeps the record with its flag.
-  ASSERT_TRUE(layer.WriteTable(Path("copy.dbf"), 3, false));
+  ASSERT_TRUE(layer.WriteTable(Path("copy.dbf"), 3, false).Ok());
   for (int k = 0; k < 3; ++k) layer.WriteRecord(k);
-  ASSERT_TRUE(layer.CloseTable());
+  ASSERT_TRUE(layer.CloseTable().Ok());
   EXPECT_EQ(testing::ReadBytes(Path("copy.dbf")), testing::ReadBytes(path));
 }
 

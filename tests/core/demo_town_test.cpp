@@ -37,7 +37,7 @@ TEST(DemoTown, WritesLayersAndTablesThatOpen) {
     auto layers = OpenLayerParts((dir / "Data/Vector" / e.file).string(), "", LayerStyle{});
     ASSERT_EQ(layers.size(), 1u);
     const TShapeGeo& layer = *layers[0];
-    EXPECT_EQ(layer.Status, TShapeGeo::kStatusOk);
+    EXPECT_EQ(layer.Fault, LayerFault::None);
     EXPECT_EQ(layer.GeoType, e.geoType);
     EXPECT_EQ(layer.GetObjectCount(), e.count);
     ASSERT_TRUE(layer.Dbf);

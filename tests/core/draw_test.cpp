@@ -316,7 +316,7 @@ TEST(DrawRealLayer, EveryCountyOfNorthCarolina) {
   auto layerFile =
       LoadLayerFile(std::string(TERVIO_TEST_DATA) + "/nc.shp", "", "", Style(kRed, kBlue, 0));
   TShapeGeo& layer = *layerFile;
-  ASSERT_EQ(layer.Status, TShapeGeo::kStatusOk);
+  ASSERT_EQ(layer.Fault, LayerFault::None);
   TGObject& geo = *layer.Geo;
   const DrawParams dp = FitParams(geo.LayerBounds(), 800, 300);
   RecordingCanvas canvas;

@@ -244,7 +244,7 @@ TEST(HitRealLayer, CountiesOfNorthCarolinaAreHitWhereTheyAreDrawn) {
   auto layerFile =
       LoadLayerFile(std::string(TERVIO_TEST_DATA) + "/nc.shp", "", "", Style(kNoColor, 0, 0));
   TShapeGeo& layer = *layerFile;
-  ASSERT_EQ(layer.Status, TShapeGeo::kStatusOk);
+  ASSERT_EQ(layer.Fault, LayerFault::None);
   TGObject& geo = *layer.Geo;
   const DrawParams dp = FitParams(geo.LayerBounds(), 400, 160);
   RecordingCanvas canvas(400, 160, kNoColor);

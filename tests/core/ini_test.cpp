@@ -118,17 +118,18 @@ class IniFileOnDisk : public ShellDirTest {};
 
 TEST_F(IniFileOnDisk, MissingFileIsEmptyAndSavingKeepsBytes) {
   IniFile ini;
-  EXPECT_FALSE(ini.Load(Path("none.ini")));
+  EXPECT_EQ(ini.Load(Path("none.ini")).Reason(),
+            "cannot open \"" + Path("none.ini") + "\": No such file or directory");
   EXPECT_TRUE(ini.IsEmpty());
   EXPECT_TRUE(ini.Sections().empty());
 
   // 8-bit text (Windows-1250 "Čára") stays as bytes; LF-only lines come back as CR LF.
   Write("a.ini", "[Language]\nnxt_1=\xC8\xE1ra\n");
-  ASSERT_TRUE(ini.Load(Path("a.ini")));
+  ASSERT_TRUE(ini.Load(Path("a.ini")).Ok());
   EXPECT_EQ(ini.ReadString("Language", "nxt_1"), "\xC8\xE1ra");
   ini.WriteString("Language", "nxt_2", "\xE8");
-  std::string error;
-  ASSERT_TRUE(ini.Save(Path("a.ini"), &error)) << error;
+  const Error saved = ini.Save(Path("a.ini"));
+  ASSERT_TRUE(saved.Ok()) << saved.Reason();
   EXPECT_EQ(Read("a.ini"), "[Language]\r\nnxt_1=\xC8\xE1ra\r\nnxt_2=\xE8\r\n");
   // Nothing but the file itself is left in the folder.
   int files = 0;
@@ -138,12 +139,17 @@ TEST_F(IniFileOnDisk, MissingFileIsEmptyAndSavingKeepsBytes) {
   EXPECT_EQ(files, 1);
 
   // A file larger than the limit is taken as damaged.
-  EXPECT_FALSE(ini.Load(Path("a.ini"), 8));
+  EXPECT_EQ(ini.Load(Path("a.ini"), 8).Reason(), "file too large \"" + Path("a.ini") + "\"");
   EXPECT_TRUE(ini.IsEmpty());
 
-  // A target that cannot be written fails without touching anything.
-  EXPECT_FALSE(ini.Save(Path("no/such/dir/a.ini"), &error));
-  EXPECT_FALSE(error.empty());
+  // A target that cannot be written fails without touching anything, naming the file and
+  // the system's reason.
+  const Error unwritable = ini.Save(Path("no/such/dir/a.ini"));
+  EXPECT_TRUE(unwritable.Failed());
+  EXPECT_NE(unwritable.Reason().find(Path("no/such/dir/")), std::string::npos)
+      << unwritable.Reason();
+  EXPECT_NE(unwritable.Reason().find("No such file or directory"), std::string::npos)
+      << unwritable.Reason();
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ using LayerListTest = Fixture;
 TEST_F(LayerListTest, NewMapLoadsFitsAndNotifies) {
   map.DialogFont.Name = "Courier";
   std::vector<LayerOpenRequest> reqs = {Request("columbus"), Request("baltim")};
-  ASSERT_EQ(map.NewMap(reqs, 1), 1);
+  ASSERT_TRUE(map.NewMap(reqs, 1).Ok());
   ASSERT_EQ(map.LayerCount(), 2);
   EXPECT_EQ(map.Busy, 0);
   EXPECT_EQ(map.Layer(0).LayerName, "columbus");
@@ -113,16 +113,16 @@ TEST_F(LayerListTest, NewMapLoadsFitsAndNotifies) {
   EXPECT_EQ(notices[2].Index, 1);
 
   // fit = 0 leaves the map busy and unfitted for the caller (the project loader) to finish.
-  ASSERT_EQ(map.NewMap(reqs, 0), 1);
+  ASSERT_TRUE(map.NewMap(reqs, 0).Ok());
   EXPECT_EQ(map.Busy, 1);
   EXPECT_FALSE(map.View.HasScale());
 }
 
 TEST_F(LayerListTest, DisplayNameGivesLegendTitlesAndName) {
-  ASSERT_EQ(map.NewMap(std::vector{Request("cz_obce", "Towns~Big^255:0:0~Small")}, 1), 1);
+  ASSERT_TRUE(map.NewMap(std::vector{Request("cz_obce", "Towns~Big^255:0:0~Small")}, 1).Ok());
   EXPECT_EQ(map.Layer(0).LayerName, "Towns");
   EXPECT_EQ(map.Layer(0).Lines, (std::vector<std::string>{"Towns", "Big", "Small"}));
-  ASSERT_EQ(map.AddLayer(Request("cz_obce", std::string(300, 'n'))), 1);
+  ASSERT_TRUE(map.AddLayer(Request("cz_obce", std::string(300, 'n'))).Ok());
   EXPECT_EQ(map.Layer(1).LayerName.size(), 254u);
 }
 
@@ -150,7 +150,7 @@ TEST_F(LayerListTest, FailedLoadLeavesTheMapAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    ASSERT_EQ(map.NewMap(std::vector{Request("columbus")}, 1), 1);
+    ASSERT_TRUE(map.NewMap(std::vector{Request("columbus")}, 1).Ok());
     const TShapeGeo* columbus = &map.Layer(0);
     const double scale = map.View.Scale;
     const int32_t offX = map.View.OffX;
@@ -158,10 +158,11 @@ TEST_F(LayerListTest, FailedLoadLeavesTheMapAsItWas) {
 
     // Added to a loaded map: nothing is added and the map stays drawn and usable.
     notices.clear();
-    EXPECT_EQ(map.AddLayer(c.req), 0);
+    const Error added = map.AddLayer(c.req);
+    EXPECT_TRUE(added.Failed());
     EXPECT_EQ(Kinds(), std::vector{MapNoticeKind::LoadFailed});
-    EXPECT_EQ(map.LoadFailure.File, c.file);
-    EXPECT_NE(map.LoadFailure.Reason.find(c.reason), std::string::npos) << map.LoadFailure.Reason;
+    EXPECT_EQ(added.File(), c.file);
+    EXPECT_NE(added.Reason().find(c.reason), std::string::npos) << added.Reason();
     ASSERT_EQ(map.LayerCount(), 1);
     EXPECT_EQ(&map.Layer(0), columbus);
     EXPECT_EQ(map.LabelFonts.size(), 1u);
@@ -173,8 +174,11 @@ TEST_F(LayerListTest, FailedLoadLeavesTheMapAsItWas) {
     // A new map (replacing all layers, or after a good first layer) that fails leaves the
     // old one, without a single notice that it went.
     notices.clear();
-    EXPECT_EQ(map.NewMap(std::vector{Request("baltim"), c.req}, 1, true), 0);
-    EXPECT_EQ(map.OpenLayerFile(c.req.FilePath, true), 0);
+    for (const Error& e : {map.NewMap(std::vector{Request("baltim"), c.req}, 1, true),
+                           map.OpenLayerFile(c.req.FilePath, true)}) {
+      EXPECT_EQ(e.File(), c.file);
+      EXPECT_EQ(e.Reason(), added.Reason());
+    }
     for (MapNoticeKind k : Kinds()) EXPECT_EQ(k, MapNoticeKind::LoadFailed);
     ASSERT_EQ(map.LayerCount(), 1);
     EXPECT_EQ(&map.Layer(0), columbus);
@@ -184,15 +188,15 @@ TEST_F(LayerListTest, FailedLoadLeavesTheMapAsItWas) {
 
     // On an empty map the error shows in its place, with the reason.
     map.CloseAll();
-    EXPECT_EQ(map.NewMap(std::vector{c.req}, 1), 0);
+    EXPECT_TRUE(map.NewMap(std::vector{c.req}, 1).Failed());
     EXPECT_EQ(map.Busy, 1);
-    EXPECT_EQ(map.EmptyText, "Error:" + c.file + " (" + map.LoadFailure.Reason + ")");
+    EXPECT_EQ(map.EmptyText, "Error:" + c.file + " (" + added.Reason() + ")");
   }
 }
 
 TEST_F(LayerListTest, DeleteMovesLaterLayersDownWithTheirFonts) {
-  ASSERT_EQ(map.NewMap(std::vector{Request("columbus"), Request("baltim"), Request("cz_obce")}, 1),
-            1);
+  ASSERT_TRUE(
+      map.NewMap(std::vector{Request("columbus"), Request("baltim"), Request("cz_obce")}, 1).Ok());
   for (int i = 0; i < 3; ++i) map.LabelFonts[static_cast<size_t>(i)].Size = 10 + i;
   map.SetCurrentLayer(2);
   const ViewTransform before = map.View;
@@ -217,8 +221,8 @@ TEST_F(LayerListTest, DeleteMovesLaterLayersDownWithTheirFonts) {
 }
 
 TEST_F(LayerListTest, RasterOutlineLayerIsProtected) {
-  ASSERT_EQ(map.NewMap(std::vector{Request("columbus"), Request("baltim"), Request("cz_obce")}, 1),
-            1);
+  ASSERT_TRUE(
+      map.NewMap(std::vector{Request("columbus"), Request("baltim"), Request("cz_obce")}, 1).Ok());
   map.Layer(1).FileName = "/data/Ortho_JPG.tvo";
   map.LabelFonts[1].Size = 99;
   // Moving it with the legend does nothing; the image loader forces the move.
@@ -250,7 +254,7 @@ TEST(LayerListStyle, RandomDefaultStyleNeverWhiteAndPointColoursDiffer) {
   LayerList map;
   map.SetWindowSize(500, 400);
   map.DefaultStyleWanted = 1;
-  ASSERT_EQ(map.NewMap(std::vector{Request("cz_obce"), Request("us_states_lines")}, 1), 1);
+  ASSERT_TRUE(map.NewMap(std::vector{Request("cz_obce"), Request("us_states_lines")}, 1).Ok());
   EXPECT_EQ(map.DefaultStyleWanted, 0);
   TShapeGeo& points = map.Layer(0);
   TShapeGeo& lines = map.Layer(1);
@@ -294,8 +298,8 @@ TEST_F(LayerListTest, LargeShapeFileOpensAsConsecutiveLayers) {
   LayerOpenRequest big;
   big.DisplayName = "big";
   big.FilePath = (tmp.Path / "big.shp").string();
-  ASSERT_EQ(map.NewMap(std::vector{Request("cz_obce")}, 1), 1);
-  ASSERT_EQ(map.AddLayer(big), 1);
+  ASSERT_TRUE(map.NewMap(std::vector{Request("cz_obce")}, 1).Ok());
+  ASSERT_TRUE(map.AddLayer(big).Ok());
   ASSERT_EQ(map.LayerCount(), 4);
   EXPECT_EQ(map.Layer(1).LayerName, "big");
   EXPECT_EQ(map.Layer(2).LayerName, "big (2)");
@@ -311,7 +315,7 @@ TEST_F(LayerListTest, LargeShapeFileOpensAsConsecutiveLayers) {
   // Given one request per part (as a project stores them), each request continues the file.
   LayerOpenRequest part2 = big;
   part2.DisplayName = "second";
-  ASSERT_EQ(map.NewMap(std::vector{big, part2}, 1), 1);
+  ASSERT_TRUE(map.NewMap(std::vector{big, part2}, 1).Ok());
   ASSERT_EQ(map.LayerCount(), 3);
   EXPECT_EQ(map.Layer(1).LayerName, "second");
   EXPECT_EQ(map.Layer(1).GetObjectCount(), kMaxLayerRecords);
@@ -322,7 +326,7 @@ TEST_F(LayerListTest, LargeShapeFileOpensAsConsecutiveLayers) {
 // fits the layers there are, so the map recovers once it is removed, and never takes such
 // an extent again.
 TEST_F(LayerListTest, FullMapRecoversFromAnExtentThatCannotBeShown) {
-  ASSERT_EQ(map.NewMap(std::vector{Request("columbus")}, 1), 1);
+  ASSERT_TRUE(map.NewMap(std::vector{Request("columbus")}, 1).Ok());
   const double scale = map.View.Scale;
   auto far = std::make_unique<TShapeGeo>("far", LayerStyle{});
   ASSERT_TRUE(far->AddObjectFromText("1e308|1e308|", kGeoPoint));
@@ -339,7 +343,7 @@ TEST_F(LayerListTest, FullMapRecoversFromAnExtentThatCannotBeShown) {
 }
 
 TEST_F(LayerListTest, CloseAllResetsTheMap) {
-  ASSERT_EQ(map.NewMap(std::vector{Request("columbus")}, 1), 1);
+  ASSERT_TRUE(map.NewMap(std::vector{Request("columbus")}, 1).Ok());
   map.ShowLabels = map.LabelEdit = 1;
   map.EmptyText = "Error:x";
   map.SetCaption("Map       Layer:0/1");
@@ -368,7 +372,7 @@ TEST_F(LayerListTest, CloseAllResetsTheMap) {
 TEST_F(LayerListTest, ZoomToObjects) {
   // Baltimore's coordinates are far larger than Columbus's: at full map a Columbus polygon is
   // smaller than a pixel, and zooming to it must still work.
-  ASSERT_EQ(map.NewMap(std::vector{Request("columbus"), Request("baltim")}, 1), 1);
+  ASSERT_TRUE(map.NewMap(std::vector{Request("columbus"), Request("baltim")}, 1).Ok());
   const double full = map.View.Scale;
   // A polygon fills about 1/2.7 of the window on its limiting axis, a line about 1/2.9.
   map.ZoomToObject(0, 3);

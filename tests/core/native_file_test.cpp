@@ -57,7 +57,7 @@ std::unique_ptr<TShapeGeo> ReadBytes(const std::vector<uint8_t>& bytes) {
   auto layer = std::make_unique<TShapeGeo>("bytes", LayerStyle{});
   NativeReadResult read = ReadNativeFile(bytes);
   if (read.Failure.Failed()) {
-    layer->Status = TShapeGeo::kStatusBadGeometry;
+    layer->Fault = LayerFault::Geometry;
     layer->Warning = read.Failure.Reason();
     return layer;
   }
@@ -206,7 +206,7 @@ TEST(NativeFile, DamagedFilesGiveStatusOneAndAReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto layer = ReadBytes(c.make());
-    EXPECT_EQ(layer->Status, TShapeGeo::kStatusBadGeometry);
+    EXPECT_EQ(layer->Fault, LayerFault::Geometry);
     EXPECT_NE(layer->Warning.find(c.reason), std::string::npos) << layer->Warning;
   }
   // A neighbour count below 1 reads as no neighbours: the object and the next one load.
@@ -217,7 +217,7 @@ TEST(NativeFile, DamagedFilesGiveStatusOneAndAReason) {
     std::memcpy(&b.bytes[b.bytes.size() - 4], "\xff\xff\xff\xff", 4);
     b.Poly({0}, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, &link);
     auto layer = ReadBytes(b.bytes);
-    ASSERT_EQ(layer->Status, 0) << layer->Warning;
+    ASSERT_EQ(layer->Fault, LayerFault::None) << layer->Warning;
     ASSERT_EQ(layer->GetObjectCount(), 2);
     EXPECT_EQ(Links(*layer, 0), (std::vector<int32_t>{}));
     EXPECT_EQ(Links(*layer, 1), (std::vector<int32_t>{0}));
@@ -228,7 +228,7 @@ TEST(NativeFile, DamagedFilesGiveStatusOneAndAReason) {
   (void)WriteFileAtomically(dir.File("bad.tvo"), bad.data(), bad.size());
   auto layerFile = LoadLayerFile(dir.File("bad.tvo"), dir.File("bad.dbf"), "", LayerStyle{});
   TShapeGeo& layer = *layerFile;
-  EXPECT_EQ(layer.Status, TShapeGeo::kStatusBadGeometry);
+  EXPECT_EQ(layer.Fault, LayerFault::Geometry);
   EXPECT_EQ(layer.Loaded, 0);
 }
 
@@ -242,7 +242,7 @@ TEST(NativeFile, Version44IsReadAndSavedAgainAsVersion45) {
 
   auto layerFile = LoadLayerFile(dir.File("old.tvo"), dir.File("old.dbf"), "", LayerStyle{});
   TShapeGeo& layer = *layerFile;
-  ASSERT_EQ(layer.Status, 0) << layer.Warning;
+  ASSERT_EQ(layer.Fault, LayerFault::None) << layer.Warning;
   EXPECT_EQ(layer.Loaded, 1);
   EXPECT_FALSE(layer.HasDbf);  // no table beside it: the layer simply has none
   ASSERT_EQ(layer.GetObjectCount(), 2);
@@ -256,7 +256,7 @@ TEST(NativeFile, Version44IsReadAndSavedAgainAsVersion45) {
   EXPECT_DOUBLE_EQ(layer.FileMaxX, 32);
   EXPECT_DOUBLE_EQ(layer.FileMaxY, 101);
 
-  ASSERT_TRUE(WriteNativeFile(layer, false, dir.File("new.tvo"), dir.File("new.dbf"), false));
+  ASSERT_TRUE(WriteNativeFile(layer, false, dir.File("new.tvo"), dir.File("new.dbf"), false).Ok());
   std::vector<uint8_t> saved;
   ASSERT_TRUE(ReadWholeFile(dir.File("new.tvo"), saved).Ok());
   ByteReader in(saved.data(), saved.size());
@@ -267,7 +267,7 @@ TEST(NativeFile, Version44IsReadAndSavedAgainAsVersion45) {
 
   auto againFile = LoadLayerFile(dir.File("new.tvo"), dir.File("new.dbf"), "", LayerStyle{});
   TShapeGeo& again = *againFile;
-  ASSERT_EQ(again.Status, 0) << again.Warning;
+  ASSERT_EQ(again.Fault, LayerFault::None) << again.Warning;
   for (int32_t i = 0; i < 2; ++i) tervio::testing::ExpectSameObject(*layer.Geo, i, *again.Geo, i);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"new.tvo", "old.tvo"}));
 }
@@ -279,7 +279,7 @@ TEST(NativeFile, PointFilesOfBothVersions) {
     b.Point(1.5, 2.5, version == 45);
     b.Point(-3, 4, version == 45);
     auto layer = ReadBytes(b.bytes);
-    ASSERT_EQ(layer->Status, 0) << layer->Warning;
+    ASSERT_EQ(layer->Fault, LayerFault::None) << layer->Warning;
     ASSERT_EQ(layer->GetObjectCount(), 2);
     EXPECT_DOUBLE_EQ(layer->Geo->GetX(0, 0, 0), 1.5);
     EXPECT_DOUBLE_EQ(layer->Geo->GetY(1, 0, 0), 4);
@@ -293,10 +293,10 @@ TEST(NativeFile, NeighbourListsUseClosedBoundsAndOutputPositions) {
   // A touches B at x = 1; B touches C at x = 2; C overlaps D; E is apart.
   auto layer = Squares({{{0, 0, 1}}, {{1, 0, 1}}, {{2, 0, 1}}, {{2.5, 0.5, 1}}, {{10, 10, 1}}});
   ScratchDir dir("tervio_native_links");
-  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("all.tvo"), dir.File("all.dbf"), false));
+  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("all.tvo"), dir.File("all.dbf"), false).Ok());
   auto allFile = LoadLayerFile(dir.File("all.tvo"), dir.File("all.dbf"), "", LayerStyle{});
   TShapeGeo& all = *allFile;
-  ASSERT_EQ(all.Status, 0) << all.Warning;
+  ASSERT_EQ(all.Fault, LayerFault::None) << all.Warning;
   EXPECT_EQ(Links(all, 0), (std::vector<int32_t>{1}));
   EXPECT_EQ(Links(all, 1), (std::vector<int32_t>{0, 2}));
   EXPECT_EQ(Links(all, 2), (std::vector<int32_t>{1, 3}));
@@ -306,10 +306,10 @@ TEST(NativeFile, NeighbourListsUseClosedBoundsAndOutputPositions) {
   // Hide A and C without recounting: the save counts the visible objects itself.
   layer->SetVisible(0, false);
   layer->SetVisible(2, false);
-  ASSERT_TRUE(WriteNativeFile(*layer, true, dir.File("vis.tvo"), dir.File("vis.dbf"), false));
+  ASSERT_TRUE(WriteNativeFile(*layer, true, dir.File("vis.tvo"), dir.File("vis.dbf"), false).Ok());
   auto visFile = LoadLayerFile(dir.File("vis.tvo"), dir.File("vis.dbf"), "", LayerStyle{});
   TShapeGeo& vis = *visFile;
-  ASSERT_EQ(vis.Status, 0) << vis.Warning;
+  ASSERT_EQ(vis.Fault, LayerFault::None) << vis.Warning;
   ASSERT_EQ(vis.GetObjectCount(), 3);  // B, D, E at positions 0, 1, 2
   EXPECT_DOUBLE_EQ(vis.GetBounds(0).MinX, 1);
   EXPECT_EQ(Links(vis, 0), (std::vector<int32_t>{}));
@@ -321,7 +321,7 @@ TEST(NativeFile, NeighbourListsUseClosedBoundsAndOutputPositions) {
   EXPECT_EQ(Trim(vis.Dbf->RawField(1, 0)), "Object 4");
 
   layer->SetVisible(0, true);  // A and B touch again in the visible set A, B, D, E
-  ASSERT_TRUE(WriteNativeFile(*layer, true, dir.File("vis.tvo"), dir.File("vis.dbf"), false));
+  ASSERT_TRUE(WriteNativeFile(*layer, true, dir.File("vis.tvo"), dir.File("vis.dbf"), false).Ok());
   auto vis2File = LoadLayerFile(dir.File("vis.tvo"), dir.File("vis.dbf"), "", LayerStyle{});
   TShapeGeo& vis2 = *vis2File;
   EXPECT_EQ(Links(vis2, 0), (std::vector<int32_t>{1}));
@@ -338,7 +338,7 @@ TEST(NativeFile, NeighbourListsOnlyForPolygonLayersUpTo1000Objects) {
     for (int32_t k = 0; k < n; ++k) squares.push_back({double(k), 0, 1});
     auto layer = Squares(squares);
     const std::string path = dir.File("row" + std::to_string(n) + ".tvo");
-    ASSERT_TRUE(WriteNativeFile(*layer, false, path, "", false));
+    ASSERT_TRUE(WriteNativeFile(*layer, false, path, "", false).Ok());
     const std::vector<int32_t> counts = LinkCountsInFile(path);
     ASSERT_EQ(counts.size(), static_cast<size_t>(n));
     if (n == 1000) {
@@ -352,7 +352,7 @@ TEST(NativeFile, NeighbourListsOnlyForPolygonLayersUpTo1000Objects) {
   auto lines = std::make_unique<TShapeGeo>("lines", LayerStyle{});
   ASSERT_TRUE(lines->AddObjectFromText("0|0|1|1|", kGeoPolyline));
   ASSERT_TRUE(lines->AddObjectFromText("0|0|1|2|", kGeoPolyline));
-  ASSERT_TRUE(WriteNativeFile(*lines, false, dir.File("lines.tvo"), "", false));
+  ASSERT_TRUE(WriteNativeFile(*lines, false, dir.File("lines.tvo"), "", false).Ok());
   EXPECT_EQ(LinkCountsInFile(dir.File("lines.tvo")), (std::vector<int32_t>{0, 0}));
 }
 
@@ -360,18 +360,18 @@ TEST(NativeFile, NothingToWriteCreatesNoFile) {
   ScratchDir dir("tervio_native_nothing");
   auto layer = Squares({{{0, 0, 1}}, {{5, 5, 1}}});
   layer->Geo->HideAll();
-  EXPECT_FALSE(WriteNativeFile(*layer, true, dir.File("x.tvo"), dir.File("x.dbf"), false));
-  EXPECT_EQ(layer->Status, TShapeGeo::kStatusBadGeometry);
+  EXPECT_TRUE(WriteNativeFile(*layer, true, dir.File("x.tvo"), dir.File("x.dbf"), false).Failed());
+  EXPECT_EQ(layer->Fault, LayerFault::Geometry);
   TShapeGeo empty("empty", LayerStyle{});
-  EXPECT_FALSE(WriteNativeFile(empty, false, dir.File("x.tvo"), dir.File("x.dbf"), false));
-  EXPECT_EQ(empty.Status, TShapeGeo::kStatusBadGeometry);
+  EXPECT_TRUE(WriteNativeFile(empty, false, dir.File("x.tvo"), dir.File("x.dbf"), false).Failed());
+  EXPECT_EQ(empty.Fault, LayerFault::Geometry);
   EXPECT_TRUE(dir.Names().empty());
 }
 
 TEST(NativeFile, FailedSaveKeepsTheOldFilesInStep) {
   ScratchDir dir("tervio_native_fail");
   auto layer = Squares({{{0, 0, 1}}, {{5, 5, 1}}});
-  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("x.tvo"), dir.File("x.dbf"), false));
+  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("x.tvo"), dir.File("x.dbf"), false).Ok());
   std::vector<uint8_t> before;
   (void)ReadWholeFile(dir.File("x.tvo"), before);
 
@@ -383,7 +383,7 @@ TEST(NativeFile, FailedSaveKeepsTheOldFilesInStep) {
   const Error failed = WriteNativeFile(std::as_const(*other), false, dir.File("x.tvo"),
                                        dir.File("x.dbf"), true, report);
   EXPECT_TRUE(failed.Failed());
-  EXPECT_EQ(report.Status, TShapeGeo::kStatusBadTable);
+  EXPECT_EQ(report.Fault, LayerFault::Table);
   EXPECT_FALSE(failed.Reason().empty());
   std::vector<uint8_t> after;
   (void)ReadWholeFile(dir.File("x.tvo"), after);
@@ -391,15 +391,15 @@ TEST(NativeFile, FailedSaveKeepsTheOldFilesInStep) {
   // (x.cpg came with the first save: the squares' generated table is Windows-1250 text.)
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"x.cpg", "x.dbf", "x.tvo"}));
 
-  EXPECT_FALSE(WriteNativeFile(*layer, false, dir.File("no/such/dir/x.tvo"), "", false));
-  EXPECT_EQ(layer->Status, TShapeGeo::kStatusBadGeometry);
+  EXPECT_TRUE(WriteNativeFile(*layer, false, dir.File("no/such/dir/x.tvo"), "", false).Failed());
+  EXPECT_EQ(layer->Fault, LayerFault::Geometry);
 }
 
 TEST(NativeFile, TableTakesTheFieldSelectionWhenAsked) {
   ScratchDir dir("tervio_native_fields");
   auto layer = Squares({{{0, 0, 1}}, {{5, 5, 1}}});
   layer->Dbf->setGridList = {"2", "Label|Name|0|", "ID_|Number|1|"};
-  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("sel.tvo"), dir.File("sel.dbf"), true));
+  ASSERT_TRUE(WriteNativeFile(*layer, false, dir.File("sel.tvo"), dir.File("sel.dbf"), true).Ok());
   auto backFile = LoadLayerFile(dir.File("sel.tvo"), dir.File("sel.dbf"), "", LayerStyle{});
   TShapeGeo& back = *backFile;
   ASSERT_TRUE(back.HasDbf);
@@ -436,14 +436,14 @@ TEST(NativeFile, RealFilesRoundTrip) {
     auto parts = OpenLayerParts(kData + "/" + name + ".shp", "", LayerStyle{});
     ASSERT_EQ(parts.size(), 1u);
     TShapeGeo& src = *parts[0];
-    ASSERT_EQ(src.Status, 0);
+    ASSERT_EQ(src.Fault, LayerFault::None);
     const std::string tvo = dir.File(std::string(name) + ".tvo");
     const std::string dbf = dir.File(std::string(name) + ".dbf");
-    ASSERT_TRUE(WriteNativeFile(src, false, tvo, dbf, false));
+    ASSERT_TRUE(WriteNativeFile(src, false, tvo, dbf, false).Ok());
 
     auto backFile = LoadLayerFile(tvo, dbf, "", LayerStyle{});
     TShapeGeo& back = *backFile;
-    ASSERT_EQ(back.Status, 0) << back.Warning;
+    ASSERT_EQ(back.Fault, LayerFault::None) << back.Warning;
     ASSERT_TRUE(back.HasDbf);
     EXPECT_EQ(back.GeoType, src.GeoType);
     tervio::testing::ExpectSameFields(*src.Dbf, *back.Dbf);

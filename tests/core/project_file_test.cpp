@@ -349,7 +349,7 @@ TEST_F(ProjectFileTest, DamagedProjectsFailAndLeaveTheMapAsItWas) {
   // A map with one layer that must survive every failed load.
   LayerList map;
   map.SetWindowSize(800, 600);
-  ASSERT_EQ(map.OpenLayerFile((root_ / "Data/Vector/hydranty.shp").string()), 1);
+  ASSERT_TRUE(map.OpenLayerFile((root_ / "Data/Vector/hydranty.shp").string()).Ok());
   ProjectSession session;
   session.Titles = "kept##";
   for (const Case& c : cases) {
@@ -415,7 +415,7 @@ TEST_F(ProjectFileTest, LayersWithoutFilesAreWrittenUnderNamesOfTheirOwn) {
   Write(dir / "Hydranty.tvo", someoneElses);  // another map's layer file
   LayerList map;
   map.SetWindowSize(800, 600);
-  ASSERT_EQ(map.OpenLayerFile((root_ / "Data/Vector/hydranty.shp").string()), 1);
+  ASSERT_TRUE(map.OpenLayerFile((root_ / "Data/Vector/hydranty.shp").string()).Ok());
   const auto eventLayer = [&](const std::string& name, const std::string& label) {
     auto layer = std::make_unique<TShapeGeo>(name, LayerStyle{});
     EXPECT_TRUE(layer->AddObjectFromText("10|20|", kGeoPoint));

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/io/paths.h"
+#include "core/messages/messages.h"
 #include "shell_fixture.h"
 
 namespace tervio {
@@ -104,8 +105,8 @@ TEST_F(SettingsTest, RoundTripKeepsForeignLines) {
   s.LanguageIndex = 1;
   s.Captions.SetText(42, 1, "Konec programu");
   s.Captions.SetText(8, 1, "no first-language text: not written");
-  std::string error;
-  ASSERT_TRUE(s.WriteSettings(&error)) << error;
+  const Error written = s.WriteSettings();
+  ASSERT_TRUE(written.Ok()) << written.Reason();
 
   const std::string text = Read("prog/Tervio.ini");
   EXPECT_EQ(text.rfind("; written by hand\r\n[Projects]\r\ncount=1\r\n", 0), 0u);
@@ -143,7 +144,7 @@ TEST_F(SettingsTest, CodePageIsKeptWithoutAnyCaption) {
   Write("prog/Tervio.ini", "[Language]\r\ncPage=3\r\n");
   TgF s = Load();
   s.CodePage = 9;
-  ASSERT_TRUE(s.WriteSettings());
+  ASSERT_TRUE(s.WriteSettings().Ok());
   EXPECT_EQ(Load().CodePage, 9);
 }
 
@@ -154,7 +155,7 @@ TEST_F(SettingsTest, UpdateOffLeavesTheFileUntouched) {
   s.UpdateIni = false;  // unchecked in the properties dialog
   s.SavedVectorDir = "/elsewhere/";
   s.LanguageIndex = 1;
-  EXPECT_TRUE(s.WriteSettings());
+  EXPECT_TRUE(s.WriteSettings().Ok());
   EXPECT_EQ(Read("prog/Tervio.ini"), original);
 }
 
@@ -185,7 +186,7 @@ TEST_F(SettingsTest, UnwritableProgramDirKeepsSettingsInUserConfig) {
   EXPECT_EQ(s.SettingsFilePath(), Path("config") + "/tervio/Tervio.ini");
   s.ReadSettings();
   s.CodePage = 2;
-  ASSERT_TRUE(s.WriteSettings());
+  ASSERT_TRUE(s.WriteSettings().Ok());
   TgF r;
   r.SetProgramDir(Path("missing/prog"));
   r.ReadSettings();
@@ -275,7 +276,7 @@ TEST_F(SettingsTest, FirstStartSpeaksTheLocalesLanguageAndTheFileWinsAfterwards)
   TgF first = Load();
   EXPECT_EQ(first.LanguageIndex, 1);
   EXPECT_EQ(first.CaptionText(42), "Konec");
-  ASSERT_TRUE(first.WriteSettings());
+  ASSERT_TRUE(first.WriteSettings().Ok());
   EXPECT_EQ(Load().LanguageIndex, 1);
 
   // The file's choice wins over the locale, either way.
@@ -298,7 +299,7 @@ TEST_F(SettingsTest, ReadOnlyProgramDirReadsItsFileAndWritesTheUsersCopy) {
   EXPECT_TRUE(s.UsesUserConfigDir());
   EXPECT_EQ(s.ReadProjectList(), 2);
   s.CodePage = 8;
-  ASSERT_TRUE(s.WriteSettings());
+  ASSERT_TRUE(s.WriteSettings().Ok());
   const std::string user = Read("config/tervio/Tervio.ini");
   EXPECT_NE(user.find("prj_1=Town"), std::string::npos);
   EXPECT_EQ(Load().CodePage, 8);
@@ -333,6 +334,43 @@ TEST_F(SettingsTest, ProjectList) {
   Write("prog/Tervio.ini", "[Projects]\r\ncount=0\r\nprj_1=a\r\npth_1=b\r\n");
   TgF t = Load();
   EXPECT_EQ(t.ReadProjectList(), 0);
+}
+
+TEST_F(SettingsTest, SettingsFileThatCannotBeReadIsSaidAndKeptWhole) {
+  // Larger than a settings file can be: taken as damaged.
+  const std::string damaged =
+      "[Projects]\r\ncount=1\r\nprj_1=Town\r\npth_1=t.hgf\r\n" + std::string(5 << 20, ';');
+  Write("prog/Tervio.ini", damaged);
+  TgF s = Load();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0],
+            "The settings file cannot be read\nfile too large \"" + Prog() + "Tervio.ini\"");
+  EXPECT_EQ(LocalizeMessage(messages_[0], 1),
+            "Soubor nastavení nelze číst\nsoubor je příliš velký \"" + Prog() + "Tervio.ini\"");
+  // The built-in settings serve, not a table of empty captions.
+  EXPECT_EQ(s.CaptionText(42), "Exit");
+  EXPECT_EQ(s.VectorDir, Prog());
+
+  // Saving does not write over a file whose project list could not be read.
+  const Error e = s.WriteSettings();
+  EXPECT_EQ(e.Reason(), "file too large \"" + Prog() + "Tervio.ini\"");
+  EXPECT_EQ(Read("prog/Tervio.ini"), damaged);
+}
+
+TEST_F(SettingsTest, SettingsFolderThatCannotBeMadeGivesTheSystemsReason) {
+  // An installed program writes its settings into the user's folder, which here lies below
+  // a file.
+  Write("blocker", "x");
+  ::setenv("XDG_CONFIG_HOME", Path("blocker/cfg").c_str(), 1);
+  TgF s;
+  s.SetProgramDir(Path("not-writable"));
+  (void)s.ReadSettings();
+  ASSERT_TRUE(s.UsesUserConfigDir());
+  const Error e = s.WriteSettings();
+  EXPECT_EQ(e.Reason(),
+            "Cannot create directory \"" + Path("blocker/cfg/tervio/") + "\": Not a directory");
+  EXPECT_EQ(LocalizeMessage(e.Reason(), 1),
+            "Nelze vytvořit adresář \"" + Path("blocker/cfg/tervio/") + "\": Není to adresář");
 }
 
 class ResolveDataFileTest : public testing::ShellDirTest {

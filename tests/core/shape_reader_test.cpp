@@ -115,7 +115,7 @@ TEST(ShapeReader, RealFilesMatchShapelib) {
     auto parts = OpenLayerParts(kData + "/" + f.name + ".shp", "", LayerStyle{});
     ASSERT_EQ(parts.size(), 1u);
     const TShapeGeo& layer = *parts[0];
-    EXPECT_EQ(layer.Status, 0) << layer.Warning;
+    EXPECT_EQ(layer.Fault, LayerFault::None) << layer.Warning;
     EXPECT_EQ(layer.GeoType, f.geoType);
     const Totals t = Count(layer);
     EXPECT_EQ(t.objects, f.objects);
@@ -168,7 +168,7 @@ TEST(ShapeReader, ZAndMFilesReadAsTwoDimensionalTypes) {
     auto parts = OpenLayerParts(kData + "/" + c.name + ".shp", "", LayerStyle{});
     ASSERT_EQ(parts.size(), 1u);
     const TShapeGeo& layer = *parts[0];
-    EXPECT_EQ(layer.Status, TShapeGeo::kStatusOk);
+    EXPECT_EQ(layer.Fault, LayerFault::None);
     EXPECT_EQ(layer.FileShapeType, c.fileType);
     EXPECT_EQ(layer.GeoType, c.geoType);
     EXPECT_EQ(layer.GetObjectCount(), c.objects);
@@ -192,7 +192,7 @@ TEST(ShapeReader, TypesWithoutAMapFormAreRefused) {
   for (int32_t type : {2, 4, 8, 18, 28, 31, 0}) {
     ShapeBuilder sb(type);
     auto parts = OpenLayerParts(sb.Save("tervio_type.shp"), "", LayerStyle{});
-    EXPECT_EQ(parts[0]->Status, TShapeGeo::kStatusBadGeometry) << type;
+    EXPECT_EQ(parts[0]->Fault, LayerFault::Geometry) << type;
     EXPECT_NE(parts[0]->Warning.find("unsupported shape type"), std::string::npos) << type;
   }
   // A point record of a length its type does not have ends the layer after it.
@@ -206,7 +206,7 @@ TEST(ShapeReader, TypesWithoutAMapFormAreRefused) {
   sb.Append<int32_t>(11);
   for (double d : {4.0, 5.0, 6.0, 0.0}) sb.Append(d);
   auto p = OpenLayerParts(sb.Save("tervio_pointz.shp"), "", LayerStyle{});
-  EXPECT_EQ(p[0]->Status, 0);
+  EXPECT_EQ(p[0]->Fault, LayerFault::None);
   EXPECT_EQ(p[0]->GetObjectCount(), 1);
 }
 
@@ -238,7 +238,7 @@ TEST(ShapeReader, RecordOfAnotherTypeIsSkippedAndReported) {
     EXPECT_EQ(fromMemory.Warning, warning);
     auto parts = OpenLayerParts(path, "", LayerStyle{});
     const TShapeGeo& layer = *parts[0];
-    EXPECT_EQ(layer.Status, 0);
+    EXPECT_EQ(layer.Fault, LayerFault::None);
     ASSERT_EQ(layer.GetObjectCount(), 100);
     EXPECT_EQ(layer.Warning, warning);
     EXPECT_TRUE(layer.Geo->Rec(4).IsEmptyGeometry());
@@ -261,7 +261,7 @@ TEST(ShapeReader, TableHeaderClaimingMoreRecordsIsReported) {
   auto parts = OpenLayerParts(path, "", LayerStyle{});
   fs::remove(table);
   const TShapeGeo& layer = *parts[0];
-  EXPECT_EQ(layer.Status, 0);
+  EXPECT_EQ(layer.Fault, LayerFault::None);
   ASSERT_TRUE(layer.HasDbf);
   EXPECT_EQ(layer.Dbf->GetRecordCount(), 3);
   EXPECT_EQ(layer.Warning, "the table header announces 2147483648 records, the file holds 3");
@@ -276,22 +276,23 @@ TEST(ShapeReader, DamagedFilesGiveStatusNeverCrash) {
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> damage;
-    int status;
+    LayerFault fault;
     int objects;
   };
+  constexpr LayerFault kBad = LayerFault::Geometry, kWhole = LayerFault::None;
   const Case cases[] = {
-      {"empty file", [](auto& b) { b.clear(); }, 1, 0},
-      {"header cut off", [](auto& b) { b.resize(60); }, 1, 0},
-      {"wrong file code", [](auto& b) { b[3] = 0x0B; }, 1, 0},
-      {"shape type 31", [](auto& b) { b[32] = 31; }, 1, 0},
-      {"second record cut off", [](auto& b) { b.resize(b.size() - 10); }, 0, 1},
+      {"empty file", [](auto& b) { b.clear(); }, kBad, 0},
+      {"header cut off", [](auto& b) { b.resize(60); }, kBad, 0},
+      {"wrong file code", [](auto& b) { b[3] = 0x0B; }, kBad, 0},
+      {"shape type 31", [](auto& b) { b[32] = 31; }, kBad, 0},
+      {"second record cut off", [](auto& b) { b.resize(b.size() - 10); }, kWhole, 1},
       {"point count beyond the file",
-       [](auto& b) { std::memcpy(&b[100 + 8 + 4 + 32 + 4], "\xff\xff\xff\x7f", 4); }, 0, 0},
+       [](auto& b) { std::memcpy(&b[100 + 8 + 4 + 32 + 4], "\xff\xff\xff\x7f", 4); }, kWhole, 0},
       {"negative part count",
-       [](auto& b) { std::memcpy(&b[100 + 8 + 4 + 32], "\xfe\xff\xff\xff", 4); }, 0, 0},
-      {"content length past the end", [](auto& b) { b[104] = 0x7f; }, 0, 0},
+       [](auto& b) { std::memcpy(&b[100 + 8 + 4 + 32], "\xfe\xff\xff\xff", 4); }, kWhole, 0},
+      {"content length past the end", [](auto& b) { b[104] = 0x7f; }, kWhole, 0},
       {"part start beyond the points",
-       [](auto& b) { std::memcpy(&b[100 + 8 + 4 + 40], "\x09\x00\x00\x00", 4); }, 0, 0},
+       [](auto& b) { std::memcpy(&b[100 + 8 + 4 + 40], "\x09\x00\x00\x00", 4); }, kWhole, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -303,13 +304,13 @@ TEST(ShapeReader, DamagedFilesGiveStatusNeverCrash) {
     (void)WriteFileAtomically(path, sb.bytes.data(), sb.bytes.size());
     auto layerFile = LoadLayerFile(path, "", "", LayerStyle{});
     TShapeGeo& layer = *layerFile;
-    EXPECT_EQ(layer.Status, c.status);
+    EXPECT_EQ(layer.Fault, c.fault);
     EXPECT_EQ(layer.GetObjectCount(), c.objects);
-    if (c.status == 0 && c.objects < 2) EXPECT_FALSE(layer.Warning.empty());
+    if (c.fault == kWhole && c.objects < 2) EXPECT_FALSE(layer.Warning.empty());
   }
   auto missingFile = LoadLayerFile("/nonexistent/x.shp", "", "", LayerStyle{});
   TShapeGeo& missing = *missingFile;
-  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Fault, LayerFault::Geometry);
 }
 
 TEST(ShapeReader, MissingTableGetsGeneratedRecords) {
@@ -344,9 +345,9 @@ TEST(ShapeReader, LargeFileSplitsIntoContinuationLayersWithTheirRecords) {
       t.AppendObjectRecord(buf);
     }
     const std::string dbf = fs::path(path).replace_extension(".dbf").string();
-    ASSERT_TRUE(t.WriteTable(dbf, n, false));
+    ASSERT_TRUE(t.WriteTable(dbf, n, false).Ok());
     for (int k = 0; k < n; ++k) t.WriteRecord(k);
-    ASSERT_TRUE(t.CloseTable());
+    ASSERT_TRUE(t.CloseTable().Ok());
   }
   auto parts = OpenLayerParts(path, "", LayerStyle{});
   ASSERT_EQ(parts.size(), 2u);

@@ -28,7 +28,7 @@ std::vector<uint8_t> FileContents(const std::string& path) {
 std::unique_ptr<TShapeGeo> ReadBack(const std::string& shp) {
   auto parts = OpenLayerParts(shp, "", LayerStyle{});
   EXPECT_EQ(parts.size(), 1u);
-  EXPECT_EQ(parts[0]->Status, 0) << parts[0]->Warning;
+  EXPECT_EQ(parts[0]->Fault, LayerFault::None) << parts[0]->Warning;
   return std::move(parts[0]);
 }
 

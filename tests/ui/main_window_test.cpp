@@ -280,7 +280,7 @@ TEST_F(MainWindow, SaveLayerProposesALowerCaseNativeNameAndWritesIt) {
   Start({target});
   ASSERT_EQ(Layers().LayerCount(), 1);
   EXPECT_EQ(Layers().Layer(0).GetObjectCount(), 100);
-  EXPECT_EQ(Layers().Layer(0).Status, TShapeGeo::kStatusOk);
+  EXPECT_EQ(Layers().Layer(0).Fault, LayerFault::None);
 }
 
 TEST_F(MainWindow, OpenReplacesAndAddStacksLayers) {

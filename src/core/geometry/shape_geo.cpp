@@ -51,8 +51,8 @@ void TShapeGeo::AttachTable(const std::string& tableFile, const std::string& lab
     }
     if (!Dbf->IsValid()) {
       HasDbf = 0;
-      Status = kStatusBadTable;
-      if (Warning.empty()) Warning = "invalid attribute table: " + Dbf->OpenFailure;
+      Fault = LayerFault::Table;
+      if (Warning.empty()) Warning = "invalid attribute table: " + Dbf->OpenError().Reason();
       return;
     }
     if (!Dbf->OpenWarning.empty()) Warning += (Warning.empty() ? "" : "\n") + Dbf->OpenWarning;
@@ -199,7 +199,7 @@ JoinResult TShapeGeo::Join(const std::string& tableName, const std::string& keyF
   } else {
     JoinDbf = std::make_unique<THDEfile>(tableName);
     if (!JoinDbf->IsValid()) {
-      result = {JoinOutcome::TableUnreadable, JoinDbf->OpenFailure};
+      result = {JoinOutcome::TableUnreadable, JoinDbf->OpenError().Reason()};
     } else {
       result = Dbf->MergeJoin(*JoinDbf, keyField, joinKeyField);
       JoinOk = result.FieldsAdded() ? 1 : 0;

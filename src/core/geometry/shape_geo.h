@@ -1,5 +1,6 @@
 // A map layer as the rest of the program sees it: geometry, attribute table, file bounds,
-// default style and status. Created from a shape file (.shp) or a native layer file (.tvo).
+// default style and the file that failed, if one did. Created from a shape file (.shp) or a native
+// layer file (.tvo).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/geometry/geo_object.h"
+#include "core/geometry/layer_fault.h"
 #include "core/io/file_io.h"
 #include "core/table/hde_file.h"
 
@@ -27,8 +29,6 @@ struct ShapeSplitState {
 
 class TShapeGeo {
  public:
-  enum : uint8_t { kStatusOk = 0, kStatusBadGeometry = 1, kStatusBadTable = 2 };
-
   // An empty layer that gets its objects from text (event commands, import, digitizing).
   TShapeGeo(const std::string& layerName, const LayerStyle& style);
   ~TShapeGeo();
@@ -90,7 +90,9 @@ class TShapeGeo {
   std::string FileName;
   double FileMinX = 0, FileMinY = 0, FileMaxX = 0, FileMaxY = 0;
   double RecMinX = 0, RecMinY = 0, RecMaxX = 0, RecMaxY = 0;
-  uint8_t Status = kStatusOk;
+  // Which file of the layer could not be read (or, after a save, written); Warning says
+  // why. None: the layer is whole.
+  LayerFault Fault = LayerFault::None;
   std::string ExtProgram = "iexplore.exe";
   std::string ExtPath = "w:\\GisData\\m1\\m";
   std::string SelectName = "...selectData";

@@ -61,11 +61,11 @@ IniFile IniFile::FromText(std::string_view text) {
   return ini;
 }
 
-bool IniFile::Load(const std::string& path, std::size_t maxBytes) {
+Error IniFile::Load(const std::string& path, std::size_t maxBytes) {
   std::string bytes;
-  const bool ok = ReadWholeFile(path, bytes, maxBytes).Ok();
-  *this = FromText(ok ? bytes : std::string());
-  return ok;
+  Error e = ReadWholeFile(path, bytes, maxBytes);
+  *this = FromText(e.Ok() ? bytes : std::string());
+  return e;
 }
 
 std::string IniFile::Text() const {
@@ -84,11 +84,9 @@ std::vector<std::string> IniFile::Lines() const {
   return out;
 }
 
-bool IniFile::Save(const std::string& path, std::string* error) const {
+Error IniFile::Save(const std::string& path) const {
   const std::string text = Text();
-  const Error e = WriteFileAtomically(path, text.data(), text.size());
-  if (error) *error = e.Reason();
-  return e.Ok();
+  return WriteFileAtomically(path, text.data(), text.size());
 }
 
 void IniFile::Index() const {

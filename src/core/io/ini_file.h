@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/base/error.h"
+
 namespace tervio {
 
 class IniFile {
@@ -26,11 +28,12 @@ class IniFile {
   static IniFile FromText(std::string_view text);
 
   // Reads the file. A missing or unreadable file, or one larger than maxBytes, gives an
-  // empty INI and returns false.
-  bool Load(const std::string& path, std::size_t maxBytes = kMaxIniBytes);
+  // empty INI and a failure naming the file and the system's reason ("cannot open
+  // \"/x/a.ini\": No such file or directory").
+  Error Load(const std::string& path, std::size_t maxBytes = kMaxIniBytes);
   // Writes all lines, each ended by CR LF, to a temporary file beside `path` and renames it
-  // over `path`. Returns false (with a message in `error`) when that fails.
-  bool Save(const std::string& path, std::string* error = nullptr) const;
+  // over `path`; a failure names the file and the system's reason.
+  Error Save(const std::string& path) const;
 
   // The whole text as it would be saved.
   std::string Text() const;

@@ -145,24 +145,24 @@ void LayerList::ExtendByLayer(const TShapeGeo& layer) {
 }
 
 std::unique_ptr<TShapeGeo> LayerList::LoadLayer(const LayerOpenRequest& request,
-                                                const TShapeGeo* previous) {
+                                                const TShapeGeo* previous, Error& failure) {
   auto layer = LoadLayerFile(request.FilePath, request.TablePath, request.LabelField, request.Style,
                              previous);
-  if (layer->Status == TShapeGeo::kStatusOk) return layer;
-  LoadFailure.File =
-      layer->Status == TShapeGeo::kStatusBadTable ? request.TablePath : request.FilePath;
-  LoadFailure.Reason = layer->Warning;
+  if (layer->Fault == LayerFault::None) return layer;
+  failure = Error::FailIn(layer->Fault == LayerFault::Table ? request.TablePath : request.FilePath,
+                          layer->Warning);
   return nullptr;
 }
 
-void LayerList::Fail() {
+Error LayerList::Fail(Error failure) {
   if (LayerCount() == 0) {
     Busy = 1;
-    EmptyText = "Error:" + LoadFailure.File;
-    if (!LoadFailure.Reason.empty()) EmptyText += " (" + LoadFailure.Reason + ")";
+    EmptyText = "Error:" + failure.File();
+    if (!failure.Reason().empty()) EmptyText += " (" + failure.Reason() + ")";
   }
   DefaultStyleWanted = 0;
   Notify(MapNoticeKind::LoadFailed);
+  return failure;
 }
 
 void LayerList::Adopt(Staged staged) {
@@ -178,24 +178,25 @@ void LayerList::Adopt(Staged staged) {
   AppendLayer(std::move(layer));
 }
 
-bool LayerList::LoadRequest(const LayerOpenRequest& request, const TShapeGeo* previous,
-                            bool addContinuations, std::vector<Staged>& staged) {
+Error LayerList::LoadRequest(const LayerOpenRequest& request, const TShapeGeo* previous,
+                             bool addContinuations, std::vector<Staged>& staged) {
   // A request that follows a split file continues that file.
   if (!staged.empty()) previous = staged.back().Layer.get();
   if (previous && !previous->SplitPending()) previous = nullptr;
-  auto layer = LoadLayer(request, previous);
-  if (!layer) return false;
+  Error failure;
+  auto layer = LoadLayer(request, previous, failure);
+  if (!layer) return failure;
   const std::string baseName = LegendTitles(request.DisplayName).front();
   staged.push_back({std::move(layer), request, previous != nullptr});
   while (addContinuations && staged.back().Layer->SplitPending()) {
     const TShapeGeo& last = *staged.back().Layer;
     LayerOpenRequest next = request;
     next.DisplayName = baseName + " (" + std::to_string(last.PartNumber + 1) + ")";
-    auto part = LoadLayer(next, &last);
-    if (!part) return false;
+    auto part = LoadLayer(next, &last, failure);
+    if (!part) return failure;
     staged.push_back({std::move(part), std::move(next), true});
   }
-  return true;
+  return {};
 }
 
 void LayerList::ApplyWantedStyle(TShapeGeo& layer) {
@@ -205,16 +206,13 @@ void LayerList::ApplyWantedStyle(TShapeGeo& layer) {
   ApplyRandomStyle(layer, Random);
 }
 
-int32_t LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fit,
-                          bool closeFirst) {
+Error LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fit, bool closeFirst) {
   // Parts of a split file take the following requests; after the last request any parts
   // still to come are added as layers of their own.
   std::vector<Staged> staged;
   for (size_t i = 0; i < requests.size(); ++i) {
-    if (!LoadRequest(requests[i], nullptr, i + 1 == requests.size(), staged)) {
-      Fail();
-      return 0;
-    }
+    if (Error e = LoadRequest(requests[i], nullptr, i + 1 == requests.size(), staged); e.Failed())
+      return Fail(std::move(e));
   }
 
   if (closeFirst) CloseAll();
@@ -233,22 +231,21 @@ int32_t LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fi
   DefaultStyleWanted = 0;
   if (fit == 1) FullMap(0);
   Notify(MapNoticeKind::LayersLoaded);
-  return 1;
+  return {};
 }
 
-int32_t LayerList::AddLayer(const LayerOpenRequest& request) {
+Error LayerList::AddLayer(const LayerOpenRequest& request) {
   std::vector<Staged> staged;
-  if (!LoadRequest(request, Layers.empty() ? nullptr : Layers.back().get(), true, staged)) {
-    Fail();
-    return 0;
-  }
+  if (Error e = LoadRequest(request, Layers.empty() ? nullptr : Layers.back().get(), true, staged);
+      e.Failed())
+    return Fail(std::move(e));
   const size_t first = Layers.size();
   for (Staged& s : staged) Adopt(std::move(s));
   for (size_t i = first; i < Layers.size(); ++i) ApplyWantedStyle(*Layers[i]);
   FullMap(0);
   Notify(MapNoticeKind::LegendShown);
   Notify(MapNoticeKind::LayersLoaded);
-  return 1;
+  return {};
 }
 
 int32_t LayerList::AppendLayer(std::unique_ptr<TShapeGeo> layer) {
@@ -402,7 +399,7 @@ void LayerList::ZoomToObject(int32_t layer, int32_t object) {
   }
 }
 
-int32_t LayerList::OpenLayerFile(const std::string& path, bool replace) {
+Error LayerList::OpenLayerFile(const std::string& path, bool replace) {
   LayerOpenRequest request;
   request.DisplayName = FileNameOf(path);
   request.FilePath = path;

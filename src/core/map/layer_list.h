@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
 #include "core/map/view_transform.h"
@@ -56,7 +57,7 @@ enum class MapNoticeKind : uint8_t {
   // buttons are refreshed, and the open dialog takes the last layer's directory when it
   // has none yet.
   LayersLoaded,
-  // A layer failed to load and nothing changed; LoadFailure says which file and why.
+  // A layer failed to load and nothing changed (the load's Error says which file and why).
   LoadFailed,
   LegendChanged,  // the legend is rebuilt
   LegendShown,    // the legend is rebuilt and shown
@@ -125,16 +126,17 @@ class LayerList {
   // request while its file has more records. Every layer is loaded before the old ones go;
   // with closeFirst the old map is closed as by CloseAll, else only its layers are dropped.
   // With fit = 1 the map is fitted and shown; with fit = 0 it stays busy (the caller
-  // finishes it). Returns 1, or 0 when a layer fails to load: the map stays as it was and
-  // LoadFailure says why (see Fail).
-  int32_t NewMap(std::span<const LayerOpenRequest> requests, int32_t fit, bool closeFirst = false);
-  // Appends a layer on top of the drawing order; refits and repaints. Returns 1, or 0 when
-  // it fails to load: then no layer is added and the map stays as it was.
-  int32_t AddLayer(const LayerOpenRequest& request);
+  // finishes it). When a layer fails to load the map stays as it was and the failure names
+  // the file (File(): the layer file, or its table when that is what failed) and says why
+  // (Reason(), the reader's words; it may be empty). See Fail.
+  Error NewMap(std::span<const LayerOpenRequest> requests, int32_t fit, bool closeFirst = false);
+  // Appends a layer on top of the drawing order; refits and repaints. When it fails to load
+  // (the failure as for NewMap), no layer is added and the map stays as it was.
+  Error AddLayer(const LayerOpenRequest& request);
   // Opens a layer file as the command line does: the first layer starts a new map, later ones
   // are added on top (or, with replace, take the place of all layers); each gets a random
-  // default style. Returns 1, or 0 when it fails to load.
-  int32_t OpenLayerFile(const std::string& path, bool replace = false);
+  // default style. Fails as NewMap does.
+  Error OpenLayerFile(const std::string& path, bool replace = false);
   // Appends a layer built in memory (objects from text, digitizing, import) on top of the
   // drawing order with the dialog's label font, and widens the map extent by it. Neither
   // refits nor repaints. Returns its index.
@@ -195,10 +197,6 @@ class LayerList {
   std::string MapCaption = "Map";
   std::string Caption = "Map";
   std::string InfoText;
-  // The file of the last layer that failed to load, and why.
-  struct {
-    std::string File, Reason;
-  } LoadFailure;
   // The label font currently set in the layer style dialog: new layers take it.
   Font DialogFont;
   // Outer size of the map window, and the screen size (for the label reference scale).
@@ -227,18 +225,19 @@ class LayerList {
     bool Continues = false;  // continues the split file of the layer before it
   };
   // Loads the layer of a request (as the continuation of `previous` when that one's file
-  // was split). On failure LoadFailure is set and nullptr is returned.
-  std::unique_ptr<TShapeGeo> LoadLayer(const LayerOpenRequest& request, const TShapeGeo* previous);
+  // was split). On failure `failure` names the file and why, and nullptr is returned.
+  std::unique_ptr<TShapeGeo> LoadLayer(const LayerOpenRequest& request, const TShapeGeo* previous,
+                                       Error& failure);
   // Appends a loaded layer with its names (see AppendLayer).
   void Adopt(Staged staged);
   // Loads the request into `staged` (continuing the file of `previous`, or of the last
   // staged layer, when that was split) and, when asked, every further part of its file;
-  // false when one fails.
-  bool LoadRequest(const LayerOpenRequest& request, const TShapeGeo* previous,
-                   bool addContinuations, std::vector<Staged>& staged);
+  // the failure of the first that does not load.
+  Error LoadRequest(const LayerOpenRequest& request, const TShapeGeo* previous,
+                    bool addContinuations, std::vector<Staged>& staged);
   // A load failed: an empty map shows the error with its reason; loaded layers stay as they
-  // were. Tells the observers.
-  void Fail();
+  // were. Tells the observers and returns the failure.
+  Error Fail(Error failure);
   // Label field from the table and random default style, when the default style is wanted.
   void ApplyWantedStyle(TShapeGeo& layer);
   void ExtendByLayer(const TShapeGeo& layer);

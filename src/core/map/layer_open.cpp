@@ -16,9 +16,9 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
                                          const TShapeGeo* previous) {
   auto layer = std::make_unique<TShapeGeo>(std::string(), style);
   TShapeGeo& l = *layer;
-  // A layer whose geometry cannot be read: status 1 and the reader's reason.
+  // A layer whose geometry cannot be read: the fault and the reader's reason.
   auto failed = [&](const Error& e) {
-    l.Status = TShapeGeo::kStatusBadGeometry;
+    l.Fault = LayerFault::Geometry;
     l.Warning = e.Reason();
     return std::move(layer);
   };

@@ -13,7 +13,7 @@ namespace tervio {
 
 // Loads one layer from geoFile with the attribute table tableFile. With `previous` set to a
 // layer whose load left a split pending, the layer is the continuation of that shape file.
-// The result's Status says whether the load succeeded; Warning says why it did not.
+// The result's Fault says which file did not load, if one did not; Warning says why.
 std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::string& tableFile,
                                          const std::string& labelField, const LayerStyle& style,
                                          const TShapeGeo* previous = nullptr);

@@ -52,20 +52,16 @@ constexpr MessagePattern kPatterns[] = {
     {"bad record length {1}", "chybná délka záznamu {1}"},
     {"cannot read \"{1}\"", "nelze číst \"{1}\""},
     {"conversion stopped", "konverze přerušena"},
-    {"Error Sorting...", "Chyba třídění..."},
-    {"Error: bad DBF record length...:{1}", "Chyba: chybná délka záznamu DBF...:{1}"},
-    {"Error: cannot read DBF file...:{1}", "Chyba: soubor DBF nelze číst...:{1}"},
     {"Error: cannot write DBF file...:{1}", "Chyba: soubor DBF nelze zapsat...:{1}"},
     {"Error: cannot write the code page file...:{1} ({2:msg})",
      "Chyba: soubor kódové stránky nelze zapsat...:{1} ({2})"},
-    {"Error: damaged DBF header...:{1}", "Chyba: poškozená hlavička DBF...:{1}"},
     {"Error: DBF record too long...:{1}", "Chyba: záznam DBF je příliš dlouhý...:{1}"},
     {"Error: empty DBF file...:{1}", "Chyba: prázdný soubor DBF...:{1}"},
     {"Error: every field of the table is hidden, none is left to write...:{1}",
      "Chyba: všechny položky tabulky jsou skryté, není co zapsat...:{1}"},
     {"Error: the table has no list of shown fields...:{1}",
      "Chyba: tabulka nemá seznam zobrazených položek...:{1}"},
-    {"Error: too many DBF fields...:{1}", "Chyba: příliš mnoho položek DBF...:{1}"},
+    {"Error: the table is not being written...:{1}", "Chyba: tabulka se nezapisuje...:{1}"},
     {"field list cut off", "seznam položek je useknutý"},
     {"field list without its end mark", "seznam položek bez koncové značky"},
     {"file shorter than a dBase header", "soubor je kratší než hlavička dBase"},
@@ -383,8 +379,10 @@ constexpr MessagePattern kPatterns[] = {
 
     // --- settings: the settings file and the folders.
     {"Cannot create directory \"{1}\"", "Nelze vytvořit adresář \"{1}\""},
+    {"Cannot create directory \"{1}\": {2:msg}", "Nelze vytvořit adresář \"{1}\": {2}"},
     {"Set Temp (properties->General)!", "Nastavte Temp (vlastnosti->Obecné)!"},
     {"Temp directory is not valid", "Dočasný adresář není platný"},
+    {"The settings file cannot be read", "Soubor nastavení nelze číst"},
 
     // --- Windows: texts of message boxes that are not caption entries.
     {"Cannot write file: {1}", "Soubor nelze zapsat: {1}"},

@@ -344,9 +344,10 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
     requests.push_back(std::move(r));
   }
   map.DefaultStyleWanted = 0;
-  if (!map.NewMap(requests, 0, true)) {
+  if (Error e = map.NewMap(requests, 0, true); e.Failed()) {
     result.Fault = ProjectLoadFault::LayerFailed;
-    result.Name = map.LoadFailure.File;
+    result.Name = e.File();
+    result.LayerError = std::move(e);
     return result;
   }
 

@@ -58,12 +58,13 @@ struct ProjectLoadOptions {
 enum class ProjectLoadFault : uint8_t {
   None,
   FileMissing,  // a layer file is nowhere to be found (Name says which)
-  LayerFailed,  // a layer file did not load (the map's LoadFailure says why)
+  LayerFailed,  // a layer file did not load (LayerError names it and says why)
 };
 
 struct ProjectLoadResult {
   ProjectLoadFault Fault = ProjectLoadFault::None;
-  std::string Name;                         // the missing file
+  std::string Name;                         // the missing file, or the one that did not load
+  Error LayerError;                         // the layer file (or table) that did not load
   std::vector<std::string> SelectionLines;  // the selection applied (empty: none)
   bool ImagePlaced = false;                 // the picture was found and its extent set
   // Files that were not where the project names them, each with the file used in its place.

@@ -75,11 +75,14 @@ int LanguageOfLocaleName(std::string_view name) {
   return -1;
 }
 
-bool CreateDirectories(const std::string& dir) {
-  if (HasDriveLetter(dir)) return false;
+// Creates the directory with its parents; a failure names it and gives the system's reason.
+Error CreateDirectories(const std::string& dir) {
+  const std::string failed = "Cannot create directory \"" + dir + "\"";
+  if (HasDriveLetter(dir)) return Error::Fail(failed);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  return DirectoryExists(dir);
+  if (DirectoryExists(dir)) return {};
+  return Error::Fail(ec ? failed + ": " + ec.message() : failed);
 }
 
 // Index i when `key` is "<prefix>i" with i written as plain decimal (no sign, no leading
@@ -179,20 +182,23 @@ std::vector<std::string> TgF::ReadSettings() {
   // on the first start, so the dialogs and the project lookups have it at hand.
   if (DataHome != ProgramDir) {
     for (const std::string* d : {&DataVectorDir, &DataTableDir, &DataProjectDir, &DataEventsDir})
-      CreateDirectories(*d);
+      (void)CreateDirectories(*d);  // the dialogs and lookups work without them
   }
   const std::string path = SettingsReadPath();
-  if (!FileExists(path)) {
+  IniFile ini;
+  const bool present = FileExists(path);
+  const Error read = present ? ini.Load(path) : Error();
+  if (!present || read.Failed()) {
     ProjectDir = VectorDir = TableDir = DataHome;
     SavedProjectDir = SavedVectorDir = SavedTableDir = DataHome;
     LoadBuiltInCaptions();
-    // The very first start speaks the user's language; from then on the file decides.
+    // The very first start speaks the user's language; from then on the file decides. A
+    // file that is there but cannot be read is said so, and the built-in settings serve
+    // (its captions would be empty).
     LanguageIndex = LocaleLanguage();
+    if (read.Failed()) messages.push_back("The settings file cannot be read\n" + read.Reason());
     return messages;
   }
-
-  IniFile ini;
-  ini.Load(path);
   Captions.Clear();
   for (int i = 0; i < kCaptionCount; ++i) {
     const std::string n = std::to_string(i);
@@ -224,7 +230,7 @@ std::vector<std::string> TgF::ReadSettings() {
   }
   NoConfig = ini.ReadBool(kGeneral, "noConfig", false);
 
-  if (!TempDir.empty() && !DirectoryExists(TempDir) && !CreateDirectories(TempDir)) {
+  if (!TempDir.empty() && !DirectoryExists(TempDir) && CreateDirectories(TempDir).Failed()) {
     messages.push_back("Temp directory is not valid\n\"" + TempDir +
                        "\"\nSet Temp (properties->General)!");
     TempDir.clear();
@@ -244,7 +250,7 @@ int32_t TgF::ReadProjectList() {
   const std::string path = SettingsReadPath();
   if (FileExists(path)) {
     IniFile ini;
-    ini.Load(path);
+    (void)ini.Load(path);  // ReadSettings has said when the file cannot be read
     const int32_t count = ini.ReadInteger(kProjects, "count", 0);
     if (count != 0) {
       ProjectNames.clear();
@@ -301,19 +307,22 @@ void TgF::StoreInto(IniFile& ini) const {
   ini.WriteBool(kGeneral, "noConfig", NoConfig);
 }
 
-bool TgF::WriteSettings(std::string* error) const {
-  if (!UpdateIni) return true;
+Error TgF::WriteSettings() const {
+  if (!UpdateIni) return {};
   // Start from the file that was read, so lines the program does not own (the project
-  // list, comments) carry over, also into a new file in the user's directory.
+  // list, comments) carry over, also into a new file in the user's directory. A file that
+  // is there but cannot be read is not written over: its project list would be lost.
   IniFile ini;
-  ini.Load(SettingsReadPath());
+  const std::string readPath = SettingsReadPath();
+  if (FileExists(readPath)) {
+    if (Error e = ini.Load(readPath); e.Failed()) return e;
+  }
   StoreInto(ini);
   const std::string dir = DirectoryOf(settingsPath_);
-  if (!dir.empty() && !DirectoryExists(dir) && !CreateDirectories(dir)) {
-    if (error) *error = "Cannot create directory \"" + dir + "\"";
-    return false;
+  if (!dir.empty() && !DirectoryExists(dir)) {
+    if (Error e = CreateDirectories(dir); e.Failed()) return e;
   }
-  return ini.Save(settingsPath_, error);
+  return ini.Save(settingsPath_);
 }
 
 std::string TgF::ResolveDataFile(int32_t kind, const std::string& path) const {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/captions/captions.h"
 
 namespace tervio {
@@ -54,10 +55,11 @@ class TgF {
   bool UsesUserConfigDir() const { return settingsPath_ != ProgramDir + kSettingsFileName; }
 
   // Fills the settings and the caption table from the settings file, or from the built-in
-  // defaults when there is none (then the language follows the user's locale, see
-  // LocaleLanguage). An installed program creates the data layout under the user's data
-  // directory first. Returns the messages to show (a temporary directory that cannot be
-  // created); reading goes on after them.
+  // defaults when there is none or it cannot be read (then the language follows the user's
+  // locale, see LocaleLanguage). An installed program creates the data layout under the
+  // user's data directory first. Returns the messages to show (a settings file that cannot
+  // be read, with the reason; a temporary directory that cannot be created); reading goes
+  // on after them.
   std::vector<std::string> ReadSettings();
 
   // Reads the project list of the settings file into ProjectNames/ProjectPaths. Returns 2
@@ -65,10 +67,10 @@ class TgF {
   int32_t ReadProjectList();
 
   // Writes the settings file when UpdateIni is set, keeping every line it does not own.
-  // Set CodePage to the map window's code page before. Returns false (with a message in
-  // `error`) only when writing failed; with UpdateIni off nothing is written and the
-  // result is true.
-  bool WriteSettings(std::string* error = nullptr) const;
+  // Set CodePage to the map window's code page before. Fails, naming the file and the
+  // system's reason, when the file cannot be written, or when the file there cannot be read
+  // (it is then left as it is); with UpdateIni off nothing is written.
+  Error WriteSettings() const;
 
   // Finds a layer or table file named in a project: the path itself when the file exists,
   // else its file name in the kind's directories (kind 0: SavedVectorDir, DataVectorDir;

@@ -152,7 +152,6 @@ JoinResult THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
                                const std::string& joinKeyField) {
   if (&other == this) return {JoinOutcome::SameTable, "a table cannot be joined with itself"};
   if (RecordCount < 0 || other.RecordCount < 0) {
-    ErrorText = "Error: empty DBF file...:" + (RecordCount < 0 ? FileName : other.FileName);
     if (RecordCount < 0) return {JoinOutcome::NoTable, "the layer's table is invalid"};
     return {JoinOutcome::TableUnreadable, "the table \"" + other.FileName + "\" is invalid"};
   }

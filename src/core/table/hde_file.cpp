@@ -42,7 +42,7 @@ THDEfile::THDEfile(const std::string& fileName, const TableOpenOptions& options)
   Reset(fileName);
   auto bytes = std::make_shared<FileBytes>();
   if (const Error e = ReadWholeFile(fileName, *bytes); e.Failed()) {
-    Invalidate("Error: cannot read DBF file...", "", e.Reason());
+    Invalidate("", e.Reason());
     return;
   }
   Load(std::move(bytes), options);
@@ -52,7 +52,7 @@ THDEfile::THDEfile(std::shared_ptr<const FileBytes> bytes, const std::string& fi
                    const TableOpenOptions& options) {
   Reset(fileName);
   if (!bytes) {
-    Invalidate("Error: cannot read DBF file...", "", "cannot read \"" + fileName + "\"");
+    Invalidate("", "cannot read \"" + fileName + "\"");
     return;
   }
   Load(std::move(bytes), options, true);
@@ -97,24 +97,22 @@ void THDEfile::Reset(const std::string& fileName) {
   slots_.clear();
   joins_.clear();
   hasCurrent_ = false;
-  OpenFailure.clear();
+  openError_ = Error();
   OpenWarning.clear();
 }
 
-void THDEfile::Invalidate(const std::string& message, const std::string& words,
-                          const std::string& reason) {
+void THDEfile::Invalidate(const std::string& words, const std::string& reason) {
   Reset(std::string(FileName));
   RecordCount = -1;
   Eof = 1;
-  ErrorText = message + ":" + FileName;
-  OpenFailure = reason.empty() ? "not a dBase table \"" + FileName + "\": " + words : reason;
+  openError_ =
+      Error::Fail(reason.empty() ? "not a dBase table \"" + FileName + "\": " + words : reason);
 }
 
 void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options,
                     bool shared) {
   const std::string_view data = bytes->View();
-  const std::string damaged = "Error: damaged DBF header...";
-  if (data.size() < 32) return Invalidate(damaged, "file shorter than a dBase header");
+  if (data.size() < 32) return Invalidate("file shorter than a dBase header");
   std::memcpy(Header.data(), data.data(), 32);
 
   // Field descriptors up to the terminator byte; room for as many as the header's length
@@ -123,15 +121,14 @@ void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptio
   Fields.reserve(std::min(fieldRoom > 0 ? fieldRoom - 1 : 0, static_cast<size_t>(kMaxFields)));
   size_t pos = 32;
   for (;;) {
-    if (pos >= data.size()) return Invalidate(damaged, "field list without its end mark");
+    if (pos >= data.size()) return Invalidate("field list without its end mark");
     if (static_cast<uint8_t>(data[pos]) == kTerminator) {
       ++pos;
       break;
     }
-    if (data.size() - pos < 32) return Invalidate(damaged, "field list cut off");
+    if (data.size() - pos < 32) return Invalidate("field list cut off");
     if (static_cast<int32_t>(Fields.size()) >= kMaxFields)
-      return Invalidate("Error: too many DBF fields...",
-                        "more than " + std::to_string(kMaxFields) + " fields");
+      return Invalidate("more than " + std::to_string(kMaxFields) + " fields");
     TFieldDesc d;
     std::memcpy(d.Bytes.data(), data.data() + pos, 32);
     d.Bytes[12] = d.Bytes[13] = 0;
@@ -147,8 +144,7 @@ void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptio
 
   const int32_t recordLength = static_cast<int32_t>(U16(Header, 10));
   if (recordLength == 0 || recordLength + 1 > kMaxRecordLength)
-    return Invalidate("Error: bad DBF record length...",
-                      "bad record length " + std::to_string(recordLength));
+    return Invalidate("bad record length " + std::to_string(recordLength));
 
   // The count is an unsigned 32-bit number. Never trust it beyond the bytes really present:
   // the records that are there are read, and a count that claims more is reported.
@@ -409,10 +405,7 @@ bool THDEfile::FindNext() {
 }
 
 void THDEfile::ResetView() {
-  if (RecordCount < 0) {
-    ErrorText = "Error: empty DBF file...:" + FileName;
-    return;
-  }
+  if (RecordCount < 0) return;
   ViewCount = RecordCount;
   Order.resize(Stored.size());
   for (size_t k = 0; k < Stored.size(); ++k) Order[k] = {Stored[k].Record, 0.0};
@@ -462,22 +455,16 @@ int32_t THDEfile::CountFieldsToWrite(bool useSelection, bool withJoined) const {
   return std::max(MarkFieldsToWrite(useSelection, withJoined, marks), 0);
 }
 
-bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
-                          bool withJoined) {
+Error THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
+                           bool withJoined) {
   hgg.reset();  // an unfinished earlier write is dropped
   Export.assign(kMaxFields, 0);
-  if (RecordCount < 0) {
-    ErrorText = "Error: empty DBF file...:" + FileName;
-    return false;
-  }
+  if (RecordCount < 0) return Error::Fail("Error: empty DBF file...:" + FileName);
   const int32_t marked = MarkFieldsToWrite(useSelection, withJoined, Export);
-  if (marked < 0) {
-    ErrorText = "Error: the table has no list of shown fields...:" + fileName;
-    return false;
-  }
+  if (marked < 0) return Error::Fail("Error: the table has no list of shown fields...:" + fileName);
   if (useSelection && marked == 0) {
-    ErrorText = "Error: every field of the table is hidden, none is left to write...:" + fileName;
-    return false;
+    return Error::Fail("Error: every field of the table is hidden, none is left to write...:" +
+                       fileName);
   }
 
   int32_t recordLength = 1;
@@ -485,9 +472,8 @@ bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool
     if (Export[f]) recordLength += Fields[f].Length();
   if (recordLength + 1 > kMaxRecordLength) {
     // The reader refuses such records; never write a table that cannot be read back.
-    ErrorText = "Error: DBF record too long...:" + fileName;
     Export.assign(kMaxFields, 0);
-    return false;
+    return Error::Fail("Error: DBF record too long...:" + fileName);
   }
 
   std::array<uint8_t, 32> header = Header;
@@ -505,14 +491,11 @@ bool THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, bool
   }
   head.push_back(static_cast<char>(kTerminator));
   auto out = std::make_unique<AtomicFile>(fileName);
-  if (Error e = out->Append(head.data(), head.size()); e.Failed()) {
-    ErrorText = "Error: cannot write DBF file...:" + fileName + " (" + e.Reason() + ")";
-    return false;
-  }
+  if (Error e = out->Append(head.data(), head.size()); e.Failed()) return CannotWrite(fileName, e);
   hgg = std::move(out);
   writeFailed_ = false;
   writeRecordLength_ = recordLength;
-  return true;
+  return {};
 }
 
 // Writes stored record r (or blanks when r is no record) with the exported fields, each
@@ -539,43 +522,43 @@ void THDEfile::WriteCurrentRecord() {
   if (hgg) WriteRecordBytes(hasCurrent_ ? CurRecord : -1);
 }
 
-std::unique_ptr<AtomicFile> THDEfile::FinishTable() {
-  if (!hgg) return nullptr;
+Error THDEfile::CannotWrite(const std::string& fileName, const Error& why) {
+  return Error::Fail("Error: cannot write DBF file...:" + fileName + " (" + why.Reason() + ")");
+}
+
+Error THDEfile::FinishTable(std::unique_ptr<AtomicFile>& finished) {
+  finished.reset();
+  if (!hgg) return Error::Fail("Error: the table is not being written...:" + FileName);
   std::unique_ptr<AtomicFile> out = std::move(hgg);
   const char end = kEndOfFile;
   Error e = writeFailed_ ? out->Append(nullptr, 0) : out->Append(&end, 1);
   if (e.Ok()) e = out->Finish();
-  if (e.Failed()) {
-    ErrorText = "Error: cannot write DBF file...:" + out->Target() + " (" + e.Reason() + ")";
-    return nullptr;
-  }
-  return out;
+  if (e.Failed()) return CannotWrite(out->Target(), e);
+  finished = std::move(out);
+  return {};
 }
 
-bool THDEfile::CloseTable() {
-  const std::unique_ptr<AtomicFile> out = FinishTable();
-  if (!out) return false;
-  if (Error e = out->Replace(); e.Failed()) {
-    ErrorText = "Error: cannot write DBF file...:" + out->Target() + " (" + e.Reason() + ")";
-    return false;
-  }
+Error THDEfile::CloseTable() {
+  std::unique_ptr<AtomicFile> out;
+  if (Error e = FinishTable(out); e.Failed()) return e;
+  if (Error e = out->Replace(); e.Failed()) return CannotWrite(out->Target(), e);
   return WriteCodePageFile(out->Target());
 }
 
-bool THDEfile::WriteCodePageFile(const std::string& tablePath) {
-  if (Header[hde::kLanguageByte] != hde::kLanguageWindows1250) return true;
+Error THDEfile::WriteCodePageFile(const std::string& tablePath) {
+  if (Header[hde::kLanguageByte] != hde::kLanguageWindows1250) return {};
   // Once the table is in place: the code page of its text for programs that read the
   // ".cpg" rather than the language byte.
   const std::string cpg = hde::CodePageFileName(tablePath);
   if (const Error e = WriteFileAtomically(cpg, "1250", 4); e.Failed()) {
-    ErrorText = "Error: cannot write the code page file...:" + cpg + " (" + e.Reason() + ")";
-    return false;
+    return Error::Fail("Error: cannot write the code page file...:" + cpg + " (" + e.Reason() +
+                       ")");
   }
-  return true;
+  return {};
 }
 
-bool THDEfile::SaveAs(const std::string& fileName) {
-  if (!WriteTable(fileName, ViewCount, false, true)) return false;
+Error THDEfile::SaveAs(const std::string& fileName) {
+  if (Error e = WriteTable(fileName, ViewCount, false, true); e.Failed()) return e;
   for (First(); !Eof; Next()) WriteCurrentRecord();
   return CloseTable();
 }

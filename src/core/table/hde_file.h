@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_io.h"
 
@@ -113,6 +114,10 @@ class THDEfile {
   THDEfile& operator=(const THDEfile&) = delete;
 
   bool IsValid() const { return RecordCount >= 0; }
+  // Why the table could not be opened, naming the file once ("cannot open \"/x/t.dbf\": No
+  // such file or directory", "not a dBase table \"/x/t.dbf\": field list cut off"); Ok for a
+  // valid table.
+  const Error& OpenError() const { return openError_; }
   int32_t GetFieldCount() const { return FieldCount; }
   int32_t GetRecordCount() const { return RecordCount; }
   int32_t GetCursor() const { return Cursor; }
@@ -161,26 +166,27 @@ class THDEfile {
 
   // Starts writing the table to fileName: every field, or with useSelection the fields the
   // grid list shows. Fields a join added are left out unless withJoined: a layer's own table
-  // is written without them, the join lives in the project. False (ErrorText says why) when
-  // no field is left to write or the file cannot be created.
-  bool WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
-                  bool withJoined = false);
+  // is written without them, the join lives in the project. Fails, saying why, when no field
+  // is left to write or the file cannot be created.
+  Error WriteTable(const std::string& fileName, int32_t recordCount, bool useSelection,
+                   bool withJoined = false);
   // How many fields WriteTable would write with these settings (0 when the selection list
   // does not read).
   int32_t CountFieldsToWrite(bool useSelection, bool withJoined = false) const;
   void WriteRecord(int32_t k);
   // Writes the current record in view order, for "save as".
   void WriteCurrentRecord();
-  bool CloseTable();
+  // Ends the table started by WriteTable and puts it in place (with its ".cpg").
+  Error CloseTable();
   // Ends the table as CloseTable does but leaves the file beside its target, written out,
-  // for the caller to commit with the files it belongs with; null (ErrorText set) when the
+  // in `finished` for the caller to commit with the files it belongs with; fails when the
   // table could not be written.
-  std::unique_ptr<AtomicFile> FinishTable();
+  Error FinishTable(std::unique_ptr<AtomicFile>& finished);
   // Writes the ".cpg" beside a table just put in place when its language byte marks
-  // Windows-1250 text (false with ErrorText set when that fails).
-  bool WriteCodePageFile(const std::string& tablePath);
+  // Windows-1250 text.
+  Error WriteCodePageFile(const std::string& tablePath);
   // "Save as": the whole view, in view order, to a new file.
-  bool SaveAs(const std::string& fileName);
+  Error SaveAs(const std::string& fileName);
 
   std::string FieldByTitle(const std::string& title) const;
   // mode 1: current record as field/value rows; mode 2: the whole view.
@@ -224,11 +230,6 @@ class THDEfile {
   char SortType = ' ';
   int32_t SortField = -1;
   int32_t CodeFrom = 6, CodeTo = 6;
-  std::string ErrorText;
-  // Why the table could not be opened, in words naming the file once ("cannot open
-  // \"/x/t.dbf\": No such file or directory", "not a dBase table \"/x/t.dbf\": field list cut
-  // off"); empty for a valid table.
-  std::string OpenFailure;
   // What a valid table's file claims but does not hold ("the table header announces 1000
   // records, the file holds 16"): the records there are read; empty when the file agrees.
   std::string OpenWarning;
@@ -260,11 +261,11 @@ class THDEfile {
   // stay in them even when they are few.
   void Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptions& options,
             bool shared = false);
-  // Makes the table invalid: ErrorText gets `message` and the file name, OpenFailure the
-  // reason ("not a dBase table", the file's name in quotes and `words` when no reason is
-  // given).
-  void Invalidate(const std::string& message, const std::string& words,
-                  const std::string& reason = {});
+  // Makes the table invalid; OpenError gets the reason ("not a dBase table", the file's name
+  // in quotes and `words` when no reason is given).
+  void Invalidate(const std::string& words, const std::string& reason = {});
+  // The failure of writing the table file `fileName`, with the system's reason.
+  static Error CannotWrite(const std::string& fileName, const Error& why);
   bool ValidField(int32_t f) const;
   void CreateGenerated(const std::string& text);
   void BuildGridList();
@@ -301,6 +302,7 @@ class THDEfile {
   bool hasCurrent_ = false;  // a GoTo has chosen a current record
 
   std::unique_ptr<AtomicFile> hgg;  // output while writing; dropped unfinished, it leaves no file
+  Error openError_;                 // why the table could not be opened
   bool writeFailed_ = false;
   int32_t writeRecordLength_ = 0;
   int32_t headerRecords_ = 0;  // announced record count, clamped to the file's bytes

@@ -63,10 +63,7 @@ void THDEfile::SortView(const std::vector<double>& numKeys,
 }
 
 bool THDEfile::SortBy(const std::string& fieldName) {
-  if (RecordCount < 0) {
-    ErrorText = "Error: empty DBF file...:" + FileName;
-    return false;
-  }
+  if (RecordCount < 0) return false;
   const int32_t f = GetFieldNum(fieldName);
   if (f < 0) {
     if (!Trim(fieldName).empty()) return false;
@@ -105,8 +102,7 @@ bool THDEfile::SortByField(int32_t f, const TextOrder* order) {
       SortView(numKeys, nullptr);
     }
   } catch (const std::bad_alloc&) {
-    ErrorText = "Error Sorting...";
-    return false;
+    return false;  // too little memory to sort
   }
   return true;
 }

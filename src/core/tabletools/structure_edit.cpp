@@ -492,7 +492,7 @@ Error SaveStructure(const THDEfile& table, const StructureGrid& grid,
                     const TableOpenOptions& options, std::unique_ptr<THDEfile>& reloaded) {
   const int32_t fields = grid.FieldCount();
   if (fields < 1) return Error::Fail("a table needs at least one field");
-  if (!table.IsValid()) return Error::Fail(table.OpenFailure);
+  if (!table.IsValid()) return table.OpenError();
   int32_t recordLength = 1;
   for (const TFieldDesc& d : grid.Fields) recordLength += d.Length();
   if (recordLength + 1 > kMaxRecordLength)

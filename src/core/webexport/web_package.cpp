@@ -426,7 +426,8 @@ WebImportResult ImportWebPackage(LayerList& map, ProjectSession& session,
       LoadProjectIntoMap(map, session, ProjectOfConfig(c, dataDir), own);
   if (loaded.Fault == ProjectLoadFault::FileMissing)
     return fail(WebImportFault::FileMissing, FileNameOf(loaded.Name), "");
-  if (!loaded.Ok()) return fail(WebImportFault::LayerFailed, loaded.Name, map.LoadFailure.Reason);
+  if (!loaded.Ok())
+    return fail(WebImportFault::LayerFailed, loaded.Name, loaded.LayerError.Reason());
   return result;
 }
 

@@ -87,7 +87,7 @@ enum class WebImportFault : uint8_t {
   WriteFailed,   // an entry passed its checks but cannot be written (Reason says why)
   CannotDelete,  // the last unpack could not be cleared (Reason: "Could not delete ...")
   FileMissing,   // a file the records name is not in the package (Name)
-  LayerFailed,   // a layer did not load (the map's LoadFailure says why)
+  LayerFailed,   // a layer did not load (Name: its file, Reason: why)
 };
 
 struct WebImportResult {

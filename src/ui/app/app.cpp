@@ -59,9 +59,8 @@ std::string App::Localize(const std::string& text) const {
 void App::Shutdown() {
   if (ShutDown) return;
   ShutDown = true;
-  std::string error;
-  if (!Settings.WriteSettings(&error))
-    std::fprintf(stderr, "tervio: cannot write the settings: %s\n", error.c_str());
+  if (const Error e = Settings.WriteSettings(); e.Failed())
+    std::fprintf(stderr, "tervio: cannot write the settings: %s\n", e.Reason().c_str());
 }
 
 }  // namespace tervio

@@ -492,12 +492,13 @@ void TAction::SaveLayerClicked() {
   std::string table = *file;
   const std::string ext = ExtensionOf(table);
   table = table.substr(0, table.size() - ext.size()) + ".dbf";
-  bool ok;
+  Error written;
   {
     WaitCursor wait;
-    ok = WriteNativeFile(layer, false, *file, layer.HasDbf ? table : std::string(), false);
+    written = WriteNativeFile(layer, false, *file, layer.HasDbf ? table : std::string(), false);
   }
-  if (!ok) app_.Dialog().Message(MessageKind::Error, "Error", "Cannot write file: " + *file);
+  if (written.Failed())
+    app_.Dialog().Message(MessageKind::Error, "Error", "Cannot write file: " + *file);
 }
 
 void TAction::CopyMapClicked() {

@@ -724,21 +724,21 @@ int32_t TViewMap::OpenLayerByName(const std::string& path, bool replace) {
   // The map is fitted to the surface: lay the window out first if it has not been yet.
   if (layout()) layout()->activate();
   map_.SetWindowSize(MapWidth(), MapHeight());
-  int32_t ok;
+  Error opened;
   const int32_t first = replace ? 0 : map_.LayerCount();
   {
     WaitCursor wait;
-    ok = map_.OpenLayerFile(path, replace);
+    opened = map_.OpenLayerFile(path, replace);
   }
   if (app_.Action) app_.Action->UpdateMenuState();
-  if (ok) ShowLoadWarnings(first);
-  if (!ok) {
+  if (opened.Ok()) ShowLoadWarnings(first);
+  if (opened.Failed()) {
     // The layers already open stay; the box says which file failed and why.
-    std::string text = app_.Message("TViewMap", "LoadFailedText") + "\n" + map_.LoadFailure.File;
-    if (!map_.LoadFailure.Reason.empty()) text += "\n" + map_.LoadFailure.Reason;
+    std::string text = app_.Message("TViewMap", "LoadFailedText") + "\n" + opened.File();
+    if (!opened.Reason().empty()) text += "\n" + opened.Reason();
     app_.Dialog().Message(MessageKind::Error, app_.Message("TViewMap", "LoadFailedTitle"), text);
   }
-  return ok ? 1 : 0;
+  return opened.Ok() ? 1 : 0;
 }
 
 void TViewMap::ShowLoadWarnings(int32_t first) {

@@ -78,10 +78,9 @@ void FillSettingsLines(const App& app, ProjectSession& session, bool eventsProje
 }
 
 // The error box of a layer that did not load, naming the file and why.
-void ShowLoadFailed(App& app) {
-  const auto& failure = app.Map.LoadFailure;
-  std::string text = app.Message("TViewMap", "LoadFailedText") + "\n" + failure.File;
-  if (!failure.Reason.empty()) text += "\n" + failure.Reason;
+void ShowLoadFailed(App& app, const std::string& file, const std::string& reason) {
+  std::string text = app.Message("TViewMap", "LoadFailedText") + "\n" + file;
+  if (!reason.empty()) text += "\n" + reason;
   ShowError(app, text);
 }
 
@@ -181,7 +180,7 @@ bool OpenAppletConfig(App& app, const std::string& path) {
       ShowError(app, Msg(app, "PackageFileMissing") + " " + result.Name);
       return false;
     case WebImportFault::LayerFailed:
-      ShowLoadFailed(app);
+      ShowLoadFailed(app, result.Name, result.Reason);
       return false;
   }
   // Not a project: a later save asks for a new name, and offers to copy the data out of
@@ -229,7 +228,7 @@ bool LoadProject(App& app, const std::string& path) {
     if (loaded.Fault == ProjectLoadFault::FileMissing)
       ShowError(app, Msg(app, "FileMissing") + loaded.Name);
     else
-      ShowLoadFailed(app);
+      ShowLoadFailed(app, loaded.LayerError.File(), loaded.LayerError.Reason());
     return false;
   }
   session.Path = path;

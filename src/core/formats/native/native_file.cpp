@@ -246,21 +246,21 @@ std::vector<uint8_t> EncodeNativeGeometry(const TGObject& geo, const double head
   return bytes;
 }
 
-bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
-                     const std::string& tableName, bool useFieldSelection) {
+Error WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
+                      const std::string& tableName, bool useFieldSelection) {
   NativeWriteReport report;
-  const Error e = WriteNativeFile(std::as_const(layer), visibleOnly, fileName, tableName,
-                                  useFieldSelection, report);
-  layer.Status = report.Status;
-  return e.Ok();
+  Error e = WriteNativeFile(std::as_const(layer), visibleOnly, fileName, tableName,
+                            useFieldSelection, report);
+  layer.Fault = report.Fault;
+  return e;
 }
 
 Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
                       const std::string& tableName, bool useFieldSelection,
                       NativeWriteReport& report) {
   report = NativeWriteReport{};
-  auto fail = [&](uint8_t status, const std::string& error) {
-    report.Status = status;
+  auto fail = [&](LayerFault fault, const std::string& error) {
+    report.Fault = fault;
     return Error::Fail(error);
   };
   // Counted afresh: the visible count kept by the layer may predate the last selection.
@@ -268,7 +268,7 @@ Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::strin
       layer.Geo ? NativeObjectsToWrite(*layer.Geo, visibleOnly, &report.SkippedEmpty)
                 : std::vector<int32_t>{};
   if (objects.empty()) {
-    return fail(TShapeGeo::kStatusBadGeometry,
+    return fail(LayerFault::Geometry,
                 visibleOnly ? "no visible object to write" : "no object to write");
   }
   const auto n = static_cast<int32_t>(objects.size());
@@ -278,28 +278,29 @@ Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::strin
   // The geometry waits beside its target until the table is safely written too.
   AtomicFile geoFile(fileName);
   if (Error e = geoFile.Write(bytes.data(), bytes.size()); e.Failed()) {
-    return fail(TShapeGeo::kStatusBadGeometry, e.Reason());
+    return fail(LayerFault::Geometry, e.Reason());
   }
   std::unique_ptr<AtomicFile> tableFile;
   if (layer.HasDbf && layer.Dbf && !tableName.empty()) {
     THDEfile& table = *layer.Dbf;
-    const auto tableFailed = [&] {
-      return fail(TShapeGeo::kStatusBadTable, "cannot write the table " + tableName +
-                                                  (table.ErrorText.empty() ? "" : ": ") +
-                                                  table.ErrorText);
+    const auto tableFailed = [&](const Error& e) {
+      return fail(LayerFault::Table, "cannot write the table " + tableName +
+                                         (e.Reason().empty() ? "" : ": ") + e.Reason());
     };
-    if (!table.WriteTable(tableName, n, useFieldSelection)) return tableFailed();
+    if (Error e = table.WriteTable(tableName, n, useFieldSelection); e.Failed())
+      return tableFailed(e);
     for (int32_t i : objects) table.WriteRecord(i);
-    tableFile = table.FinishTable();
-    if (!tableFile) return tableFailed();
+    if (Error e = table.FinishTable(tableFile); e.Failed()) return tableFailed(e);
   }
   // The layer and its table replace the old pair together, once both are on the disk.
   const Error committed =
       tableFile ? CommitTogether({&geoFile, tableFile.get()}) : geoFile.Commit();
-  if (committed.Failed()) return fail(TShapeGeo::kStatusBadGeometry, committed.Reason());
-  if (tableFile && !layer.Dbf->WriteCodePageFile(tableName))
-    return fail(TShapeGeo::kStatusBadTable, layer.Dbf->ErrorText);
-  report.Status = TShapeGeo::kStatusOk;
+  if (committed.Failed()) return fail(LayerFault::Geometry, committed.Reason());
+  if (tableFile) {
+    if (Error e = layer.Dbf->WriteCodePageFile(tableName); e.Failed())
+      return fail(LayerFault::Table, e.Reason());
+  }
+  report.Fault = LayerFault::None;
   report.Written = n;
   if (report.SkippedEmpty > 0) {
     report.Warning = "objects without geometry left out with their table records: " +

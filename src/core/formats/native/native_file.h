@@ -16,6 +16,7 @@
 
 #include "core/base/error.h"
 #include "core/geometry/geo_object.h"
+#include "core/geometry/layer_fault.h"
 
 namespace tervio {
 
@@ -41,15 +42,16 @@ struct NativeWriteReport {
   int32_t Written = 0;       // objects in the file
   int32_t SkippedEmpty = 0;  // objects without geometry, left out together with their records
   std::string Warning;       // something the user should know about a successful save
-  uint8_t Status = 0;        // the layer status the save leaves: 0 written, 1 or 2 failed
+  LayerFault Fault = LayerFault::None;  // the file that could not be written, if one
 };
 
 // Writes `layer` as a native layer file (and its table beside it when tableName is not
-// empty and the layer has a table). Returns false when nothing is written: Status = 1 when
-// there is nothing to write or the geometry file cannot be written, 2 when the table cannot
-// be written (the geometry file is then not written either, so the two stay in step).
-bool WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
-                     const std::string& tableName, bool useFieldSelection);
+// empty and the layer has a table). Fails, writing nothing, when there is nothing to write
+// or the geometry file cannot be written (Fault Geometry), or when the table cannot be
+// written (Fault Table: the geometry file is then not written either, so the two stay in
+// step). The first form leaves the fault in the layer's Fault.
+Error WriteNativeFile(TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
+                      const std::string& tableName, bool useFieldSelection);
 Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::string& fileName,
                       const std::string& tableName, bool useFieldSelection,
                       NativeWriteReport& report);

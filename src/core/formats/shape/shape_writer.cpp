@@ -188,18 +188,18 @@ Error WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool vi
     table = generated.get();
   }
   const std::string dbfPath = WithExtension(shpPath, ".dbf");
-  const auto tableFailed = [&] {
+  const auto tableFailed = [&](const Error& e) {
     return Error::Fail("cannot write the table " + dbfPath +
-                       (table->ErrorText.empty() ? "" : ": " + table->ErrorText));
+                       (e.Reason().empty() ? "" : ": " + e.Reason()));
   };
-  if (!table->WriteTable(dbfPath, static_cast<int32_t>(objects.size()), false))
-    return tableFailed();
+  if (Error e = table->WriteTable(dbfPath, static_cast<int32_t>(objects.size()), false); e.Failed())
+    return tableFailed(e);
   for (int32_t i : objects) table->WriteRecord(i);
-  const std::unique_ptr<AtomicFile> dbf = table->FinishTable();
-  if (!dbf) return tableFailed();
+  std::unique_ptr<AtomicFile> dbf;
+  if (Error e = table->FinishTable(dbf); e.Failed()) return tableFailed(e);
   // The three files replace the old set together, once all of them are on the disk.
   if (Error e = CommitTogether({&shp, &shx, dbf.get()}); e.Failed()) return e;
-  if (!table->WriteCodePageFile(dbfPath)) return tableFailed();
+  if (Error e = table->WriteCodePageFile(dbfPath); e.Failed()) return tableFailed(e);
   report.Written = static_cast<int32_t>(objects.size());
   return {};
 }
