@@ -59,7 +59,7 @@ void BM_SaveNativeWithTable(benchmark::State& state) {
   TShapeGeo& layer = *Big();
   const std::string tvo = OutFile("parcels.tvo"), dbf = OutFile("parcels.dbf");
   for (auto _ : state) {
-    if (!WriteNativeFile(layer, false, tvo, dbf, false)) state.SkipWithError("save failed");
+    if (WriteNativeFile(layer, false, tvo, dbf, false).Failed()) state.SkipWithError("save failed");
   }
   state.counters["objects"] = layer.GetObjectCount();
   state.counters["MB"] = static_cast<double>(fs::file_size(tvo) + fs::file_size(dbf)) / 1e6;
@@ -71,7 +71,7 @@ void BM_SaveNativeGeometryOnly(benchmark::State& state) {
   TShapeGeo& layer = *Big();
   const std::string tvo = OutFile("parcels_geometry.tvo");
   for (auto _ : state) {
-    if (!WriteNativeFile(layer, false, tvo, "", false)) state.SkipWithError("save failed");
+    if (WriteNativeFile(layer, false, tvo, "", false).Failed()) state.SkipWithError("save failed");
   }
   fs::remove(tvo);
 }
