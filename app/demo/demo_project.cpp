@@ -91,8 +91,8 @@ bool MakeDemoProject(const std::string& dir, DemoReport& report) {
   session.Left = 122;
   session.Width = 1000;
   session.Height = 800;
-  session.Selections = {CurrentSelectionOf(map, Czech("Výměra parcel"))};
-  session.Titles = SelectionTitles(session.Selections);
+  map.StoredSelections = {CurrentSelectionOf(map, Czech("Výměra parcel"))};
+  session.Titles = SelectionTitles(map.StoredSelections);
   const fs::path path = root / "Data" / "Project" / "lipova.hgf";
   if (Error e = WriteProjectFile(CaptureProject(map, session), path.string()); e.Failed()) {
     report.Error = "cannot write " + path.string() + ": " + e.Reason();

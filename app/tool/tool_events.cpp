@@ -120,6 +120,9 @@ int CmdEvents(const Args& args) {
   const auto drawing = o.Frames.empty() ? nullptr : StartDrawing();
 
   LayerList map;
+  // The frames show what the map window would: a load that fails on an empty map shows why.
+  MapViewState view;
+  map.Subscribe([&](const MapNotice& notice) { view.FollowNotice(map, notice); });
   map.SetWindowSize(kWidth, kHeight);
   map.ScreenW = kWidth;
   map.ScreenH = kHeight;
@@ -135,7 +138,7 @@ int CmdEvents(const Args& args) {
   host.Settings = &settings;
   MonitorCycle cycle(map, host);
   cycle.Executor.SearchDirs = {DirectoryOf(NativePath(o.Project)), base.DataEventsDir};
-  MapPainter painter(map, clock);
+  MapPainter painter(map, view, clock);
   painter.DrawUnderlay = [&](Canvas& c, const ViewTransform& view) {
     host.Underlay.Draw(c, view, map.ImgMinX, map.ImgMinY, map.ImgMaxX, map.ImgMaxY);
   };

@@ -1,8 +1,10 @@
-// The map window's state without any window: the loaded layers in drawing order with their
-// label fonts, the view transform, the current layer, the label modes and the flags that
-// painting and the mouse tools read. Opening, adding, removing, swapping and closing layers
-// happen here; windows that follow the layer list (style dialog, selection, find, legend,
-// applet export, main window) subscribe to notices instead of being called directly.
+// The map document: the loaded layers in drawing order with their label fonts, the view
+// transform, the current layer, the active selection, the picture's placement and the flags
+// that painting and the events read. Opening, adding, removing, swapping and closing layers
+// happen here, with or without a window; windows that follow the layer list (map window, style
+// dialog, selection, find, legend, applet export, main window) subscribe to notices instead
+// of being called directly. What only a window shows (its title, the info text, the text of
+// an empty map, the label placing mode) is a MapViewState (map_view_state.h) of its own.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/formats/project/project_file.h"
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
 #include "core/map/view_transform.h"
@@ -65,10 +68,10 @@ enum class MapNoticeKind : uint8_t {
   MapClosed,
   // The info label is hidden and the zoom-box flags cleared.
   InfoLabelHidden,
-  // The label button shows the first label mode ("Label info") in black.
+  // Label placing ends: the label button shows the first label mode ("Label info") in black.
   LabelModeReset,
   CurrentLayerChanged,  // CurrentLayer changed (Index); the style dialog selects it
-  CaptionChanged,       // Caption changed
+  CaptionChanged,       // the view state's caption changed (a blink names its object)
   RepaintRequested,     // the whole map is to be repainted
 };
 
@@ -102,6 +105,10 @@ void SwapSelectionLineLayers(std::vector<std::string>& lines, int32_t i, int32_t
 // Layer `removed` left the map: the selection lines naming it go, and lines naming a later
 // layer name the layer one place lower, which now holds their layer.
 void DropSelectionLineLayer(std::vector<std::string>& lines, int32_t removed);
+// The same for stored selections: their lines and their placed labels follow the layers they
+// named.
+void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t i, int32_t j);
+void DropStoredSelectionLayer(std::vector<StoredSelection>& selections, int32_t removed);
 
 // Applies a random default style to a layer: two palette colours that are never white and,
 // for points and polygons, never the same (lines use one colour for both).
@@ -140,12 +147,15 @@ class LayerList {
   // refits nor repaints. Returns its index.
   int32_t AppendLayer(std::unique_ptr<TShapeGeo> layer);
   // Removes layer i; with only one layer loaded this closes the map. The active selection
-  // loses the lines naming layer i and follows the later layers to their new places.
+  // and the stored selections lose the lines (and labels) naming layer i and follow the
+  // later layers to their new places.
   void DeleteLayer(int32_t i);
-  // Exchanges layers i and j with their label fonts. Unless force is set, nothing happens
-  // when either is the outline layer of the raster underlay.
+  // Exchanges layers i and j with their label fonts; the active and the stored selections
+  // follow them. Unless force is set, nothing happens when either is the outline layer of the
+  // raster underlay.
   void SwapLayers(bool force, int32_t i, int32_t j);
-  // Frees all layers and resets the map window. While shutting down no notices are sent.
+  // Frees all layers and clears the active selection (the stored selections stay with the
+  // project); the view states reset on MapClosed. While shutting down no notices are sent.
   void CloseAll(bool shuttingDown = false);
 
   int32_t LayerCount() const { return static_cast<int32_t>(Layers.size()); }
@@ -171,7 +181,6 @@ class LayerList {
     WindowW = w;
     WindowH = h;
   }
-  void SetCaption(const std::string& caption);
   void SetCurrentLayer(int32_t i);
 
   // Sends a notice to every observer.
@@ -182,7 +191,9 @@ class LayerList {
   std::vector<Font> LabelFonts;  // one per layer, parallel to Layers
   ViewTransform View;
   uint8_t Busy = 1;
-  uint8_t ShowLabels = 0, LabelEdit = 0;
+  // Labels are drawn. Events and automatic labels switch them on, a project stores the
+  // placed labels only while they are shown.
+  uint8_t ShowLabels = 0;
   uint8_t LabelFieldChanged = 0;
   uint8_t DefaultStyleWanted = 0;
   uint8_t ImageLoaded = 0, ImageShown = 0;
@@ -191,17 +202,16 @@ class LayerList {
   std::string ImageFile;
   double ImgMinX = 0, ImgMinY = 0, ImgMaxX = 0, ImgMaxY = 0;
   int32_t CurrentLayer = 0;
-  std::string EmptyText = kEmptyMapText;
-  std::string MapCaption = "Map";
-  std::string Caption = "Map";
-  std::string InfoText;
   // The file of the last layer that failed to load, and why.
   struct {
     std::string File, Reason;
   } LoadFailure;
-  // The label font currently set in the layer style dialog: new layers take it.
-  Font DialogFont;
-  // Outer size of the map window, and the screen size (for the label reference scale).
+  // The label font layers opened from files and appended take (the layer style dialog sets
+  // the one it shows).
+  Font NewLayerFont;
+  // The size of the surface the map is fitted to (the map window's, or a picture's the tool
+  // draws), and the screen size (for the label reference scale). The fits of the document's
+  // own rules (a new map, a removed layer, a moved map, an object zoomed to) take them.
   int32_t WindowW = 0, WindowH = 0;
   int32_t ScreenW = 1920, ScreenH = 1080;
   StyleRandom Random;
@@ -209,6 +219,10 @@ class LayerList {
   // 13-field text form; empty when no selection is active. Kept until the next "Select" or
   // until the map is cleared.
   std::vector<std::string> ActiveSelection;
+  // The project's stored selections (named selection lines with their placed labels, shown
+  // in the project window and written with the project). They name layers by number and
+  // follow the layers as the active selection does.
+  std::vector<StoredSelection> StoredSelections;
   // Set while a selection shows an object of the picture's outline layer.
   uint8_t RasterSelected = 0;
   // Set by the selection window: whether an attribute selection is active (unset: while
@@ -216,8 +230,6 @@ class LayerList {
   // repaints).
   std::function<bool()> SelectionActive;
   std::function<void()> ReapplySelection;
-
-  static constexpr const char* kEmptyMapText = "...empty...";
 
  private:
   // A layer loaded but not yet in the list, with the request it came from.

@@ -110,8 +110,8 @@ std::string BeginMapLoad(App& app, const std::string& path) {
   if (!view.isVisible()) view.ShowAndRaise();
   if (view.layout()) view.layout()->activate();
   app.Map.SetWindowSize(view.MapWidth(), view.MapHeight());
-  const std::string caption = app.Map.Caption;
-  app.Map.SetCaption(Msg(app, "Loading") + path);
+  const std::string caption = view.ViewState.Caption;
+  view.SetCaption(Msg(app, "Loading") + path);
   return caption;
 }
 
@@ -155,7 +155,7 @@ bool OpenAppletConfig(App& app, const std::string& path) {
     };
     result = ImportWebPackage(map, session, path, temp, options);
   }
-  map.SetCaption(caption);
+  app.ViewMap->SetCaption(caption);
   switch (result.Fault) {
     case WebImportFault::None:
       break;
@@ -218,7 +218,7 @@ bool LoadProject(App& app, const std::string& path) {
       loaded = LoadProjectIntoMap(map, session, read.Project, options);
     }
   }
-  map.SetCaption(caption);
+  app.ViewMap->SetCaption(caption);
   if (!read.Ok()) {
     std::string text = Msg(app, "ReadError") + path;
     if (read.Fault == ProjectReadFault::Damaged) text += "\n" + read.Reason;
