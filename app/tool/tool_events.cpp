@@ -128,13 +128,13 @@ int CmdEvents(const Args& args) {
   map.ScreenH = kHeight;
   if (!OpenProjectIntoMap(map, o.Project)) return 1;
   map.FullMap(0);
-  const ProjectReadResult read = ReadProjectFile(o.Project);
   MonitorSettings base;
   base.DataEventsDir = DataEventsDir(o.Project);
   ManualClock clock;
   ToolHost host(map, clock);
-  MonitorSettings settings = MonitorSettingsOfProject(read.Project.EventsLine,
-                                                      read.Project.AppletLine, base, host.Interval);
+  // The event settings the project brought into the map.
+  MonitorSettings settings =
+      MonitorSettingsOfProject(map.EventsLine, map.AppletLine, base, host.Interval);
   host.Settings = &settings;
   MonitorCycle cycle(map, host);
   cycle.Executor.SearchDirs = {DirectoryOf(NativePath(o.Project)), base.DataEventsDir};

@@ -111,6 +111,15 @@ TEST_F(ProjectFileTest, DemoProjectLoadsAndSavesTheSameText) {
   ASSERT_TRUE(read.Ok()) << read.Reason;
   EXPECT_EQ(read.Project.EventsLine + "\r\n", eventsLine);
   EXPECT_EQ(WriteProject(read.Project, true), Text(events.string()));
+
+  // Loaded, it brings its event settings into the map, where the monitor and the next save
+  // find them with no window.
+  LayerList other;
+  ProjectSession otherSession;
+  ASSERT_EQ(Load(other, otherSession, events.string()), "");
+  EXPECT_EQ(other.EventsLine, read.Project.EventsLine);
+  EXPECT_EQ(other.AppletLine, read.Project.AppletLine);
+  EXPECT_EQ(CaptureProject(other, otherSession).EventsLine, read.Project.EventsLine);
 }
 
 TEST_F(ProjectFileTest, ValueSurvivesWritingAndReading) {

@@ -223,6 +223,10 @@ class LayerList {
   // in the project window and written with the project). They name layers by number and
   // follow the layers as the active selection does.
   std::vector<StoredSelection> StoredSelections;
+  // The project's event settings as its file carries them: the events line (the monitor's
+  // files and windows) and the applet line (interval, repeat, web export); empty: none yet.
+  // A project brings them, a save writes them back, the monitor and the web export read them.
+  std::string EventsLine, AppletLine;
   // Set while a selection shows an object of the picture's outline layer.
   uint8_t RasterSelected = 0;
   // Set by the selection window: whether an attribute selection is active (unset: while

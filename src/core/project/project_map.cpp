@@ -285,8 +285,8 @@ ProjectFile CaptureProject(const LayerList& map, const ProjectSession& session) 
     p.MapLabels = PlacedLabels(map);
   }
   p.Titles = session.Titles;
-  p.EventsLine = session.EventsLine;
-  p.AppletLine = session.AppletLine;
+  p.EventsLine = map.EventsLine;
+  p.AppletLine = map.AppletLine;
   return p;
 }
 
@@ -373,8 +373,8 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
   map.StoredSelections = project.Selections;
   session.Titles = project.Titles;
   session.SelectionName = first.Name;
-  session.EventsLine = project.EventsLine;
-  session.AppletLine = project.AppletLine;
+  map.EventsLine = project.EventsLine;
+  map.AppletLine = project.AppletLine;
   session.Top = project.Top;
   session.Left = project.Left;
   session.Width = project.Width;

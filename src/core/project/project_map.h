@@ -21,8 +21,6 @@ struct ProjectSession {
   // are the map's (LayerList::StoredSelections).
   std::string Titles;
   std::string SelectionName;                         // the current selection name
-  std::string EventsLine;                            // event monitor settings, kept as read
-  std::string AppletLine;                            // applet export settings, kept as read
   int32_t Top = 0, Left = 0, Width = 0, Height = 0;  // the map window's placement
   // The map window's code page: the tables' texts are converted from it for display (6, the
   // default, leaves them as they are).
@@ -73,8 +71,8 @@ struct ProjectLoadResult {
 
 // Replaces the map by the project's layers with their styles, label fonts, joins, column
 // settings, code pages and row actions; places the picture, the labels and the first stored
-// selection; takes the project's stored selections into the map and fills `session` (but its
-// Path) from the project. The map is fitted and shown.
+// selection; takes the project's stored selections and event settings into the map and fills
+// `session` (but its Path) from the project. The map is fitted and shown.
 // On failure the map and the session stay as they were.
 ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
                                      const ProjectFile& project, const ProjectLoadOptions& options);
