@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   ManualClock clock;
-  MapPainter painter(map, clock);
+  MapViewState view;
+  MapPainter painter(map, view, clock);
   EmfCanvas canvas(160, 120);
   painter.PaintMap(canvas);
   exec.ResetAll();

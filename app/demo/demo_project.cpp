@@ -90,8 +90,8 @@ bool MakeDemoProject(const std::string& dir, DemoReport& report) {
   session.Left = 122;
   session.Width = 1000;
   session.Height = 800;
-  session.Selections = {CurrentSelectionOf(map, Czech("Výměra parcel"))};
-  session.Titles = SelectionTitles(session.Selections);
+  map.StoredSelections = {CurrentSelectionOf(map, Czech("Výměra parcel"))};
+  session.Titles = SelectionTitles(map.StoredSelections);
   const fs::path path = root / "Data" / "Project" / "lipova.hgf";
   if (Error e = WriteProjectFile(CaptureProject(map, session), path.string()); e.Failed()) {
     report.Error = "cannot write " + path.string() + ": " + e.Reason();
@@ -106,11 +106,11 @@ bool MakeDemoProject(const std::string& dir, DemoReport& report) {
   events.FileCount = std::to_string(kDemoEventFiles);
   events.RunProcess = true;
   events.Placements = {{0, 1, 1, 316, 112}, {1, 1, 122, 800, 1000}, {2, 330, 1, 253, 112}};
-  session.EventsLine = FormatEventsLine(events);
+  map.EventsLine = FormatEventsLine(events);
   AppletLineValues applet;
   applet.Interval = 1;
   applet.MultipleFiles = true;
-  session.AppletLine = FormatAppletLine(applet);
+  map.AppletLine = FormatAppletLine(applet);
   const fs::path hge = root / "Data" / "Project" / kDemoEventsProject;
   if (Error e = WriteProjectFile(CaptureProject(map, session), hge.string()); e.Failed()) {
     report.Error = "cannot write " + hge.string() + ": " + e.Reason();

@@ -134,22 +134,25 @@ int CmdEvents(const Args& args) {
   const auto drawing = o.Frames.empty() ? nullptr : StartDrawing();
 
   LayerList map;
+  // The frames show what the map window would: a load that fails on an empty map shows why.
+  MapViewState view;
+  map.Subscribe([&](const MapNotice& notice) { view.FollowNotice(map, notice); });
   map.SetWindowSize(kWidth, kHeight);
   map.ScreenW = kWidth;
   map.ScreenH = kHeight;
   ManualClock clock;
   ToolHost host(map, clock);
   if (!host.OpenProject(o.Project)) return 1;
-  const ProjectReadResult read = ReadProjectFile(o.Project);
   const TgF dirs = DataDirs(o.Project);
   MonitorSettings base;
   base.DataEventsDir = dirs.DataEventsDir;
-  MonitorSettings settings = MonitorSettingsOfProject(read.Project.EventsLine,
-                                                      read.Project.AppletLine, base, host.Interval);
+  // The event settings the project brought into the map.
+  MonitorSettings settings =
+      MonitorSettingsOfProject(map.EventsLine, map.AppletLine, base, host.Interval);
   host.Settings = &settings;
   MonitorCycle cycle(map, host);
   cycle.Executor.SearchDirs = dirs.EventFileSearchDirs();
-  MapPainter painter(map, clock);
+  MapPainter painter(map, view, clock);
   painter.DrawUnderlay = [&](Canvas& c, const ViewTransform& view) {
     host.Underlay.Draw(c, view, map.ImgMinX, map.ImgMinY, map.ImgMaxX, map.ImgMaxY);
   };

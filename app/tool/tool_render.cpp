@@ -255,7 +255,8 @@ int CmdRender(const Args& args) {
 bool WriteMapPicture(LayerList& map, const std::string& out, int32_t width, int32_t height) {
   map.FullMap(0);
   ManualClock clock;
-  MapPainter painter(map, clock);
+  MapViewState view;
+  MapPainter painter(map, view, clock);
   RasterUnderlay underlay;
   if (map.ImageLoaded && map.ImageShown) {
     if (Error e = underlay.Load(map.ImageFile, width, height); e.Failed()) {

@@ -43,7 +43,8 @@ void RunEvents(benchmark::State& state, bool repaint) {
   EventExecutor exec(*map, host);
   const std::string text = HundredEvents(*map);
   ManualClock clock;
-  MapPainter painter(*map, clock);
+  MapViewState view;
+  MapPainter painter(*map, view, clock);
   QImage picture(kWidth, kHeight, QImage::Format_RGB32);
   for (auto _ : state) {
     exec.Run(ParseEventFile(text), "bench");

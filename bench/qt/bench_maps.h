@@ -56,7 +56,8 @@ inline std::unique_ptr<LayerList> OpenMap(const std::string& path) {
 // QPainter canvas.
 inline void PaintLoop(benchmark::State& state, LayerList& map) {
   ManualClock clock;
-  MapPainter painter(map, clock);
+  MapViewState view;
+  MapPainter painter(map, view, clock);
   QImage picture(kWidth, kHeight, QImage::Format_RGB32);
   for (auto _ : state) {
     QPainterCanvas canvas(picture);

@@ -33,7 +33,8 @@ struct PhotoMap {
   LayerList Map;
   RasterUnderlay Underlay;
   ManualClock Clock;
-  MapPainter Painter{Map, Clock};
+  MapViewState View;
+  MapPainter Painter{Map, View, Clock};
   PhotoMap() {
     Map.SetWindowSize(kWidth, kHeight);
     Map.ScreenW = kWidth;

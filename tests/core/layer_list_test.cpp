@@ -1,4 +1,5 @@
 #include "core/map/layer_list.h"
+#include "core/map/map_view_state.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +74,15 @@ void WritePointShapes(const fs::path& file, int32_t n) {
 
 struct Fixture : ::testing::Test {
   LayerList map;
+  MapViewState view;  // what a window showing the map would show
   std::vector<MapNotice> notices;
   void SetUp() override {
     map.SetWindowSize(500, 400);
     map.Random.Seed(7);
-    map.Subscribe([this](const MapNotice& n) { notices.push_back(n); });
+    map.Subscribe([this](const MapNotice& n) {
+      view.FollowNotice(map, n);
+      notices.push_back(n);
+    });
   }
   std::vector<MapNoticeKind> Kinds() const {
     std::vector<MapNoticeKind> k;
@@ -89,7 +94,7 @@ struct Fixture : ::testing::Test {
 using LayerListTest = Fixture;
 
 TEST_F(LayerListTest, NewMapLoadsFitsAndNotifies) {
-  map.DialogFont.Name = "Courier";
+  map.NewLayerFont.Name = "Courier";
   std::vector<LayerOpenRequest> reqs = {Request("columbus"), Request("baltim")};
   ASSERT_TRUE(map.NewMap(reqs, 1).Ok());
   ASSERT_EQ(map.LayerCount(), 2);
@@ -154,7 +159,7 @@ TEST_F(LayerListTest, FailedLoadLeavesTheMapAsItWas) {
     const TShapeGeo* columbus = &map.Layer(0);
     const double scale = map.View.Scale;
     const int32_t offX = map.View.OffX;
-    const std::string emptyText = map.EmptyText;
+    const std::string emptyText = view.EmptyText;
 
     // Added to a loaded map: nothing is added and the map stays drawn and usable.
     notices.clear();
@@ -167,7 +172,7 @@ TEST_F(LayerListTest, FailedLoadLeavesTheMapAsItWas) {
     EXPECT_EQ(&map.Layer(0), columbus);
     EXPECT_EQ(map.LabelFonts.size(), 1u);
     EXPECT_EQ(map.Busy, 0);
-    EXPECT_EQ(map.EmptyText, emptyText);
+    EXPECT_EQ(view.EmptyText, emptyText);
     EXPECT_EQ(map.View.Scale, scale);
     EXPECT_EQ(map.View.OffX, offX);
 
@@ -190,7 +195,7 @@ TEST_F(LayerListTest, FailedLoadLeavesTheMapAsItWas) {
     map.CloseAll();
     EXPECT_TRUE(map.NewMap(std::vector{c.req}, 1).Failed());
     EXPECT_EQ(map.Busy, 1);
-    EXPECT_EQ(map.EmptyText, "Error:" + c.file + " (" + added.Reason() + ")");
+    EXPECT_EQ(view.EmptyText, "Error:" + c.file + " (" + added.Reason() + ")");
   }
 }
 
@@ -217,7 +222,7 @@ TEST_F(LayerListTest, DeleteMovesLaterLayersDownWithTheirFonts) {
   map.DeleteLayer(0);
   EXPECT_EQ(map.LayerCount(), 0);
   EXPECT_EQ(map.Busy, 1);
-  EXPECT_EQ(Kinds().back(), MapNoticeKind::CaptionChanged);
+  EXPECT_EQ(Kinds().back(), MapNoticeKind::MapClosed);
 }
 
 TEST_F(LayerListTest, RasterOutlineLayerIsProtected) {
@@ -344,10 +349,10 @@ TEST_F(LayerListTest, FullMapRecoversFromAnExtentThatCannotBeShown) {
 
 TEST_F(LayerListTest, CloseAllResetsTheMap) {
   ASSERT_TRUE(map.NewMap(std::vector{Request("columbus")}, 1).Ok());
-  map.ShowLabels = map.LabelEdit = 1;
-  map.EmptyText = "Error:x";
-  map.SetCaption("Map       Layer:0/1");
-  map.InfoText = "Layer:0/20145";  // the last info click, read out in the title
+  map.ShowLabels = view.LabelEdit = 1;
+  view.EmptyText = "Error:x";
+  view.Caption = "Map       Layer:0/1";
+  view.InfoText = "Layer:0/20145";  // the last info click, read out in the title
   bool layersSeen = false;
   map.Subscribe([&](const MapNotice& n) {
     if (n.Kind == MapNoticeKind::MapClosed) layersSeen = map.LayerCount() == 1;
@@ -358,10 +363,11 @@ TEST_F(LayerListTest, CloseAllResetsTheMap) {
   EXPECT_TRUE(map.LabelFonts.empty());
   EXPECT_EQ(map.Busy, 1);
   EXPECT_EQ(map.ShowLabels, 0);
-  EXPECT_EQ(map.LabelEdit, 0);
-  EXPECT_EQ(map.EmptyText, "...empty...");
-  EXPECT_EQ(map.Caption, map.MapCaption);
-  EXPECT_EQ(map.InfoText, "");
+  // A view state following the map resets with it.
+  EXPECT_EQ(view.LabelEdit, 0);
+  EXPECT_EQ(view.EmptyText, "...empty...");
+  EXPECT_EQ(view.Caption, view.MapCaption);
+  EXPECT_EQ(view.InfoText, "");
   // Nothing happens while busy.
   notices.clear();
   map.FullMap(0);
@@ -399,6 +405,99 @@ TEST_F(LayerListTest, ZoomToObjects) {
   map.CenterOnObject(7, 0);
   EXPECT_EQ(map.View.Scale, before.Scale);
   EXPECT_EQ(map.View.OffX, before.OffX);
+}
+
+// The map document holds no window state: what only a window shows is a MapViewState.
+template <class T>
+concept HoldsWindowState = requires(T& t) {
+  t.Caption;
+}
+|| requires(T& t) {
+  t.MapCaption;
+}
+|| requires(T& t) {
+  t.InfoText;
+}
+|| requires(T& t) {
+  t.EmptyText;
+}
+|| requires(T& t) {
+  t.LabelEdit;
+}
+|| requires(T& t) {
+  t.DialogFont;
+};
+static_assert(!HoldsWindowState<LayerList>);
+static_assert(HoldsWindowState<MapViewState>);
+
+// A selection line of layer `layer` (the thirteen fields of an applied selection).
+std::string SelectionLine(int32_t layer, const std::string& field) {
+  return std::to_string(layer) + "#0#" + field + "#N#>#0#--#-1#-1# # # #0#";
+}
+
+ProjectMapLabel Label(int32_t layer, const std::string& text) {
+  return {.Text = text, .Layer = layer, .Object = 0, .X = 1.0, .Y = 2.0};
+}
+
+std::vector<int32_t> LayersOf(const std::vector<std::string>& lines) {
+  std::vector<int32_t> layers;
+  for (const std::string& line : lines) layers.push_back(std::stoi(line.substr(0, line.find('#'))));
+  return layers;
+}
+
+// Adding, removing, moving and closing layers keep the active and the stored selections
+// naming the layers they named, with no window, no view state and no observer at all.
+TEST(MapDocument, RulesRunWithoutAnyWindow) {
+  LayerList map;
+  ASSERT_TRUE(map.NewMap(std::vector{Request("columbus"), Request("baltim")}, 1).Ok());
+  ASSERT_TRUE(map.AddLayer(Request("cz_obce")).Ok());
+  ASSERT_TRUE(map.AddLayer(Request("us_states_lines")).Ok());
+  ASSERT_EQ(map.LayerCount(), 4);
+  EXPECT_EQ(map.Busy, 0);
+  map.ActiveSelection = {SelectionLine(0, "AREA"), SelectionLine(1, "PRICE"),
+                         SelectionLine(2, "POCET"), SelectionLine(3, "STATE")};
+  StoredSelection stored;
+  stored.Name = "kept";
+  stored.Entries = {SelectionLine(1, "PRICE"), SelectionLine(3, "STATE"), "noSel"};
+  stored.Labels = {Label(1, "one"), Label(2, "two"), Label(3, "three")};
+  map.StoredSelections = {stored};
+
+  // Layer 1 goes: its lines and labels go, the later layers' move down one place.
+  map.DeleteLayer(1);
+  ASSERT_EQ(map.LayerCount(), 3);
+  EXPECT_EQ(map.Layer(1).LayerName, "cz_obce");
+  EXPECT_EQ(LayersOf(map.ActiveSelection), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_NE(map.ActiveSelection[1].find("POCET"), std::string::npos);
+  const StoredSelection& s = map.StoredSelections.at(0);
+  EXPECT_EQ(s.Entries, (std::vector<std::string>{SelectionLine(2, "STATE"), "noSel"}));
+  ASSERT_EQ(s.Labels.size(), 2u);
+  EXPECT_EQ(s.Labels[0].Layer, 1);
+  EXPECT_EQ(s.Labels[0].Text, "two");
+  EXPECT_EQ(s.Labels[1].Layer, 2);
+
+  // Layers 0 and 2 exchange places: both selections follow.
+  map.SwapLayers(false, 0, 2);
+  EXPECT_EQ(map.Layer(0).LayerName, "us_states_lines");
+  EXPECT_EQ(LayersOf(map.ActiveSelection), (std::vector<int32_t>{2, 1, 0}));
+  EXPECT_EQ(s.Entries.front(), SelectionLine(0, "STATE"));
+  EXPECT_EQ(s.Labels[1].Layer, 0);
+
+  // Closing the map ends the active selection; the stored ones stay with the project.
+  map.CloseAll();
+  EXPECT_EQ(map.LayerCount(), 0);
+  EXPECT_EQ(map.Busy, 1);
+  EXPECT_TRUE(map.ActiveSelection.empty());
+  EXPECT_EQ(map.StoredSelections.size(), 1u);
+
+  // Deleting the last layer closes the map and drops what named it.
+  ASSERT_TRUE(map.NewMap(std::vector{Request("columbus")}, 1).Ok());
+  map.StoredSelections = {stored};
+  map.StoredSelections[0].Entries = {SelectionLine(0, "AREA")};
+  map.StoredSelections[0].Labels = {Label(0, "zero")};
+  map.DeleteLayer(0);
+  EXPECT_EQ(map.LayerCount(), 0);
+  EXPECT_TRUE(map.StoredSelections[0].Entries.empty());
+  EXPECT_TRUE(map.StoredSelections[0].Labels.empty());
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ std::string Square(int x, int y, int size) {
 struct MapPainterTest : ::testing::Test {
   LayerList map;
   ManualClock clock;
-  MapPainter painter{map, clock};
+  MapViewState view;
+  MapPainter painter{map, view, clock};
   std::vector<MapNotice> notices;
 
   void SetUp() override {
@@ -123,10 +124,10 @@ TEST_F(MapPainterTest, BlinkRestoresThePicture) {
 
   // Delay 0: nothing at all, not even the caption.
   painter.Blink(canvas, 1, 0, 3, 0);
-  EXPECT_EQ(map.Caption, "Map");
+  EXPECT_EQ(view.Caption, "Map");
   // Count 0: the caption only.
   painter.Blink(canvas, 1, 0, 0, 50);
-  EXPECT_EQ(map.Caption, "Map       Layer:1/0");
+  EXPECT_EQ(view.Caption, "Map       Layer:1/0");
   EXPECT_EQ(canvas.Calls().size(), paintCalls);
 
   int shown = 0;
@@ -165,13 +166,13 @@ TEST_F(MapPainterTest, BlinkSurvivesEventsDuringItsWait) {
 
 TEST_F(MapPainterTest, ClearAllLabels) {
   TwoLayers();
-  map.ShowLabels = map.LabelEdit = 1;
+  map.ShowLabels = view.LabelEdit = 1;
   notices.clear();
   painter.ClearAllLabels(true);
   EXPECT_EQ(map.Layer(0).Geo->Store.GetLabel(0), "");
   EXPECT_EQ(map.Layer(1).Geo->Store.GetLabel(0), "");
   EXPECT_EQ(map.ShowLabels, 0);
-  EXPECT_EQ(map.LabelEdit, 0);
+  EXPECT_EQ(view.LabelEdit, 0);
   ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices.front().Kind, MapNoticeKind::LabelModeReset);
   EXPECT_EQ(notices.back().Kind, MapNoticeKind::RepaintRequested);

@@ -84,8 +84,8 @@ TEST_F(ProjectFileTest, DemoProjectLoadsAndSavesTheSameText) {
   EXPECT_EQ(map.ShowLabels, 1);
   EXPECT_EQ(map.Layer(1).Geo->Store.GetLabel(0), "Hlavn\xED");
   ASSERT_EQ(map.ActiveSelection.size(), 4u);
-  ASSERT_EQ(session.Selections.size(), 1u);
-  EXPECT_EQ(session.SelectionName, session.Selections[0].Name);
+  ASSERT_EQ(map.StoredSelections.size(), 1u);
+  EXPECT_EQ(session.SelectionName, map.StoredSelections[0].Name);
   // The ramp coloured the parcels: the smallest and the largest differ.
   std::set<Color> fills;
   for (int32_t i = 0; i < map.Layer(0).GetObjectCount(); ++i)
@@ -111,6 +111,15 @@ TEST_F(ProjectFileTest, DemoProjectLoadsAndSavesTheSameText) {
   ASSERT_TRUE(read.Ok()) << read.Reason;
   EXPECT_EQ(read.Project.EventsLine + "\r\n", eventsLine);
   EXPECT_EQ(WriteProject(read.Project, true), Text(events.string()));
+
+  // Loaded, it brings its event settings into the map, where the monitor and the next save
+  // find them with no window.
+  LayerList other;
+  ProjectSession otherSession;
+  ASSERT_EQ(Load(other, otherSession, events.string()), "");
+  EXPECT_EQ(other.EventsLine, read.Project.EventsLine);
+  EXPECT_EQ(other.AppletLine, read.Project.AppletLine);
+  EXPECT_EQ(CaptureProject(other, otherSession).EventsLine, read.Project.EventsLine);
 }
 
 TEST_F(ProjectFileTest, ValueSurvivesWritingAndReading) {

@@ -360,11 +360,12 @@ TEST_F(MainWindow, FailedLayerShowsItsErrorOnTheEmptyMap) {
   std::ofstream(broken, std::ios::binary) << "not a shape file";
   EXPECT_EQ(Map().OpenLayerByName(broken), 0);
   EXPECT_EQ(Layers().Busy, 1);
-  EXPECT_EQ(Layers().EmptyText, "Error:" + broken + " (file shorter than a shape file header)");
+  EXPECT_EQ(Map().ViewState.EmptyText,
+            "Error:" + broken + " (file shorter than a shape file header)");
   // The map shows it in the user's language.
-  EXPECT_EQ(Map().Painter.ShowText(Layers().EmptyText), Layers().EmptyText);
+  EXPECT_EQ(Map().Painter.ShowText(Map().ViewState.EmptyText), Map().ViewState.EmptyText);
   Main().LanguageChosen(1);
-  EXPECT_EQ(Map().Painter.ShowText(Layers().EmptyText),
+  EXPECT_EQ(Map().Painter.ShowText(Map().ViewState.EmptyText),
             "Chyba:" + broken + " (soubor je kratší než hlavička souboru shape)");
   ASSERT_FALSE(dialogs.Log.empty());
   EXPECT_EQ(dialogs.Log.back().Kind, "message");

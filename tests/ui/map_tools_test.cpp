@@ -150,7 +150,7 @@ TEST_F(MapTools, InformationOnEverySecondLeftRelease) {
   const QPoint p = InsidePixel(10);
   LeftClick(p.x(), p.y());  // toggle 0 -> 1: information
   EXPECT_TRUE(Map().GeoLabel->isVisible());
-  EXPECT_EQ(Layers().InfoText, "Layer:0/10");
+  EXPECT_EQ(Map().ViewState.InfoText, "Layer:0/10");
   EXPECT_EQ(Layers().CurrentLayer, 0);
   const DrawParams dp = Layers().View.ToDrawParams();
   EXPECT_EQ(clipboard.Text,
@@ -212,18 +212,18 @@ TEST_F(MapTools, LabelButtonStepsThroughTheThreeModes) {
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
   Map().LabelModeClicked();
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Draw);
-  EXPECT_EQ(Layers().LabelEdit, 1);
+  EXPECT_EQ(Map().ViewState.LabelEdit, 1);
   EXPECT_EQ(Layers().ShowLabels, 1);
   EXPECT_EQ(Main().BLabel->text().toStdString(), "Label draw");
   EXPECT_TRUE(Main().BLabel->styleSheet().contains("#ff0000"));
   Main().LabelModeClicked();  // the main window's button shares the mode
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Hide);
-  EXPECT_EQ(Layers().LabelEdit, 0);
+  EXPECT_EQ(Map().ViewState.LabelEdit, 0);
   EXPECT_EQ(Layers().ShowLabels, 0);
   EXPECT_TRUE(Main().BLabel->styleSheet().contains("#0000ff"));
   Map().LabelModeClicked();
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
-  EXPECT_EQ(Layers().LabelEdit, 0);
+  EXPECT_EQ(Map().ViewState.LabelEdit, 0);
   EXPECT_EQ(Layers().ShowLabels, 1);
   EXPECT_TRUE(Main().BLabel->styleSheet().contains("#000000"));
 }

@@ -125,8 +125,8 @@ TEST_F(ProjectViewerTest, MovedTreeFindsItsOwnFilesAndSaysWhichItUsed) {
 TEST_F(ProjectViewerTest, PictureUnderTheMapIsSavedWithItsOutlineAndTheSelectionsFollow) {
   StartWithDemo();
   ASSERT_TRUE(app->OpenProject(demo));
-  ASSERT_EQ(app->Project.Selections.size(), 1u);
-  const std::vector<std::string> before = app->Project.Selections[0].Entries;
+  ASSERT_EQ(app->Map.StoredSelections.size(), 1u);
+  const std::vector<std::string> before = app->Map.StoredSelections[0].Entries;
   ASSERT_FALSE(before.empty());
   fs::create_directories(home / "pics");
   const fs::path picture = home / "pics/Ortho.jpg";
@@ -135,7 +135,7 @@ TEST_F(ProjectViewerTest, PictureUnderTheMapIsSavedWithItsOutlineAndTheSelection
   Map().SBImage->click();
   ASSERT_EQ(Layers().LayerCount(), 4);
   ASSERT_EQ(Layers().ImageLoaded, 1);
-  const std::vector<std::string>& after = app->Project.Selections[0].Entries;
+  const std::vector<std::string>& after = app->Map.StoredSelections[0].Entries;
   ASSERT_EQ(after.size(), before.size());
   for (size_t k = 0; k < after.size(); ++k)
     EXPECT_EQ(after[k],
@@ -281,14 +281,14 @@ TEST_F(ProjectViewerTest, ProjectWindowAddsUpdatesAndClearsTheStoredSelection) {
   TGProject& p = Project();
   // Cancelling the name changes nothing.
   p.AddSelectClicked();
-  EXPECT_EQ(app->Project.Selections.size(), 1u);
+  EXPECT_EQ(app->Map.StoredSelections.size(), 1u);
   EXPECT_EQ(dialogs.Log.back().Value, "noName");
 
   dialogs.Inputs.push_back(std::string("Streets"));
   p.AddSelectClicked();
-  ASSERT_EQ(app->Project.Selections.size(), 1u);
-  EXPECT_EQ(app->Project.Selections[0].Name, "Streets");
-  EXPECT_EQ(app->Project.Selections[0].Entries.size(), 4u);  // the map's active selection
+  ASSERT_EQ(app->Map.StoredSelections.size(), 1u);
+  EXPECT_EQ(app->Map.StoredSelections[0].Name, "Streets");
+  EXPECT_EQ(app->Map.StoredSelections[0].Entries.size(), 4u);  // the map's active selection
   EXPECT_EQ(app->Project.Titles, "Streets##");
   EXPECT_EQ(p.SG->item(0, 1)->text(), "Streets");
 
@@ -296,7 +296,7 @@ TEST_F(ProjectViewerTest, ProjectWindowAddsUpdatesAndClearsTheStoredSelection) {
   dialogs.Inputs.push_back(std::string("Area"));
   p.UpdateSelectClicked();
   EXPECT_EQ(dialogs.Log.back().Value, "Streets");
-  EXPECT_EQ(app->Project.Selections[0].Name, "Area");
+  EXPECT_EQ(app->Map.StoredSelections[0].Name, "Area");
   EXPECT_EQ(app->Project.SelectionName, "Area");
 
   // Clear asks "Delete:" + title + " ?"; Cancel keeps, OK empties.

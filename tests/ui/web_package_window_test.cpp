@@ -72,8 +72,8 @@ TEST_F(WebPackageWindow, MakeAllWritesThePackageAndOpensItAgain) {
   EXPECT_EQ(shell.Runs[0].Program, (web / "town.htm").string());
   EXPECT_TRUE(shell.Runs[0].Arguments.empty());
   // The page's settings went into the project's applet settings line.
-  EXPECT_NE(app->Project.AppletLine.find("|Applet\\|+12|town.cfg|Data|"), std::string::npos)
-      << app->Project.AppletLine;
+  EXPECT_NE(app->Map.AppletLine.find("|Applet\\|+12|town.cfg|Data|"), std::string::npos)
+      << app->Map.AppletLine;
 
   // Again: the existing file is named in a Yes/No question; No writes nothing.
   const auto written = fs::last_write_time(web / "town.cfg");

@@ -17,7 +17,8 @@ bool SaveMapMetafile(LayerList& map, Clock& clock, const std::string& path, std:
     canvas = std::make_unique<EmfCanvas>(w, h);
   else
     canvas = std::make_unique<WmfCanvas>(w, h);
-  MapPainter painter(map, clock);
+  MapViewState view;  // a map with layers shows none of it
+  MapPainter painter(map, view, clock);
   painter.RenderMetafile(*canvas);
   const Error err = canvas->SaveToFile(path);
   if (err.Failed()) error = err.Reason();

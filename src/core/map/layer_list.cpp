@@ -124,15 +124,13 @@ void LayerList::Unsubscribe(int32_t id) {
 }
 
 void LayerList::Notify(MapNoticeKind kind, int32_t index, int32_t other) {
-  // A copy, so an observer may subscribe or unsubscribe while it is called.
-  const std::vector<Observer> observers = observers_;
-  const MapNotice notice{kind, index, other};
-  for (const Observer& o : observers) o.Fn(notice);
+  Notify(MapNotice{kind, index, other});
 }
 
-void LayerList::SetCaption(const std::string& caption) {
-  Caption = caption;
-  Notify(MapNoticeKind::CaptionChanged);
+void LayerList::Notify(const MapNotice& notice) {
+  // A copy, so an observer may subscribe or unsubscribe while it is called.
+  const std::vector<Observer> observers = observers_;
+  for (const Observer& o : observers) o.Fn(notice);
 }
 
 void LayerList::SetCurrentLayer(int32_t i) {
@@ -155,13 +153,10 @@ std::unique_ptr<TShapeGeo> LayerList::LoadLayer(const LayerOpenRequest& request,
 }
 
 Error LayerList::Fail(Error failure) {
-  if (LayerCount() == 0) {
-    Busy = 1;
-    EmptyText = "Error:" + failure.File();
-    if (!failure.Reason().empty()) EmptyText += " (" + failure.Reason() + ")";
-  }
+  // An empty map shows the error (MapViewState) while it stays busy.
+  if (LayerCount() == 0) Busy = 1;
   DefaultStyleWanted = 0;
-  Notify(MapNoticeKind::LoadFailed);
+  Notify(MapNotice{MapNoticeKind::LoadFailed, -1, -1, &failure});
   return failure;
 }
 
@@ -224,7 +219,6 @@ Error LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fit,
 
   LabelFieldChanged = 0;
   Busy = fit == 0 ? 1 : 0;
-  LabelEdit = 0;
   Notify(MapNoticeKind::LabelModeReset);
 
   for (auto& layer : Layers) ApplyWantedStyle(*layer);
@@ -251,13 +245,14 @@ Error LayerList::AddLayer(const LayerOpenRequest& request) {
 int32_t LayerList::AppendLayer(std::unique_ptr<TShapeGeo> layer) {
   ExtendByLayer(*layer);
   Layers.push_back(std::move(layer));
-  LabelFonts.push_back(DialogFont);
+  LabelFonts.push_back(NewLayerFont);
   Notify(MapNoticeKind::LayerAdded, LayerCount() - 1);
   return LayerCount() - 1;
 }
 
 void LayerList::DeleteLayer(int32_t i) {
   if (!ValidLayer(i)) return;
+  DropStoredSelectionLayer(StoredSelections, i);
   if (LayerCount() == 1) {
     CloseAll();
     return;
@@ -284,6 +279,7 @@ void LayerList::SwapLayers(bool force, int32_t i, int32_t j) {
   Notify(MapNoticeKind::LayersSwapped, i, j);
   // The selection lines name layers by number: they follow the layers they named.
   SwapSelectionLineLayers(ActiveSelection, i, j);
+  SwapStoredSelectionLayers(StoredSelections, i, j);
   if (IsSelectionActive() && ReapplySelection) {
     ReapplySelection();
   } else {
@@ -319,17 +315,36 @@ void DropSelectionLineLayer(std::vector<std::string>& lines, int32_t removed) {
   });
 }
 
+void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t i, int32_t j) {
+  for (StoredSelection& s : selections) {
+    SwapSelectionLineLayers(s.Entries, i, j);
+    for (ProjectMapLabel& label : s.Labels) {
+      if (label.Layer == i)
+        label.Layer = j;
+      else if (label.Layer == j)
+        label.Layer = i;
+    }
+  }
+}
+
+void DropStoredSelectionLayer(std::vector<StoredSelection>& selections, int32_t removed) {
+  for (StoredSelection& s : selections) {
+    DropSelectionLineLayer(s.Entries, removed);
+    std::erase_if(s.Labels, [removed](ProjectMapLabel& label) {
+      if (label.Layer == removed) return true;
+      if (label.Layer > removed) --label.Layer;
+      return false;
+    });
+  }
+}
+
 void LayerList::CloseAll(bool shuttingDown) {
   if (!shuttingDown) {
     Busy = 1;
     ImageLoaded = 0;
-    LabelEdit = ShowLabels = 0;
-    EmptyText = kEmptyMapText;
-    Caption = MapCaption;
-    InfoText.clear();  // the last clicked object belonged to the layers that go
-    // Observers still see the layers while they empty their lists.
+    ShowLabels = 0;
+    // Observers still see the layers while they empty their lists; the view states reset.
     Notify(MapNoticeKind::MapClosed);
-    Notify(MapNoticeKind::CaptionChanged);
   }
   Layers.clear();
   LabelFonts.clear();

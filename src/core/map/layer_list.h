@@ -1,8 +1,10 @@
-// The map window's state without any window: the loaded layers in drawing order with their
-// label fonts, the view transform, the current layer, the label modes and the flags that
-// painting and the mouse tools read. Opening, adding, removing, swapping and closing layers
-// happen here; windows that follow the layer list (style dialog, selection, find, legend,
-// applet export, main window) subscribe to notices instead of being called directly.
+// The map document: the loaded layers in drawing order with their label fonts, the view
+// transform, the current layer, the active selection, the picture's placement and the flags
+// that painting and the events read. Opening, adding, removing, swapping and closing layers
+// happen here, with or without a window; windows that follow the layer list (map window, style
+// dialog, selection, find, legend, applet export, main window) subscribe to notices instead
+// of being called directly. What only a window shows (its title, the info text, the text of
+// an empty map, the label placing mode) is a MapViewState (map_view_state.h) of its own.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/formats/project/project_file.h"
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
 #include "core/map/view_transform.h"
@@ -57,7 +60,7 @@ enum class MapNoticeKind : uint8_t {
   // buttons are refreshed, and the open dialog takes the last layer's directory when it
   // has none yet.
   LayersLoaded,
-  // A layer failed to load and nothing changed (the load's Error says which file and why).
+  // A layer failed to load and nothing changed; the notice's Failure says which file and why.
   LoadFailed,
   LegendChanged,  // the legend is rebuilt
   LegendShown,    // the legend is rebuilt and shown
@@ -66,10 +69,10 @@ enum class MapNoticeKind : uint8_t {
   MapClosed,
   // The info label is hidden and the zoom-box flags cleared.
   InfoLabelHidden,
-  // The label button shows the first label mode ("Label info") in black.
+  // Label placing ends: the label button shows the first label mode ("Label info") in black.
   LabelModeReset,
   CurrentLayerChanged,  // CurrentLayer changed (Index); the style dialog selects it
-  CaptionChanged,       // Caption changed
+  CaptionChanged,       // the view state's caption changed (a blink names its object)
   RepaintRequested,     // the whole map is to be repainted
 };
 
@@ -77,6 +80,8 @@ struct MapNotice {
   MapNoticeKind Kind;
   int32_t Index = -1;
   int32_t Other = -1;
+  // LoadFailed: the load's error (its file and reason), valid while the notice is sent.
+  const Error* Failure = nullptr;
 };
 
 using MapObserver = std::function<void(const MapNotice&)>;
@@ -103,6 +108,10 @@ void SwapSelectionLineLayers(std::vector<std::string>& lines, int32_t i, int32_t
 // Layer `removed` left the map: the selection lines naming it go, and lines naming a later
 // layer name the layer one place lower, which now holds their layer.
 void DropSelectionLineLayer(std::vector<std::string>& lines, int32_t removed);
+// The same for stored selections: their lines and their placed labels follow the layers they
+// named.
+void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t i, int32_t j);
+void DropStoredSelectionLayer(std::vector<StoredSelection>& selections, int32_t removed);
 
 // Applies a random default style to a layer: two palette colours that are never white and,
 // for points and polygons, never the same (lines use one colour for both).
@@ -142,12 +151,15 @@ class LayerList {
   // refits nor repaints. Returns its index.
   int32_t AppendLayer(std::unique_ptr<TShapeGeo> layer);
   // Removes layer i; with only one layer loaded this closes the map. The active selection
-  // loses the lines naming layer i and follows the later layers to their new places.
+  // and the stored selections lose the lines (and labels) naming layer i and follow the
+  // later layers to their new places.
   void DeleteLayer(int32_t i);
-  // Exchanges layers i and j with their label fonts. Unless force is set, nothing happens
-  // when either is the outline layer of the raster underlay.
+  // Exchanges layers i and j with their label fonts; the active and the stored selections
+  // follow them. Unless force is set, nothing happens when either is the outline layer of the
+  // raster underlay.
   void SwapLayers(bool force, int32_t i, int32_t j);
-  // Frees all layers and resets the map window. While shutting down no notices are sent.
+  // Frees all layers and clears the active selection (the stored selections stay with the
+  // project); the view states reset on MapClosed. While shutting down no notices are sent.
   void CloseAll(bool shuttingDown = false);
 
   int32_t LayerCount() const { return static_cast<int32_t>(Layers.size()); }
@@ -173,18 +185,20 @@ class LayerList {
     WindowW = w;
     WindowH = h;
   }
-  void SetCaption(const std::string& caption);
   void SetCurrentLayer(int32_t i);
 
   // Sends a notice to every observer.
   void Notify(MapNoticeKind kind, int32_t index = -1, int32_t other = -1);
+  void Notify(const MapNotice& notice);
 
   // --- State ---
   std::vector<std::unique_ptr<TShapeGeo>> Layers;
   std::vector<Font> LabelFonts;  // one per layer, parallel to Layers
   ViewTransform View;
   uint8_t Busy = 1;
-  uint8_t ShowLabels = 0, LabelEdit = 0;
+  // Labels are drawn. Events and automatic labels switch them on, a project stores the
+  // placed labels only while they are shown.
+  uint8_t ShowLabels = 0;
   uint8_t LabelFieldChanged = 0;
   uint8_t DefaultStyleWanted = 0;
   uint8_t ImageLoaded = 0, ImageShown = 0;
@@ -193,13 +207,12 @@ class LayerList {
   std::string ImageFile;
   double ImgMinX = 0, ImgMinY = 0, ImgMaxX = 0, ImgMaxY = 0;
   int32_t CurrentLayer = 0;
-  std::string EmptyText = kEmptyMapText;
-  std::string MapCaption = "Map";
-  std::string Caption = "Map";
-  std::string InfoText;
-  // The label font currently set in the layer style dialog: new layers take it.
-  Font DialogFont;
-  // Outer size of the map window, and the screen size (for the label reference scale).
+  // The label font layers opened from files and appended take (the layer style dialog sets
+  // the one it shows).
+  Font NewLayerFont;
+  // The size of the surface the map is fitted to (the map window's, or a picture's the tool
+  // draws), and the screen size (for the label reference scale). The fits of the document's
+  // own rules (a new map, a removed layer, a moved map, an object zoomed to) take them.
   int32_t WindowW = 0, WindowH = 0;
   int32_t ScreenW = 1920, ScreenH = 1080;
   StyleRandom Random;
@@ -207,6 +220,14 @@ class LayerList {
   // 13-field text form; empty when no selection is active. Kept until the next "Select" or
   // until the map is cleared.
   std::vector<std::string> ActiveSelection;
+  // The project's stored selections (named selection lines with their placed labels, shown
+  // in the project window and written with the project). They name layers by number and
+  // follow the layers as the active selection does.
+  std::vector<StoredSelection> StoredSelections;
+  // The project's event settings as its file carries them: the events line (the monitor's
+  // files and windows) and the applet line (interval, repeat, web export); empty: none yet.
+  // A project brings them, a save writes them back, the monitor and the web export read them.
+  std::string EventsLine, AppletLine;
   // Set while a selection shows an object of the picture's outline layer.
   uint8_t RasterSelected = 0;
   // Set by the selection window: whether an attribute selection is active (unset: while
@@ -214,8 +235,6 @@ class LayerList {
   // repaints).
   std::function<bool()> SelectionActive;
   std::function<void()> ReapplySelection;
-
-  static constexpr const char* kEmptyMapText = "...empty...";
 
  private:
   // A layer loaded but not yet in the list, with the request it came from.

@@ -14,7 +14,7 @@ void MapPainter::PaintMap(Canvas& canvas) {
   scene.ShowLabels = map.ShowLabels != 0;
   scene.Width = map.WindowW;
   scene.Height = map.WindowH;
-  const std::string emptyText = ShowText ? ShowText(map.EmptyText) : map.EmptyText;
+  const std::string emptyText = ShowText ? ShowText(view_.EmptyText) : view_.EmptyText;
   scene.EmptyText = emptyText;
   if (map.ImageLoaded && map.ImageShown && DrawUnderlay) {
     scene.DrawUnderlay = [this](Canvas& c) { DrawUnderlay(c, map_.View); };
@@ -33,8 +33,9 @@ void MapPainter::Blink(const std::function<void(const CanvasUser&)>& onCanvas, i
   if (delayMs < 1 || !map_.ValidLayer(layer) || !map_.Layer(layer).Geo ||
       !map_.Layer(layer).Geo->ValidIndex(object))
     return;
-  map_.SetCaption(map_.MapCaption + "       Layer:" + std::to_string(layer) + "/" +
-                  std::to_string(object));
+  view_.Caption =
+      view_.MapCaption + "       Layer:" + std::to_string(layer) + "/" + std::to_string(object);
+  map_.Notify(MapNoticeKind::CaptionChanged);
   const TShapeGeo* target = &map_.Layer(layer);
   // Events handled during a wait may close or replace the layer, or repaint the map (which
   // already restores the picture): then the blink stops without drawing again.
@@ -61,7 +62,7 @@ void MapPainter::Blink(const std::function<void(const CanvasUser&)>& onCanvas, i
 
 void MapPainter::ClearAllLabels(bool repaint) {
   for (auto& layer : map_.Layers) layer->ClearLabels();
-  map_.LabelEdit = 0;
+  view_.LabelEdit = 0;
   map_.ShowLabels = 0;
   map_.Notify(MapNoticeKind::LabelModeReset);
   if (repaint) map_.FullMap(1);

@@ -1,5 +1,6 @@
 // The map window's painter: paints the layer list through the paint cycle onto any canvas
 // (the window's image, a metafile, an export), blinks objects, waits and clears all labels.
+// The view state it is given supplies the text of an empty map and takes the blink's caption.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/map/layer_list.h"
+#include "core/map/map_view_state.h"
 #include "core/platform/canvas.h"
 #include "core/platform/clock.h"
 #include "core/render/scene_painter.h"
@@ -16,7 +18,8 @@ namespace tervio {
 
 class MapPainter {
  public:
-  MapPainter(LayerList& map, Clock& clock) : map_(map), clock_(clock) {}
+  MapPainter(LayerList& map, MapViewState& view, Clock& clock)
+      : map_(map), view_(view), clock_(clock) {}
 
   // Paints the whole map onto the canvas, fitted to the map window's size.
   void PaintMap(Canvas& canvas);
@@ -34,8 +37,8 @@ class MapPainter {
              int32_t count, int32_t delayMs);
   // Waits ms milliseconds while the user interface keeps processing events.
   void Wait(int32_t ms) { WaitMs(clock_, ms); }
-  // Empties the label of every object of every layer and switches labels off; repaints
-  // when asked.
+  // Empties the label of every object of every layer, switches labels off and ends label
+  // placing; repaints when asked.
   void ClearAllLabels(bool repaint);
 
   // Number of completed paints (a blink uses it to notice a repaint during its wait).
@@ -53,6 +56,7 @@ class MapPainter {
 
  private:
   LayerList& map_;
+  MapViewState& view_;
   Clock& clock_;
   ScenePainter scene_;
   ObjectPainter blinkPainter_;

@@ -256,18 +256,6 @@ StoredSelection CurrentSelectionOf(const LayerList& map, const std::string& name
   return s;
 }
 
-void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t i, int32_t j) {
-  for (StoredSelection& s : selections) {
-    SwapSelectionLineLayers(s.Entries, i, j);
-    for (ProjectMapLabel& label : s.Labels) {
-      if (label.Layer == i)
-        label.Layer = j;
-      else if (label.Layer == j)
-        label.Layer = i;
-    }
-  }
-}
-
 ProjectFile CaptureProject(const LayerList& map, const ProjectSession& session) {
   ProjectFile p;
   p.Top = session.Top;
@@ -288,7 +276,7 @@ ProjectFile CaptureProject(const LayerList& map, const ProjectSession& session) 
     p.Layers.push_back(
         CaptureLayer(map.Layer(i), k < map.LabelFonts.size() ? map.LabelFonts[k] : Font{}));
   }
-  p.Selections = session.Selections;
+  p.Selections = map.StoredSelections;
   const bool selecting = !map.ActiveSelection.empty();
   if (p.Selections.empty() && selecting) {
     // The current selection takes the stored selections' place, the labels with it.
@@ -297,8 +285,8 @@ ProjectFile CaptureProject(const LayerList& map, const ProjectSession& session) 
     p.MapLabels = PlacedLabels(map);
   }
   p.Titles = session.Titles;
-  p.EventsLine = session.EventsLine;
-  p.AppletLine = session.AppletLine;
+  p.EventsLine = map.EventsLine;
+  p.AppletLine = map.AppletLine;
   return p;
 }
 
@@ -378,18 +366,17 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
       project.Selections.empty() ? project.CurrentSelection : project.Selections.front();
   const std::vector<ProjectMapLabel>& labels =
       project.MapLabels.empty() ? first.Labels : project.MapLabels;
-  map.LabelEdit = 0;
   map.ShowLabels = PlaceLabels(map, labels) ? 1 : 0;
   for (const std::string& entry : first.Entries)
     if (entry != "noSel" && !Trim(entry).empty()) result.SelectionLines.push_back(entry);
   if (!result.SelectionLines.empty() && options.ApplySelection)
     options.ApplySelection(map, result.SelectionLines);
 
-  session.Selections = project.Selections;
+  map.StoredSelections = project.Selections;
   session.Titles = project.Titles;
   session.SelectionName = first.Name;
-  session.EventsLine = project.EventsLine;
-  session.AppletLine = project.AppletLine;
+  map.EventsLine = project.EventsLine;
+  map.AppletLine = project.AppletLine;
   session.Top = project.Top;
   session.Left = project.Left;
   session.Width = project.Width;

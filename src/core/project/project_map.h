@@ -1,5 +1,5 @@
-// A project and the map window: capturing the layer list (with the project window's stored
-// selections) into a project value, and building the map from one. Loading is all or
+// A project and the map: capturing the layer list (with its stored selections) into a
+// project value, and building the map from one. Loading is all or
 // nothing: every layer file is found and loaded before the old map goes, so a failure leaves
 // the map as it was.
 #pragma once
@@ -16,12 +16,11 @@ namespace tervio {
 
 // What the map window keeps of the project besides its layers.
 struct ProjectSession {
-  std::string Path;                                  // the current project file; empty: none yet
-  std::vector<StoredSelection> Selections;           // the project window's stored selections
-  std::string Titles;                                // their titles line ("a#b##"); empty: none
+  std::string Path;  // the current project file; empty: none yet
+  // The stored selections' titles line ("a#b##"); empty: none. The selections themselves
+  // are the map's (LayerList::StoredSelections).
+  std::string Titles;
   std::string SelectionName;                         // the current selection name
-  std::string EventsLine;                            // event monitor settings, kept as read
-  std::string AppletLine;                            // applet export settings, kept as read
   int32_t Top = 0, Left = 0, Width = 0, Height = 0;  // the map window's placement
   // The map window's code page: the tables' texts are converted from it for display (6, the
   // default, leaves them as they are).
@@ -38,10 +37,6 @@ std::vector<ProjectMapLabel> PlacedLabels(const LayerList& map);
 // A stored selection from the map as it is: `name`, the active selection lines and the
 // placed labels.
 StoredSelection CurrentSelectionOf(const LayerList& map, const std::string& name);
-
-// Layers i and j exchanged places: the stored selections' lines and labels follow the
-// layers they named.
-void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t i, int32_t j);
 
 // The project of the map as it is.
 ProjectFile CaptureProject(const LayerList& map, const ProjectSession& session);
@@ -77,7 +72,8 @@ struct ProjectLoadResult {
 
 // Replaces the map by the project's layers with their styles, label fonts, joins, column
 // settings, code pages and row actions; places the picture, the labels and the first stored
-// selection; fills `session` (but its Path) from the project. The map is fitted and shown.
+// selection; takes the project's stored selections and event settings into the map and fills
+// `session` (but its Path) from the project. The map is fitted and shown.
 // On failure the map and the session stay as they were.
 ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
                                      const ProjectFile& project, const ProjectLoadOptions& options);

@@ -86,7 +86,7 @@ void ImportAsciiCommand(App& app) {
 }
 
 AsciiImportResult ImportAsciiFile(App& app, const std::string& file) {
-  ImportHost host(app.Map.DialogFont);
+  ImportHost host(app.Map.NewLayerFont);
   const AsciiImportResult result =
       WithProgress(app, "ImportAsciiProgress", file,
                    [&](const AsciiProgress& p) { return ImportAscii(app.Map, host, file, p); });

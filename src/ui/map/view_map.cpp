@@ -123,16 +123,16 @@ void MapSurface::wheelEvent(QWheelEvent* e) {
 // --- TViewMap ---
 
 TViewMap::TViewMap(App& app)
-    : ToolWindow(app, "TViewMap"), Painter(app.Map, app.Ticks()), map_(app.Map) {
+    : ToolWindow(app, "TViewMap"), Painter(app.Map, ViewState, app.Ticks()), map_(app.Map) {
   Painter.Digitized = &Digitized;
   // The label reference scale follows the screen's size.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     map_.ScreenW = screen->size().width();
     map_.ScreenH = screen->size().height();
   }
-  map_.MapCaption = app_.Settings.TitlePrefix + "Map";
-  map_.Caption = map_.MapCaption;
-  setWindowTitle(ToQ(map_.MapCaption));
+  ViewState.MapCaption = app_.Settings.TitlePrefix + "Map";
+  ViewState.Caption = ViewState.MapCaption;
+  setWindowTitle(ToQ(ViewState.MapCaption));
   setWindowIcon(MapIcon(MapGlyph::Globe));
 
   auto* outer = new QVBoxLayout(this);
@@ -315,6 +315,7 @@ int32_t TViewMap::MapHeight() const {
 }
 
 void TViewMap::LayerListChanged(const MapNotice& n) {
+  ViewState.FollowNotice(map_, n);
   switch (n.Kind) {
     case MapNoticeKind::RepaintRequested:
       // Every change of the map ends in a repaint: the commands follow it (a map that was
@@ -344,6 +345,7 @@ void TViewMap::LayerListChanged(const MapNotice& n) {
       if (ToolWindowCore* editor = app_.FindWindow("TFEdit")) editor->Window().hide();
       UpdateLabelButtons();
       UpdateButtons();
+      UpdateTitle();
       RepaintMap();
       break;
     case MapNoticeKind::LoadFailed:
@@ -364,7 +366,12 @@ void TViewMap::LayerListChanged(const MapNotice& n) {
 }
 
 void TViewMap::UpdateTitle() {
-  setWindowTitle(ToQ(map_.Caption));
+  setWindowTitle(ToQ(ViewState.Caption));
+}
+
+void TViewMap::SetCaption(const std::string& caption) {
+  ViewState.Caption = caption;
+  UpdateTitle();
 }
 
 void TViewMap::SurfaceResized() {
@@ -415,7 +422,7 @@ void TViewMap::HideGeoLabel() {
 }
 
 void TViewMap::ShowReadOut(int32_t x, int32_t y) {
-  map_.Caption = map_.View.ReadOut(map_.MapCaption, x, y, map_.InfoText);
+  ViewState.Caption = map_.View.ReadOut(ViewState.MapCaption, x, y, ViewState.InfoText);
   UpdateTitle();
 }
 
@@ -439,8 +446,8 @@ void TViewMap::MousePressed(MouseButton button, ShiftState, int32_t x, int32_t y
 void TViewMap::MouseMoved(ShiftState shift, int32_t x, int32_t y) {
   if (map_.Busy) return;
   if (ZoomArmed && shift.LeftAlone()) {
-    if (auto text = map_.View.ZoomReadOut(map_.MapCaption, x, y, map_.InfoText)) {
-      map_.Caption = *text;
+    if (auto text = map_.View.ZoomReadOut(ViewState.MapCaption, x, y, ViewState.InfoText)) {
+      ViewState.Caption = *text;
       UpdateTitle();
     }
     BoxDrawn = 1;
@@ -611,7 +618,7 @@ LabelMode TViewMap::CurrentLabelMode() const {
 
 void TViewMap::SetLabelMode(LabelMode mode) {
   labelMode_ = mode;
-  map_.LabelEdit = mode == LabelMode::Draw ? 1 : 0;
+  ViewState.LabelEdit = mode == LabelMode::Draw ? 1 : 0;
   map_.ShowLabels = mode == LabelMode::Hide ? 0 : 1;
   UpdateLabelButtons();
 }
@@ -688,8 +695,8 @@ void TViewMap::ApplyCaptions() {
   // The window title shows the read-out; its caption part is MapCaption.
   if (auto title =
           app_.Settings.Captions.Lookup("TViewMap", "", CaptionTarget::Title, app_.Language()))
-    map_.MapCaption = app_.Settings.TitlePrefix + *title;
-  map_.Caption = map_.MapCaption;
+    ViewState.MapCaption = app_.Settings.TitlePrefix + *title;
+  ViewState.Caption = ViewState.MapCaption;
   UpdateTitle();
 }
 

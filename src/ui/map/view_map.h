@@ -19,6 +19,7 @@
 #include "core/digitize/digitize.h"
 #include "core/map/layer_list.h"
 #include "core/map/map_painter.h"
+#include "core/map/map_view_state.h"
 #include "core/render/hit_tester.h"
 #include "ui/app/tool_window.h"
 
@@ -144,6 +145,8 @@ class TViewMap : public ToolWindow {
 
   // Caption language; the title's caption part becomes the read-out's prefix.
   void ApplyCaptions() override;
+  // Shows `caption` as the window title (a load names its file) until the next read-out.
+  void SetCaption(const std::string& caption);
   // The one place that enables the map window's commands (and so their buttons and
   // shortcuts) from the map's state: layers loaded, digitizing, the image tool, Busy.
   void UpdateButtons();
@@ -180,6 +183,8 @@ class TViewMap : public ToolWindow {
   uint8_t InfoToggle = 0;
   DigitizedPoints Digitized;  // the digitized point list, the one copy the windows show
   Digitizer Digi{Digitized};  // digitizing on/off and the numbering of the next point
+  // The title, the info text, the text of an empty map and the label placing mode.
+  MapViewState ViewState;
   MapPainter Painter;
   // The picture under the map and the frame that places it (SBImage, key "I").
   std::unique_ptr<ImageTool> Image;

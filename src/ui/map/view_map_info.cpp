@@ -65,7 +65,7 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
   if (!v.HasScale()) return;
   app_.Clip().SetText(FormatNumber(v.ToWorldX(x)) + "|" + FormatNumber(v.ToWorldY(y)) + "|\r\n");
   int32_t hitLayer = -1, hitObject = -1;
-  const bool hit = FindHit(x, y, map_.LabelEdit ? 1 : 0, true, hitLayer, hitObject);
+  const bool hit = FindHit(x, y, ViewState.LabelEdit ? 1 : 0, true, hitLayer, hitObject);
   Surface->update();
   if (!hit) {
     BoxDrawn = 0;
@@ -80,10 +80,10 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
     // The object's own record, whether or not the table's view shows it now.
     layer.Dbf->GoToRecord(hitObject);
     const int32_t field = layer.Dbf->GetFieldNum(layer.LabelField);
-    map_.InfoText = field >= 0 && hitObject < layer.Dbf->GetRecordCount()
-                        ? layer.Dbf->DisplayValue(hitObject, field)
-                        : std::string();
-    if (!map_.LabelEdit) {
+    ViewState.InfoText = field >= 0 && hitObject < layer.Dbf->GetRecordCount()
+                             ? layer.Dbf->DisplayValue(hitObject, field)
+                             : std::string();
+    if (!ViewState.LabelEdit) {
       HideGeoLabel();
       const TShapeGeo* hit = &layer;
       Flash();
@@ -93,20 +93,20 @@ void TViewMap::InfoClick(int32_t x, int32_t y) {
     // The attribute table window shows the clicked object's record.
     emit ObjectInfoShown(hitLayer);
   } else {
-    map_.InfoText = objectText;
+    ViewState.InfoText = objectText;
   }
-  GeoLabel->setText(ShowText(std::string(Trim(map_.InfoText))));
+  GeoLabel->setText(ShowText(std::string(Trim(ViewState.InfoText))));
   map_.SetCurrentLayer(hitLayer);
-  if (map_.LabelEdit) {
+  if (ViewState.LabelEdit) {
     const std::string label = layer.Geo->Store.GetLabel(hitObject);
-    if (!Trim(label).empty()) map_.InfoText = label;
-    layer.Geo->Store.SetLabel(hitObject, std::string(Trim(map_.InfoText)));
-    map_.InfoText = objectText;
+    if (!Trim(label).empty()) ViewState.InfoText = label;
+    layer.Geo->Store.SetLabel(hitObject, std::string(Trim(ViewState.InfoText)));
+    ViewState.InfoText = objectText;
     map_.FullMap(1);
     return;
   }
   ShowInfoLabel(x, y);
-  map_.InfoText = objectText;
+  ViewState.InfoText = objectText;
 }
 
 void TViewMap::ShowInfoLabel(int32_t x, int32_t y) {
@@ -122,7 +122,7 @@ void TViewMap::ShowInfoLabel(int32_t x, int32_t y) {
 }
 
 void TViewMap::LabelClick(int32_t x, int32_t y, bool shiftAlone) {
-  if (!map_.LabelEdit) return;
+  if (!ViewState.LabelEdit) return;
   int32_t i = -1, j = -1;
   if (!FindHit(x, y, shiftAlone ? 0 : 2, false, i, j)) return;
   TLayer& store = map_.Layer(i).Geo->Store;

@@ -57,9 +57,9 @@ WindowPlacement PlacementOf(int32_t code, const QWidget& w) {
 
 // The settings lines of a project saved for the first time: from the settings and the
 // windows as they are.
-void FillSettingsLines(const App& app, ProjectSession& session, bool eventsProject) {
+void FillSettingsLines(const App& app, ProjectFile& project, bool eventsProject) {
   const TgF& s = app.Settings;
-  if (eventsProject && session.EventsLine.empty()) {
+  if (eventsProject && project.EventsLine.empty()) {
     EventsLineValues v;
     v.SingleFile = s.EventSingleFile;
     v.FileCount = std::to_string(s.EventFileCount);
@@ -72,9 +72,9 @@ void FillSettingsLines(const App& app, ProjectSession& session, bool eventsProje
     for (const auto& [code, name] : shown)
       if (const ToolWindowCore* w = app.FindWindow(name); w && w->Window().isVisible())
         v.Placements.push_back(PlacementOf(code, w->Window()));
-    session.EventsLine = FormatEventsLine(v);
+    project.EventsLine = FormatEventsLine(v);
   }
-  if (session.AppletLine.empty()) session.AppletLine = AppletLineOfSettings(s);
+  if (project.AppletLine.empty()) project.AppletLine = AppletLineOfSettings(s);
 }
 
 // The error box of a layer that did not load, naming the file and why.
@@ -109,8 +109,8 @@ std::string BeginMapLoad(App& app, const std::string& path) {
   if (!view.isVisible()) view.ShowAndRaise();
   if (view.layout()) view.layout()->activate();
   app.Map.SetWindowSize(view.MapWidth(), view.MapHeight());
-  const std::string caption = app.Map.Caption;
-  app.Map.SetCaption(Msg(app, "Loading") + path);
+  const std::string caption = view.ViewState.Caption;
+  view.SetCaption(Msg(app, "Loading") + path);
   return caption;
 }
 
@@ -154,7 +154,7 @@ bool OpenAppletConfig(App& app, const std::string& path) {
     };
     result = ImportWebPackage(map, session, path, temp, options);
   }
-  map.SetCaption(caption);
+  app.ViewMap->SetCaption(caption);
   switch (result.Fault) {
     case WebImportFault::None:
       break;
@@ -217,7 +217,7 @@ bool LoadProject(App& app, const std::string& path) {
       loaded = LoadProjectIntoMap(map, session, read.Project, options);
     }
   }
-  map.SetCaption(caption);
+  app.ViewMap->SetCaption(caption);
   if (!read.Ok()) {
     std::string text = Msg(app, "ReadError") + path;
     if (read.Fault == ProjectReadFault::Damaged) text += "\n" + read.Reason;
@@ -316,8 +316,9 @@ bool SaveProjectTo(App& app, const std::string& path) {
   session.Left = placement.left();
   session.Width = placement.width();
   session.Height = placement.height();
-  FillSettingsLines(app, session, IsEventsProjectName(path));
-  if (Error e = WriteProjectFile(CaptureProject(map, session), path); e.Failed()) {
+  ProjectFile project = CaptureProject(map, session);
+  FillSettingsLines(app, project, IsEventsProjectName(path));
+  if (Error e = WriteProjectFile(project, path); e.Failed()) {
     ShowError(app, Msg(app, "SaveFailed") + "\n" + path + "\n" + e.Reason());
     return false;
   }

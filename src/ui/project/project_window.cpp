@@ -76,16 +76,13 @@ TGProject::~TGProject() {
 }
 
 void TGProject::LayerListChanged(const MapNotice& notice) {
+  // The stored selections are the map's: they follow removed and moved layers there.
   if (notice.Kind == MapNoticeKind::MapClosed) Refresh();
-  // The stored selections name layers by number: they follow the layers they named (a
-  // picture's outline moved to the bottom, a row moved in the legend).
-  if (notice.Kind == MapNoticeKind::LayersSwapped)
-    SwapStoredSelectionLayers(app_.Project.Selections, notice.Index, notice.Other);
 }
 
 std::string TGProject::ChosenTitle() const {
   const int row = SG->currentRow();
-  const auto& list = app_.Project.Selections;
+  const auto& list = app_.Map.StoredSelections;
   if (row < 0 || static_cast<size_t>(row) >= list.size()) return {};
   return list[static_cast<size_t>(row)].Name;
 }
@@ -93,7 +90,7 @@ std::string TGProject::ChosenTitle() const {
 void TGProject::SelectionsChanged(const std::string& name) {
   ProjectSession& p = app_.Project;
   p.SelectionName = name;
-  p.Titles = SelectionTitles(p.Selections);
+  p.Titles = SelectionTitles(app_.Map.StoredSelections);
   Refresh();
 }
 
@@ -101,14 +98,14 @@ void TGProject::AddSelectClicked() {
   const auto name = app_.Dialog().Input(windowTitle().toStdString(),
                                         app_.Message("TGProject", "AddSelectPrompt"), "noName");
   if (!name) return;
-  app_.Project.Selections = {CurrentSelectionOf(app_.Map, *name)};
+  app_.Map.StoredSelections = {CurrentSelectionOf(app_.Map, *name)};
   SelectionsChanged(*name);
 }
 
 void TGProject::ClearSelectClicked() {
   const std::string text = app_.Message("TGProject", "ClearSelectText") + ChosenTitle() + " ?";
   if (!app_.Dialog().OkCancel(windowTitle().toStdString(), text)) return;
-  app_.Project.Selections.clear();
+  app_.Map.StoredSelections.clear();
   app_.Project.Titles.clear();
   Refresh();
 }
@@ -117,14 +114,14 @@ void TGProject::UpdateSelectClicked() {
   const auto name = app_.Dialog().Input(
       windowTitle().toStdString(), app_.Message("TGProject", "UpdateSelectPrompt"), ChosenTitle());
   if (!name) return;
-  auto& list = app_.Project.Selections;
+  auto& list = app_.Map.StoredSelections;
   if (list.empty()) list.emplace_back();
   list.front() = CurrentSelectionOf(app_.Map, *name);
   SelectionsChanged(*name);
 }
 
 void TGProject::Refresh() {
-  const auto& list = app_.Project.Selections;
+  const auto& list = app_.Map.StoredSelections;
   SG->setRowCount(static_cast<int>(list.size()));
   for (int r = 0; r < static_cast<int>(list.size()); ++r) {
     auto* number = new QTableWidgetItem(QString::number(r + 1));

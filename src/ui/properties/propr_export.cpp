@@ -146,7 +146,7 @@ void TPropr::ShowArchiveName() {
 }
 
 void TPropr::FillExport() {
-  const AppletLineExport v = ReadAppletLineExport(app_.Project.AppletLine);
+  const AppletLineExport v = ReadAppletLineExport(app_.Map.AppletLine);
   EWPath->setText(ToQ(v.ExportDir));
   EFname->setText(ToQ(v.ConfigName));
   Edit2->setText(ToQ(v.DataPath));
@@ -244,8 +244,8 @@ bool TPropr::MakeAllClicked() {
       return error(Text("ExportFailed") + "\n" + Text("AllFieldsHidden") + " " + result.Name);
   }
   // The page's settings go with the project.
-  app_.Project.AppletLine = WithAppletLineExport(
-      app_.Project.AppletLine,
+  app_.Map.AppletLine = WithAppletLineExport(
+      app_.Map.AppletLine,
       {FromQ(EWPath->text()), s.FontChange, s.ConfigName, FromQ(Edit2->text())});
 
   // The applet's own archive is offered when the installation has it and the folder not.

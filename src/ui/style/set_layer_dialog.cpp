@@ -291,7 +291,7 @@ void TSetLayerDialog::FillLabelFields(int32_t i) {
   const LayerList& map = app_.Map;
   SetPanelFont(static_cast<size_t>(i) < map.LabelFonts.size()
                    ? map.LabelFonts[static_cast<size_t>(i)]
-                   : map.DialogFont);
+                   : map.NewLayerFont);
 }
 
 void TSetLayerDialog::LoadLayer(int32_t i) {
@@ -467,7 +467,7 @@ void TSetLayerDialog::FontPanelDoubleClicked() {
   if (auto font = app_.Dialog().ChooseFont(panelFont_)) {
     font->Name = font->Name.substr(0, 31);
     SetPanelFont(*font);
-    app_.Map.DialogFont = *font;
+    app_.Map.NewLayerFont = *font;
   }
 }
 
