@@ -7,8 +7,8 @@
 #include <QToolButton>
 
 #include "support/jpeg_fixture.h"
-#include "ui/map/image_dialog.h"
-#include "ui/map/image_tool.h"
+#include "ui/maptools/image_dialog.h"
+#include "ui/maptools/image_tool.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {

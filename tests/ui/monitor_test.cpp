@@ -14,8 +14,8 @@
 #include "support/jpeg_fixture.h"
 #include "ui/events/event_list.h"
 #include "ui/events/monitor.h"
-#include "ui/map/image_tool.h"
 #include "ui/map/view_map.h"
+#include "ui/maptools/image_tool.h"
 #include "ui/project/project_commands.h"
 #include "viewer_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "demo/demo_town.h"
-#include "ui/map/image_tool.h"
+#include "ui/maptools/image_tool.h"
 #include "ui/project/project_commands.h"
 #include "ui/project/project_window.h"
 #include "ui/query/select_geo.h"

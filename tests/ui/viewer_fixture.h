@@ -23,8 +23,8 @@
 #include "core/platform/dialogs.h"
 #include "ui/app/app.h"
 #include "ui/main/action_window.h"
-#include "ui/map/bounds_dialog.h"
 #include "ui/map/view_map.h"
+#include "ui/maptools/bounds_dialog.h"
 
 namespace tervio::testing {
 

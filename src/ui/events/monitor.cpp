@@ -17,8 +17,8 @@
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/events/event_list.h"
-#include "ui/map/image_tool.h"
 #include "ui/map/view_map.h"
+#include "ui/maptools/image_tool.h"
 
 namespace tervio {
 

@@ -24,9 +24,9 @@
 #include "ui/app/tool_window.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/digitize/ascii_commands.h"
-#include "ui/map/image_tool.h"
-#include "ui/map/map_output.h"
 #include "ui/map/view_map.h"
+#include "ui/maptools/image_tool.h"
+#include "ui/maptools/map_output.h"
 #include "ui/project/project_commands.h"
 #include "ui/properties/propr_dialog.h"
 

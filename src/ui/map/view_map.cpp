@@ -21,8 +21,8 @@
 #include "ui/app/app.h"
 #include "ui/app/icons.h"
 #include "ui/app/wait_cursor.h"
-#include "ui/map/bounds_dialog.h"
-#include "ui/map/image_tool.h"
+#include "ui/maptools/bounds_dialog.h"
+#include "ui/maptools/image_tool.h"
 
 namespace tervio {
 
@@ -305,6 +305,19 @@ TViewMap::TViewMap(App& app)
 TViewMap::~TViewMap() {
   app_.ProjectImageChanged = nullptr;
   app_.StopDigitizing = nullptr;
+}
+
+QWidget* TViewMap::PictureSurface() {
+  return Surface;
+}
+
+void TViewMap::ShowMapWindow() {
+  if (!isVisible()) ShowAndRaise();
+}
+
+void TViewMap::PictureChosen() {
+  ZoomArmed = 0;
+  UpdateButtons();
 }
 
 int32_t TViewMap::MapWidth() const {

@@ -22,6 +22,7 @@
 #include "core/map/map_view_state.h"
 #include "core/render/hit_tester.h"
 #include "ui/app/tool_window.h"
+#include "ui/maptools/picture_host.h"
 
 class QAction;
 class QLabel;
@@ -96,7 +97,7 @@ struct MapCommands {
 // Label modes in the order the label button steps through them.
 enum class LabelMode : uint8_t { Info, Draw, Hide };
 
-class TViewMap : public ToolWindow {
+class TViewMap : public ToolWindow, public PictureHost {
   Q_OBJECT
  public:
   explicit TViewMap(App& app);
@@ -168,13 +169,18 @@ class TViewMap : public ToolWindow {
   void FlashPoint(double x, double y);
 
   // Paints the whole map into the off-screen picture and shows it.
-  void RepaintMap();
+  void RepaintMap() override;
   // Blinks object `object` of layer `layer` `count` times, `delayMs` per step, on the picture.
   void BlinkObject(int32_t layer, int32_t object, int32_t count, int32_t delayMs);
   // Paints the map onto any canvas of the map's size (also used for export).
   void PaintMap(Canvas& canvas);
-  int32_t MapWidth() const;
-  int32_t MapHeight() const;
+  int32_t MapWidth() const override;
+  int32_t MapHeight() const override;
+  // The picture tool's side of the window.
+  QWidget* PictureSurface() override;
+  void ShowMapWindow() override;
+  void PictureToolSwitched() override { UpdateButtons(); }
+  void PictureChosen() override;
 
   // State of the mouse tools (read by tests).
   uint8_t ZoomArmed = 0, BoxDrawn = 0, RightDown = 0;

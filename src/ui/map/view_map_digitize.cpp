@@ -6,8 +6,8 @@
 
 #include "core/platform/clock.h"
 #include "ui/app/app.h"
-#include "ui/map/image_tool.h"
 #include "ui/map/view_map.h"
+#include "ui/maptools/image_tool.h"
 
 namespace tervio {
 

@@ -1,4 +1,4 @@
-#include "ui/map/image_tool.h"
+#include "ui/maptools/image_tool.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,8 +9,7 @@
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
 #include "ui/app/wait_cursor.h"
-#include "ui/map/image_dialog.h"
-#include "ui/map/view_map.h"
+#include "ui/maptools/image_dialog.h"
 
 namespace tervio {
 
@@ -109,9 +108,9 @@ void ImageFrame::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // --- The tool ---
 
-ImageTool::ImageTool(App& app, TViewMap& view, QToolButton* button)
+ImageTool::ImageTool(App& app, PictureHost& view, QToolButton* button)
     : app_(app), view_(view), button_(button) {
-  BI = new ImageFrame(view.Surface);
+  BI = new ImageFrame(view.PictureSurface());
   BI->DoubleClicked = [this] { ApplyFrame(); };
 }
 
@@ -132,15 +131,14 @@ void ImageTool::ButtonClicked() {
   const auto file = app_.Dialog().OpenFile(r);
   if (!file) return;
   LoadImageFile(*file);
-  view_.ZoomArmed = 0;
-  view_.UpdateButtons();
+  view_.PictureChosen();
 }
 
 void ImageTool::SwitchOn() {
   if (active_ || !app_.Map.ImageLoaded) return;
   active_ = true;
   button_->setStyleSheet("QToolButton { color: blue; background: #b8c8ff; }");
-  view_.UpdateButtons();  // digitizing waits while the tool is on
+  view_.PictureToolSwitched();  // digitizing waits while the tool is on
   const PixelRect r = Underlay.ImgRect;
   BI->setGeometry(r.Left, r.Top, std::max(r.Right - r.Left, ImageFrame::kMinSize),
                   std::max(r.Bottom - r.Top, ImageFrame::kMinSize));
@@ -155,7 +153,7 @@ void ImageTool::SwitchOff() {
   BI->hide();
   BI->setEnabled(false);
   button_->setStyleSheet("");
-  view_.UpdateButtons();
+  view_.PictureToolSwitched();
 }
 
 void ImageTool::ApplyFrame() {
@@ -175,7 +173,7 @@ ImageLoadResult ImageTool::PlaceImage(const std::string& path) {
   LayerList& map = app_.Map;
   if (active_) SwitchOff();
   // The map is fitted to the surface: lay the window out first if it has not been yet.
-  if (!view_.isVisible()) view_.ShowAndRaise();
+  view_.ShowMapWindow();
   map.SetWindowSize(view_.MapWidth(), view_.MapHeight());
   ImageLoadResult result;
   {

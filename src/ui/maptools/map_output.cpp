@@ -1,4 +1,4 @@
-#include "ui/map/map_output.h"
+#include "ui/maptools/map_output.h"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "ui/map/image_dialog.h"
+#include "ui/maptools/image_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>

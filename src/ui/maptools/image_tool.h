@@ -11,13 +11,13 @@
 #include <string>
 
 #include "core/project/underlay.h"
+#include "ui/maptools/picture_host.h"
 
 class QToolButton;
 
 namespace tervio {
 
 class App;
-class TViewMap;
 
 // A rectangle on the map that the user moves (drag inside) and resizes (drag a grab handle
 // on a corner or an edge); a double click reports it.
@@ -48,7 +48,7 @@ class ImageFrame : public QWidget {
 
 class ImageTool {
  public:
-  ImageTool(App& app, TViewMap& view, QToolButton* button);
+  ImageTool(App& app, PictureHost& view, QToolButton* button);
 
   // SBImage: with a picture loaded the tool is toggled; without, a picture is chosen and
   // placed under the map.
@@ -75,7 +75,7 @@ class ImageTool {
 
  private:
   App& app_;
-  TViewMap& view_;
+  PictureHost& view_;
   QToolButton* button_;
   bool active_ = false;
 };

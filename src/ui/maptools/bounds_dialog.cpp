@@ -1,4 +1,4 @@
-#include "ui/map/bounds_dialog.h"
+#include "ui/maptools/bounds_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
