@@ -50,12 +50,5 @@ std::string JsonString(const std::string& s);
 std::vector<std::unique_ptr<TShapeGeo>> ReadAsciiLayer(const std::string& path, std::string& error);
 bool WriteAsciiLayer(const TShapeGeo& layer, const std::string& out);
 std::string JsonNumber(double v);
-// A whole decimal number filling the text (no blanks, no sign for unsigned types); false
-// (value unchanged or partly read) when the text is not one or does not fit.
-template <typename T>
-bool ParseWhole(std::string_view text, T& value) {
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
-}
 
 }  // namespace tervio::tool

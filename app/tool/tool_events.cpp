@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/numbers.h"
 #include "core/eventfile/date_format.h"
 #include "core/events/map_metafile.h"
 #include "core/events/monitor_cycle.h"

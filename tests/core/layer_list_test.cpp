@@ -271,8 +271,8 @@ TEST(LayerListStyle, RandomDefaultStyleNeverWhiteAndPointColoursDiffer) {
     EXPECT_EQ(p.SymbolSize, 10);
     EXPECT_EQ(l.LineColor, l.FillColor);
     EXPECT_EQ(l.StyleIndex, 41);
-    EXPECT_EQ(points.Geo->StyLineColor, p.LineColor);
-    EXPECT_EQ(lines.Geo->StyStyleIndex, 41);
+    EXPECT_EQ(points.Geo->Sty.LineColor, p.LineColor);
+    EXPECT_EQ(lines.Geo->Sty.StyleIndex, 41);
     seen.insert(p.FillColor);
   }
   // The fifteen palette colours other than white and "no colour" (yellow twice) all occur.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/selection_line.h"
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
 #include "core/map/view_transform.h"
@@ -96,12 +97,6 @@ class StyleRandom {
 // The 16 named colours indexed by number (0 aqua .. 15 yellow); any other index gives
 // kNoColor.
 Color PaletteColor(int32_t index);
-
-// Exchanges layer numbers i and j in the first field of selection lines ("2#0#AREA#...").
-void SwapSelectionLineLayers(std::vector<std::string>& lines, int32_t i, int32_t j);
-// Layer `removed` left the map: the selection lines naming it go, and lines naming a later
-// layer name the layer one place lower, which now holds their layer.
-void DropSelectionLineLayer(std::vector<std::string>& lines, int32_t removed);
 
 // Applies a random default style to a layer: two palette colours that are never white and,
 // for points and polygons, never the same (lines use one colour for both).
@@ -205,10 +200,9 @@ class LayerList {
   int32_t WindowW = 0, WindowH = 0;
   int32_t ScreenW = 1920, ScreenH = 1080;
   StyleRandom Random;
-  // The active attribute selection: the selection lines last applied ("Select"), in the
-  // 13-field text form; empty when no selection is active. Kept until the next "Select" or
-  // until the map is cleared.
-  std::vector<std::string> ActiveSelection;
+  // The active attribute selection: the selection lines last applied ("Select"); empty when
+  // no selection is active. Kept until the next "Select" or until the map is cleared.
+  std::vector<SelectionLine> ActiveSelection;
   // Set while a selection shows an object of the picture's outline layer.
   uint8_t RasterSelected = 0;
   // Set by the selection window: whether an attribute selection is active (unset: while

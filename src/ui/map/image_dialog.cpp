@@ -1,4 +1,5 @@
 #include "ui/map/image_dialog.h"
+#include "core/base/numbers.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -59,15 +60,8 @@ void TFImage::Fill() {
 }
 
 void TFImage::EditFinished(int k) {
-  std::string text = FromQ(Edit(k)->text());
-  for (char& c : text)
-    if (c == ',') c = '.';
-  const std::string_view t = Trim(text);
   double v = 0;
-  const char* first = t.data();
-  if (!t.empty() && *first == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) {
+  if (!ParseDecimal(FromQ(Edit(k)->text()), v)) {
     Edit(k)->setText(ToQ(ImageExtentText(Value(k))));  // the previous value comes back
     return;
   }
