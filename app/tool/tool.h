@@ -1,7 +1,6 @@
 // tervio-tool: the command-line companion of the viewer.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,5 +49,9 @@ std::string JsonString(const std::string& s);
 std::vector<std::unique_ptr<TShapeGeo>> ReadAsciiLayer(const std::string& path, std::string& error);
 bool WriteAsciiLayer(const TShapeGeo& layer, const std::string& out);
 std::string JsonNumber(double v);
+// A count on the command line: digits only, no blanks and no sign (" 10" and "+10" are
+// usage errors), read by the common whole-number rule.
+bool ParseCount(std::string_view text, int32_t& value);
+bool ParseCount(std::string_view text, int64_t& value);
 
 }  // namespace tervio::tool

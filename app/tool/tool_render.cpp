@@ -38,7 +38,7 @@ bool ParseSize(const std::string& text, int32_t& w, int32_t& h) {
   const size_t x = text.find_first_of("xX");
   if (x == std::string::npos) return false;
   const std::string_view s(text);
-  return ParseWhole(s.substr(0, x), w) && ParseWhole(s.substr(x + 1), h) && w >= 1 && h >= 1 &&
+  return ParseCount(s.substr(0, x), w) && ParseCount(s.substr(x + 1), h) && w >= 1 && h >= 1 &&
          w <= kMaxSide && h <= kMaxSide;
 }
 
@@ -83,7 +83,7 @@ std::optional<std::string> ParseOptions(const Args& args, RenderOptions& o) {
         o.LabelField = v;
       } else if (a == "--seed") {
         int64_t seed = 0;
-        if (!ParseWhole(v, seed) || seed < 0 || seed > UINT32_MAX) return "bad seed \"" + v + "\"";
+        if (!ParseCount(v, seed) || seed < 0 || seed > UINT32_MAX) return "bad seed \"" + v + "\"";
         o.Seed = static_cast<uint32_t>(seed);
       } else {
         o.Out = v;
