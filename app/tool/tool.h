@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/numbers.h"
+
 namespace tervio {
 class LayerList;
 class TShapeGeo;
@@ -51,7 +53,10 @@ bool WriteAsciiLayer(const TShapeGeo& layer, const std::string& out);
 std::string JsonNumber(double v);
 // A count on the command line: digits only, no blanks and no sign (" 10" and "+10" are
 // usage errors), read by the common whole-number rule.
-bool ParseCount(std::string_view text, int32_t& value);
-bool ParseCount(std::string_view text, int64_t& value);
+template <typename T>
+bool ParseCount(std::string_view text, T& value) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos &&
+         ParseWhole(text, value);
+}
 
 }  // namespace tervio::tool

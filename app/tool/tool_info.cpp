@@ -4,7 +4,6 @@
 #include <memory>
 #include <sstream>
 
-#include "core/base/numbers.h"
 #include "core/base/text.h"
 #include "core/geometry/shape_geo.h"
 #include "core/io/atomic_file.h"
@@ -53,24 +52,6 @@ std::string JsonNumber(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.17g", v);
   return buf;
-}
-
-namespace {
-
-template <typename T>
-bool ParseCountAs(std::string_view text, T& value) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos &&
-         ParseWhole(text, value);
-}
-
-}  // namespace
-
-bool ParseCount(std::string_view text, int32_t& value) {
-  return ParseCountAs(text, value);
-}
-
-bool ParseCount(std::string_view text, int64_t& value) {
-  return ParseCountAs(text, value);
 }
 
 namespace {
