@@ -82,9 +82,10 @@ bool MakeDemoProject(const std::string& dir, DemoReport& report) {
 
   // The parcels coloured from yellow (small) to red (large), the town square in its own
   // colour; streets and hydrants all shown.
-  ApplySelection(map, {"0#0#VYMERA#N#<#20000#||#0#0#VYMERA#255:255:0#200:0:0#0#",
-                       "0#0#VYMERA#N#>#19999#--#-1#-1# # # #0#", "1#0#ID#N#>#0#--#-1#-1# # # #0#",
-                       "2#0#DN#N#>#0#--#-1#-1# # # #0#"});
+  ApplySelection(map, SelectionLinesFromText(
+                          {"0#0#VYMERA#N#<#20000#||#0#0#VYMERA#255:255:0#200:0:0#0#",
+                           "0#0#VYMERA#N#>#19999#--#-1#-1# # # #0#",
+                           "1#0#ID#N#>#0#--#-1#-1# # # #0#", "2#0#DN#N#>#0#--#-1#-1# # # #0#"}));
   ProjectSession session;
   session.Top = 1;
   session.Left = 122;

@@ -1,12 +1,13 @@
 // tervio-tool: the command-line companion of the viewer.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/base/numbers.h"
 
 namespace tervio {
 class LayerList;
@@ -50,12 +51,12 @@ std::string JsonString(const std::string& s);
 std::vector<std::unique_ptr<TShapeGeo>> ReadAsciiLayer(const std::string& path, std::string& error);
 bool WriteAsciiLayer(const TShapeGeo& layer, const std::string& out);
 std::string JsonNumber(double v);
-// A whole decimal number filling the text (no blanks, no sign for unsigned types); false
-// (value unchanged or partly read) when the text is not one or does not fit.
+// A count on the command line: digits only, no blanks and no sign (" 10" and "+10" are
+// usage errors), read by the common whole-number rule.
 template <typename T>
-bool ParseWhole(std::string_view text, T& value) {
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
+bool ParseCount(std::string_view text, T& value) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos &&
+         ParseWhole(text, value);
 }
 
 }  // namespace tervio::tool

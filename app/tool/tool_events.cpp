@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/numbers.h"
 #include "core/eventfile/date_format.h"
 #include "core/events/map_metafile.h"
 #include "core/events/monitor_cycle.h"
@@ -90,7 +91,7 @@ std::optional<std::string> ParseOptions(const Args& args, EventsOptions& o) {
         o.Frames = v;
         continue;
       }
-      if (!ParseWhole(v, o.Ticks) || o.Ticks < 1 || o.Ticks > kMaxTicks)
+      if (!ParseCount(v, o.Ticks) || o.Ticks < 1 || o.Ticks > kMaxTicks)
         return "bad tick count \"" + v + "\" (1.." + std::to_string(kMaxTicks) + ")";
     } else if (a.size() > 1 && a[0] == '-') {
       return "unknown option " + a;

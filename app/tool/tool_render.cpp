@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/numbers.h"
+#include "core/base/selection_line.h"
 #include "core/formats/project/project_file.h"
 #include "core/io/paths.h"
 #include "core/map/layer_list.h"
@@ -19,7 +21,6 @@
 #include "core/project/project_map.h"
 #include "core/project/underlay.h"
 #include "core/query/selection.h"
-#include "core/query/selection_line.h"
 #include "core/settings/settings.h"
 #include "core/style/layer_style.h"
 #include "render_output.h"
@@ -37,7 +38,7 @@ bool ParseSize(const std::string& text, int32_t& w, int32_t& h) {
   const size_t x = text.find_first_of("xX");
   if (x == std::string::npos) return false;
   const std::string_view s(text);
-  return ParseWhole(s.substr(0, x), w) && ParseWhole(s.substr(x + 1), h) && w >= 1 && h >= 1 &&
+  return ParseCount(s.substr(0, x), w) && ParseCount(s.substr(x + 1), h) && w >= 1 && h >= 1 &&
          w <= kMaxSide && h <= kMaxSide;
 }
 
@@ -47,9 +48,9 @@ struct RenderOptions {
   std::optional<uint32_t> Seed;
   std::string Out;
   std::vector<std::string> Files;
-  std::vector<std::string> Selections;  // selection lines, applied together in order
-  std::vector<StyleArgument> Styles;    // layer styles, accepted before the selection
-  std::vector<std::string> StyleTexts;  // the --style values as given, for messages
+  std::vector<SelectionLine> Selections;  // selection lines, applied together in order
+  std::vector<StyleArgument> Styles;      // layer styles, accepted before the selection
+  std::vector<std::string> StyleTexts;    // the --style values as given, for messages
 };
 
 // Parses the arguments; a message for the usage error otherwise.
@@ -60,9 +61,10 @@ std::optional<std::string> ParseOptions(const Args& args, RenderOptions& o) {
       if (i + 1 >= args.size()) return a + " needs a value";
       const std::string& v = args[++i];
       if (a == "--select") {
-        if (const std::string wrong = SelectionLine::FromText(v).Check(); !wrong.empty())
+        SelectionLine line = SelectionLine::FromText(v);
+        if (const std::string wrong = line.Check(); !wrong.empty())
           return "bad selection line \"" + v + "\": " + wrong;
-        o.Selections.push_back(v);
+        o.Selections.push_back(std::move(line));
       } else {
         StyleArgument style;
         if (const std::string wrong = ParseStyleArgument(v, style); !wrong.empty())
@@ -80,9 +82,9 @@ std::optional<std::string> ParseOptions(const Args& args, RenderOptions& o) {
         if (Trim(v).empty()) return "--labels needs a field name";
         o.LabelField = v;
       } else if (a == "--seed") {
-        uint32_t seed = 0;
-        if (!ParseWhole(std::string_view(v), seed)) return "bad seed \"" + v + "\"";
-        o.Seed = seed;
+        int64_t seed = 0;
+        if (!ParseCount(v, seed) || seed < 0 || seed > UINT32_MAX) return "bad seed \"" + v + "\"";
+        o.Seed = static_cast<uint32_t>(seed);
       } else {
         o.Out = v;
       }
@@ -156,7 +158,7 @@ bool OpenProjectIntoMap(LayerList& map, const std::string& path) {
   options.Resolve = [&dirs, &path](int32_t kind, const std::string& file) {
     return dirs.ResolveProjectFile(kind, file, path);
   };
-  options.ApplySelection = [](LayerList& m, const std::vector<std::string>& lines) {
+  options.ApplySelection = [](LayerList& m, const std::vector<SelectionLine>& lines) {
     ApplySelection(m, lines);
   };
   ProjectSession session;
@@ -220,11 +222,12 @@ std::optional<std::string> StyleAndSelect(LayerList& map, const RenderOptions& o
              " is not a style of this layer (" + values + ")";
     }
   }
-  for (const std::string& line : o.Selections) {
-    const int32_t layer = SelectionLine::FromText(line).Layer();
+  for (const SelectionLine& line : o.Selections) {
+    const int32_t layer = line.Layer();
     if (!map.ValidLayer(layer))
-      return "bad selection line \"" + line + "\": field 1 (layer): " + std::to_string(layer) +
-             " is not a layer (0.." + std::to_string(map.LayerCount() - 1) + ")";
+      return "bad selection line \"" + line.Text() +
+             "\": field 1 (layer): " + std::to_string(layer) + " is not a layer (0.." +
+             std::to_string(map.LayerCount() - 1) + ")";
   }
   for (const StyleArgument& s : o.Styles) AcceptLayerStyle(map, s.Layer, s.Choice);
   if (!o.Selections.empty()) ApplySelection(map, o.Selections);

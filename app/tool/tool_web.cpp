@@ -112,7 +112,7 @@ int CmdWebImport(const Args& args) {
   map.ScreenH = h;
   ProjectSession session;
   ProjectLoadOptions options;
-  options.ApplySelection = [](LayerList& m, const std::vector<std::string>& lines) {
+  options.ApplySelection = [](LayerList& m, const std::vector<SelectionLine>& lines) {
     ApplySelection(m, lines);
   };
   const WebImportResult r = ImportWebPackage(map, session, o.Files[0], o.Files[1], options);

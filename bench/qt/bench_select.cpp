@@ -55,7 +55,8 @@ void Select(benchmark::State& state, const std::string& path, bool parcels) {
     state.SkipWithError(("cannot open " + path).c_str());
     return;
   }
-  const auto lines = parcels ? ParcelLines(map->LayerCount()) : CountyLines();
+  const auto lines =
+      SelectionLinesFromText(parcels ? ParcelLines(map->LayerCount()) : CountyLines());
   for (auto _ : state) {
     ApplySelection(*map, lines);
     benchmark::ClobberMemory();
@@ -71,7 +72,8 @@ void PaintSelected(benchmark::State& state, const std::string& path, bool parcel
     state.SkipWithError(("cannot open " + path).c_str());
     return;
   }
-  ApplySelection(*map, parcels ? ParcelLines(map->LayerCount()) : CountyLines());
+  ApplySelection(*map,
+                 SelectionLinesFromText(parcels ? ParcelLines(map->LayerCount()) : CountyLines()));
   PaintLoop(state, *map);
   state.counters["visible"] = static_cast<double>(VisibleObjects(*map));
 }

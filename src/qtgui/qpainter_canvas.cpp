@@ -14,8 +14,7 @@ namespace tervio {
 namespace {
 
 QColor ToQColor(Color c) {
-  const uint32_t v = static_cast<uint32_t>(c);
-  return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
 Qt::BrushStyle ToQtBrushStyle(BrushStyle style) {
@@ -344,8 +343,7 @@ namespace {
 // The 32-bit pixel of a canvas colour; `white` replaces it (the Not mode's coverage).
 QRgb ColourPixel(Color c, bool white) {
   if (white) return 0xFFFFFFFFu;
-  const uint32_t v = static_cast<uint32_t>(c);  // 0x00BBGGRR
-  return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+  return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
 }  // namespace

@@ -84,6 +84,36 @@ TEST(Digitize, ClickedCoordinatesAreRoundedToATenthOfAPixel) {
   EXPECT_EQ(RoundToClick(5.5, 0), 5.5);  // no scale: unchanged
 }
 
+// The map draws and flashes exactly the lines renumbering keeps: one reading of a list line.
+TEST(Digitize, OneReadingOfAListLine) {
+  struct Case {
+    const char* Line;
+    bool Ok;
+    DigitizedPoint Point;
+  };
+  const Case cases[] = {
+      {"3|1|2.5|-4|", true, {3, 1, 2.5, -4}},
+      {" 3 | 1 |2,5| -4 |\r\n", true, {3, 1, 2.5, -4}},  // a closing line, a typed comma
+      {"+3|0|1|1|", true, {3, 0, 1, 1}},
+      {"x|0|1|1|", false, {}},  // an object number that does not read
+      {"3|x|1|1|", false, {}},
+      {"3|0|1|1", false, {}},  // Y without its "|"
+      {"3|0|1|", false, {}},
+      {"3|0|nan|1|", false, {}},
+      {"3|0|1e999|1|", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    DigitizedPoint p{-1, -1, -1, -1};
+    EXPECT_EQ(ParseDigitizedPoint(c.Line, p), c.Ok) << c.Line;
+    const DigitizedPoint want = c.Ok ? c.Point : DigitizedPoint{-1, -1, -1, -1};
+    EXPECT_EQ(p.Object, want.Object) << c.Line;
+    EXPECT_EQ(p.Vertex, want.Vertex) << c.Line;
+    EXPECT_EQ(p.X, want.X) << c.Line;
+    EXPECT_EQ(p.Y, want.Y) << c.Line;
+  }
+}
+
 TEST(Digitize, RenumberCompactsObjectsAndDropsLinesThatDoNotParse) {
   Fixture f(kDigitizeLine);
   f.points.Lines = {"5|0|1|1|", "5|3|2|2|", "",           "garbage",

@@ -232,9 +232,9 @@ TEST(Highlight, DrawingTwiceRestoresThePicture) {
     const Pen pen = canvas.GetPen();
     for (int32_t i = 0; i < geo->GetObjectCount(); ++i) {
       TestPainter().DrawObject(*geo, i, canvas, dp, true);
-      EXPECT_NE(canvas.Pixels(), before) << geo->GeoType << " " << geo->StyStyleIndex;
+      EXPECT_NE(canvas.Pixels(), before) << geo->GeoType << " " << geo->Sty.StyleIndex;
       TestPainter().DrawObject(*geo, i, canvas, dp, true);
-      EXPECT_EQ(canvas.Pixels(), before) << geo->GeoType << " " << geo->StyStyleIndex;
+      EXPECT_EQ(canvas.Pixels(), before) << geo->GeoType << " " << geo->Sty.StyleIndex;
     }
     EXPECT_EQ(canvas.GetPen(), pen);  // the canvas state is left as it was
   }

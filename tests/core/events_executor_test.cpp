@@ -241,7 +241,7 @@ TEST_F(EventsFixture, ResetAllAndARepeatWrapApplyTheSelectionAgain) {
   map.AppendLayer(testing::TableLayer("trees", kGeoPoint, {{"NAME", 'C', 10}},
                                       {{"Oak"}, {"Elm"}, {"Oak"}},
                                       LayerStyle{0, 0x222222, 0, 0, 10}));
-  ApplySelection(map, {"3#0#NAME#C#=#Oak#--#0#-1# #red#blue#0#"});
+  ApplySelection(map, SelectionLinesFromText({"3#0#NAME#C#=#Oak#--#0#-1# #red#blue#0#"}));
   const std::string showElm = "[Static]\neventCount=1\neLayer1=3\neObject1=1\neHide1=0\n";
   Run(showElm);
   ASSERT_EQ(testing::VisibleMask(map.Layer(3)), "111");
@@ -273,7 +273,7 @@ TEST_F(EventsFixture, FullStyleTableRestoresAll) {
   // An active selection that hides the object at 1: the restore of all styles applies it
   // again, so an event that showed the object does not leave it shown.
   map.AppendLayer(testing::TableLayer("trees", kGeoPoint, {{"NAME", 'C', 10}}, {{"Oak"}, {"Elm"}}));
-  ApplySelection(map, {"3#0#NAME#C#=#Oak#--#-1#-1# # # #0#"});
+  ApplySelection(map, SelectionLinesFromText({"3#0#NAME#C#=#Oak#--#-1#-1# # # #0#"}));
   map.Layer(3).SetVisible(1, true);
   EventStatic s;
   EventRecord e;

@@ -79,11 +79,11 @@ TEST(GeoObject, EmptyLayerHasEmptyBounds) {
 TEST(GeoObject, SetStyleAllVisibleModes) {
   TGObject g = PolygonLayer();
   g.SetVisible(0, false);
-  g.SetStyleAll(1, 2, 1, 5, 7, 2);
+  g.SetStyleAll({1, 2, 1, 5, 7}, 2);
   EXPECT_FALSE(g.IsVisible(0));
   EXPECT_EQ(g.GetLineColor(0), 1);
   EXPECT_EQ(g.Rec(0).SymbolSize, 0);  // only points take a symbol size
-  g.SetStyleAll(1, 2, 1, 5, 7, 1);
+  g.SetStyleAll({1, 2, 1, 5, 7}, 1);
   EXPECT_TRUE(g.IsVisible(0));
   EXPECT_EQ(g.CountVisible(), 1);
   g.HideAll();

@@ -280,8 +280,8 @@ TEST(LayerListStyle, RandomDefaultStyleNeverWhiteAndPointColoursDiffer) {
     EXPECT_EQ(p.SymbolSize, 10);
     EXPECT_EQ(l.LineColor, l.FillColor);
     EXPECT_EQ(l.StyleIndex, 41);
-    EXPECT_EQ(points.Geo->StyLineColor, p.LineColor);
-    EXPECT_EQ(lines.Geo->StyStyleIndex, 41);
+    EXPECT_EQ(points.Geo->Sty.LineColor, p.LineColor);
+    EXPECT_EQ(lines.Geo->Sty.StyleIndex, 41);
     seen.insert(p.FillColor);
   }
   // The fifteen palette colours other than white and "no colour" (yellow twice) all occur.
@@ -431,17 +431,18 @@ static_assert(!HoldsWindowState<LayerList>);
 static_assert(HoldsWindowState<MapViewState>);
 
 // A selection line of layer `layer` (the thirteen fields of an applied selection).
-std::string SelectionLine(int32_t layer, const std::string& field) {
-  return std::to_string(layer) + "#0#" + field + "#N#>#0#--#-1#-1# # # #0#";
+SelectionLine Line(int32_t layer, const std::string& field) {
+  return SelectionLine::FromText(std::to_string(layer) + "#0#" + field +
+                                 "#N#>#0#--#-1#-1# # # #0#");
 }
 
 ProjectMapLabel Label(int32_t layer, const std::string& text) {
   return {.Text = text, .Layer = layer, .Object = 0, .X = 1.0, .Y = 2.0};
 }
 
-std::vector<int32_t> LayersOf(const std::vector<std::string>& lines) {
+std::vector<int32_t> LayersOf(const std::vector<SelectionLine>& lines) {
   std::vector<int32_t> layers;
-  for (const std::string& line : lines) layers.push_back(std::stoi(line.substr(0, line.find('#'))));
+  for (const SelectionLine& line : lines) layers.push_back(line.Layer());
   return layers;
 }
 
@@ -454,11 +455,10 @@ TEST(MapDocument, RulesRunWithoutAnyWindow) {
   ASSERT_TRUE(map.AddLayer(Request("us_states_lines")).Ok());
   ASSERT_EQ(map.LayerCount(), 4);
   EXPECT_EQ(map.Busy, 0);
-  map.ActiveSelection = {SelectionLine(0, "AREA"), SelectionLine(1, "PRICE"),
-                         SelectionLine(2, "POCET"), SelectionLine(3, "STATE")};
+  map.ActiveSelection = {Line(0, "AREA"), Line(1, "PRICE"), Line(2, "POCET"), Line(3, "STATE")};
   StoredSelection stored;
   stored.Name = "kept";
-  stored.Entries = {SelectionLine(1, "PRICE"), SelectionLine(3, "STATE"), "noSel"};
+  stored.Lines = {Line(1, "PRICE"), Line(3, "STATE")};
   stored.Labels = {Label(1, "one"), Label(2, "two"), Label(3, "three")};
   map.StoredSelections = {stored};
 
@@ -467,9 +467,9 @@ TEST(MapDocument, RulesRunWithoutAnyWindow) {
   ASSERT_EQ(map.LayerCount(), 3);
   EXPECT_EQ(map.Layer(1).LayerName, "cz_obce");
   EXPECT_EQ(LayersOf(map.ActiveSelection), (std::vector<int32_t>{0, 1, 2}));
-  EXPECT_NE(map.ActiveSelection[1].find("POCET"), std::string::npos);
+  EXPECT_EQ(map.ActiveSelection[1].Field(SelectionLine::kFieldName), "POCET");
   const StoredSelection& s = map.StoredSelections.at(0);
-  EXPECT_EQ(s.Entries, (std::vector<std::string>{SelectionLine(2, "STATE"), "noSel"}));
+  EXPECT_EQ(s.Lines, (std::vector<SelectionLine>{Line(2, "STATE")}));
   ASSERT_EQ(s.Labels.size(), 2u);
   EXPECT_EQ(s.Labels[0].Layer, 1);
   EXPECT_EQ(s.Labels[0].Text, "two");
@@ -479,7 +479,7 @@ TEST(MapDocument, RulesRunWithoutAnyWindow) {
   map.SwapLayers(false, 0, 2);
   EXPECT_EQ(map.Layer(0).LayerName, "us_states_lines");
   EXPECT_EQ(LayersOf(map.ActiveSelection), (std::vector<int32_t>{2, 1, 0}));
-  EXPECT_EQ(s.Entries.front(), SelectionLine(0, "STATE"));
+  EXPECT_EQ(s.Lines.front(), Line(0, "STATE"));
   EXPECT_EQ(s.Labels[1].Layer, 0);
 
   // Closing the map ends the active selection; the stored ones stay with the project.
@@ -492,11 +492,11 @@ TEST(MapDocument, RulesRunWithoutAnyWindow) {
   // Deleting the last layer closes the map and drops what named it.
   ASSERT_TRUE(map.NewMap(std::vector{Request("columbus")}, 1).Ok());
   map.StoredSelections = {stored};
-  map.StoredSelections[0].Entries = {SelectionLine(0, "AREA")};
+  map.StoredSelections[0].Lines = {Line(0, "AREA")};
   map.StoredSelections[0].Labels = {Label(0, "zero")};
   map.DeleteLayer(0);
   EXPECT_EQ(map.LayerCount(), 0);
-  EXPECT_TRUE(map.StoredSelections[0].Entries.empty());
+  EXPECT_TRUE(map.StoredSelections[0].Lines.empty());
   EXPECT_TRUE(map.StoredSelections[0].Labels.empty());
 }
 

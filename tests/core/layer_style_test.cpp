@@ -60,9 +60,9 @@ TEST_F(LayerStyleTest, AcceptKeepsVisibilityAndLabelChoice) {
   EXPECT_EQ(geo.Rec(2).Thick, 1);
   EXPECT_EQ(geo.Rec(2).StyleIndex, 2);
   EXPECT_FALSE(geo.IsVisible(1));
-  EXPECT_EQ(geo.Store.DefLineColor, 0x123456);
-  EXPECT_EQ(geo.Store.DefFillColor, kNoColor);
-  EXPECT_EQ(geo.Store.DefThick, 1);
+  EXPECT_EQ(geo.Store.Def.LineColor, 0x123456);
+  EXPECT_EQ(geo.Store.Def.FillColor, kNoColor);
+  EXPECT_EQ(geo.Store.Def.Thick, 1);
   // "..." keeps the label field and the label font.
   EXPECT_EQ(map.Layer(0).LabelField, "NAME");
   EXPECT_EQ(map.LabelFonts[0].Name, "Arial");
@@ -82,7 +82,7 @@ TEST_F(LayerStyleTest, AcceptKeepsVisibilityAndLabelChoice) {
   EXPECT_EQ(map.CurrentLayer, 1);
 
   // A selection is re-applied over the accepted style.
-  ApplySelection(map, {"0#0#NAME#C#=#Oak#--#-1#-1# # # #0#"});
+  ApplySelection(map, SelectionLinesFromText({"0#0#NAME#C#=#Oak#--#-1#-1# # # #0#"}));
   EXPECT_EQ(map.Layer(0).GetLineColor(0), 0x123456);
 }
 
@@ -103,7 +103,7 @@ TEST_F(LayerStyleTest, DefaultUndoesStyleAndGeometrySwitch) {
   EXPECT_EQ(l.GetFillColor(1), 0x00FF00);
   EXPECT_EQ(l.GetStyleIndex(1), 0);
   EXPECT_TRUE(l.IsVisible(0));
-  EXPECT_EQ(l.Geo->Store.DefLineColor, 0x000000);
+  EXPECT_EQ(l.Geo->Store.Def.LineColor, 0x000000);
 }
 
 TEST_F(LayerStyleTest, AutoLabels) {

@@ -212,7 +212,8 @@ TEST_F(MapPainterTest, DigitizedPointsAreDrawnInRed) {
   std::vector<std::string> lines;
   for (const RecordedCall& c : canvas.Calls())
     if (c.Op == CanvasOp::Line) lines.push_back(c.ToString());
-  ASSERT_EQ(lines.size(), 2u);  // "50,5" does not convert: that point is skipped
+  // "50,5" reads as the list's renumbering reads it (a typed decimal comma): drawn.
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(canvas.Calls().back().Points[0].x, map.View.ToScreenX(100));
   EXPECT_EQ(canvas.Calls().back().Points[1].x, map.View.ToScreenX(0));
 }

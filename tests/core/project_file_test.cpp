@@ -46,7 +46,7 @@ class ProjectFileTest : public ::testing::Test {
   }
   static ProjectLoadOptions Options() {
     ProjectLoadOptions o;
-    o.ApplySelection = [](LayerList& map, const std::vector<std::string>& lines) {
+    o.ApplySelection = [](LayerList& map, const std::vector<SelectionLine>& lines) {
       ApplySelection(map, lines);
     };
     return o;
@@ -75,7 +75,7 @@ TEST_F(ProjectFileTest, DemoProjectLoadsAndSavesTheSameText) {
   ASSERT_EQ(map.LayerCount(), 3);
 
   // Styles, fonts, join, columns, labels, the ramp selection: all back on the map.
-  EXPECT_EQ(map.Layer(1).Geo->Store.DefThick, 1);
+  EXPECT_EQ(map.Layer(1).Geo->Store.Def.Thick, 1);
   EXPECT_EQ(map.LabelFonts[1].Size, 9);
   EXPECT_TRUE(map.LabelFonts[1].Bold);
   EXPECT_EQ(map.Layer(0).JoinOk, 1);
@@ -151,7 +151,8 @@ TEST_F(ProjectFileTest, ValueSurvivesWritingAndReading) {
   p.Layers = {l, ProjectLayer{}};
   p.Layers[1].LayerFile = "/maps/wells.tvo";
   p.MapLabels = {{"Oak street", 0, 4, 12.5, -3.25}};
-  p.CurrentSelection = {"noName", {"0#0#NAME#C#=#Oak#--#-1#-1# # # #0#"}, {}};
+  p.CurrentSelection = {
+      "noName", SelectionLinesFromText({"0#0#NAME#C#=#Oak#--#-1#-1# # # #0#"}), {}};
   p.AppletLine = DefaultAppletLine();
   for (bool events : {false, true}) {
     const std::string text = WriteProject(p, events);
@@ -161,6 +162,43 @@ TEST_F(ProjectFileTest, ValueSurvivesWritingAndReading) {
     if (events) expected.EventsLine = read.Project.EventsLine;
     EXPECT_EQ(read.Project, expected);
     EXPECT_EQ(WriteProject(read.Project, events), text);
+  }
+}
+
+TEST_F(ProjectFileTest, SelectionsReadAsLinesAndWriteBackTheSameBytes) {
+  const std::string head =
+      "1#1#100#100#1#6#\r\n"
+      "Tervio(LMB)#0:0:0#-1:-1:-1#0#0#10#/x/a.shp##0#0#0#Arial#8#0#0:0:0#noGrid##noJoin##\r\n"
+      "Tervio(LME)#\r\n"
+      "noLab##\r\n";
+  const std::string tail = "^*~A#\r\n";
+  // Stored selections: two lines with labels, and one without lines.
+  const std::string stored =
+      head +
+      "2#Parcels#0#0#VYMERA#N#<#20000#||#0#0#VYMERA#255:255:0#200:0:0#0#~"
+      "2#0#NAME#C#in#A..K#--#-1#-1# # # #1#~#Elm#0#2#3.750000#-4.500000##\r\n"
+      "Empty#~#noLab##\r\n"
+      "Parcels#Empty##\r\n" +
+      tail;
+  ProjectReadResult read = ReadProject(stored);
+  ASSERT_TRUE(read.Ok()) << read.Reason;
+  ASSERT_EQ(read.Project.Selections.size(), 2u);
+  const std::vector<SelectionLine>& lines = read.Project.Selections[0].Lines;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Field(SelectionLine::kFieldName), "VYMERA");
+  EXPECT_EQ(lines[1].Layer(), 2);
+  EXPECT_TRUE(lines[1].Double());
+  EXPECT_TRUE(read.Project.Selections[1].Lines.empty());
+  EXPECT_EQ(WriteProject(read.Project, false), stored);
+
+  // The current selection in their place; "noSel" stands for no line and reads as none.
+  for (const std::string current :
+       {"0#noName#noSel~#noLab##\r\n", "0#Oaks#1#0#NAME#C#=#Oak#--#-1#-1# # # #0#~#noLab##\r\n"}) {
+    read = ReadProject(head + current + tail);
+    ASSERT_TRUE(read.Ok()) << read.Reason;
+    EXPECT_EQ(read.Project.CurrentSelection.Lines.size(),
+              current.find("noSel") == std::string::npos ? 1u : 0u);
+    EXPECT_EQ(WriteProject(read.Project, false), head + current + tail);
   }
 }
 

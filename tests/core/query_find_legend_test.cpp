@@ -110,21 +110,23 @@ TEST_F(QueryMapTest, ShowFoundAndListFileRoundTrip) {
 
 TEST_F(QueryMapTest, LegendClassesLabelsAndHeight) {
   map.Layer(0).Lines = {"streets", "", "Custom"};
-  const std::vector<std::string> lines = {
+  const std::vector<SelectionLine> lines = SelectionLinesFromText({
       "0#0#NAME#C#=#Oak#||#0#1#POP#255:255:0#255:0:0#0#",
       "",
       "1#0#KIND#C#=#tree#--#-1#-1# # # #0#",
       "0#0#KIND#C#=#lane#||#0#-1# #-1#0:0:255#1#",
       "0#0#KIND#C#=#oak#--#-1#-1# # # #0#",
-  };
+  });
   const auto entries = BuildLegend(map, lines);
   ASSERT_EQ(entries.size(), 2u);
   const LegendEntry& e = entries[0];
   EXPECT_EQ(e.ClassCount(), 3);
   EXPECT_EQ(e.RowHeight(), 62);
   EXPECT_EQ(entries[1].RowHeight(), 34);
-  EXPECT_EQ(e.ClassTexts[1], "NAME = Oak#0#1#POP#255:255:0#255:0:0#0#");
-  EXPECT_EQ(e.ClassLines[2], lines[3]);
+  EXPECT_EQ(e.ClassText(1), "NAME = Oak#0#1#POP#255:255:0#255:0:0#0#");
+  EXPECT_EQ(e.Classes[1], lines[2]);
+  EXPECT_EQ(e.ClassCondition(3), "KIND = oak");
+  EXPECT_EQ(e.ClassText(4), "");
   // Existing items stay; a class without an item gets its condition as label.
   EXPECT_EQ(map.Layer(0).Lines, (std::vector<std::string>{"streets", "", "Custom", "KIND = oak"}));
   EXPECT_EQ(map.Layer(1).Lines, (std::vector<std::string>{"trees", "KIND = tree"}));
@@ -171,10 +173,11 @@ TEST_F(QueryMapTest, LegendShowsEventLayersAsTheMapDrawsThem) {
 TEST_F(QueryMapTest, LegendTextPieces) {
   map.Layer(0).Lines = {"streets", "Oak", "Lane", ""};
   map.Layer(1).Lines = {"trees", "Trees"};
-  const auto entries = BuildLegend(
-      map, {"0#0#NAME#C#=#Oak#||#0#1#POP#255:255:0#255:0:0#0#",
-            "0#0#KIND#C#=#lane#||#0#-1# #-1#0:0:255#1#", "0#0#KIND#C#=#oak#||#-1#-1# # # #0#",
-            "1#0#KIND#C#=#tree#--#0#-1# #255:0:0#0:0:255#0#"});
+  const auto entries =
+      BuildLegend(map, SelectionLinesFromText({"0#0#NAME#C#=#Oak#||#0#1#POP#255:255:0#255:0:0#0#",
+                                               "0#0#KIND#C#=#lane#||#0#-1# #-1#0:0:255#1#",
+                                               "0#0#KIND#C#=#oak#||#-1#-1# # # #0#",
+                                               "1#0#KIND#C#=#tree#--#0#-1# #255:0:0#0:0:255#0#"}));
   // A line layer draws both colours in its line colour; a blank label has no piece.
   EXPECT_EQ(LegendText(entries[0]), "Oak^255:255:0^255:0:0^0^1^~Lane^0:0:255^0:0:255^1^0^~");
   // A point layer names its fill (end) colour first.
@@ -190,8 +193,9 @@ TEST_F(QueryMapTest, RenameAndLabelEditor) {
   EXPECT_EQ(map.Layer(1).Lines.front(), "a_b_c_d");
 
   map.Layer(0).Lines = {"streets", "  ", "Mine"};
-  const auto entries = BuildLegend(
-      map, {"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#", "0#0#NAME#C#=#Elm#||#-1#-1# # # #0#"});
+  const auto entries =
+      BuildLegend(map, SelectionLinesFromText({"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#",
+                                               "0#0#NAME#C#=#Elm#||#-1#-1# # # #0#"}));
   auto rows = LabelEditorRows(entries[0], map.Layer(0));
   EXPECT_EQ(rows, (std::vector<std::string>{"streets", "  ", "Mine"}));
   // A blank item of the layer falls back to the entry's label (here the same blank).

@@ -29,13 +29,8 @@ inline std::unique_ptr<TShapeGeo> TableLayer(const std::string& name, int32_t ge
   }
   // The style the layer was loaded with, as its objects' and its layer-wide style.
   TGObject& geo = *layer->Geo;
-  geo.SetStyleAll(style.LineColor, style.FillColor, style.Thick, style.StyleIndex, style.SymbolSize,
-                  1);
-  geo.StyLineColor = geo.Store.DefLineColor = style.LineColor;
-  geo.StyFillColor = geo.Store.DefFillColor = style.FillColor;
-  geo.StyThick = geo.Store.DefThick = style.Thick;
-  geo.StyStyleIndex = geo.Store.DefStyleIndex = style.StyleIndex;
-  geo.StySymbolSize = geo.Store.DefSymbolSize = style.SymbolSize;
+  geo.SetStyleAll(style, 1);
+  geo.Sty = geo.Store.Def = style;
   layer->Dbf =
       THDEfile::FromBytes(MakeDbf(fields, rows), name + ".dbf", TableOpenOptions::LayerPart());
   layer->HasDbf = 1;

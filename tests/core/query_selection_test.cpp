@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/query/named_colors.h"
+#include "core/base/named_colors.h"
 #include "core/query/selection.h"
-#include "core/query/selection_line.h"
+#include "core/query/selection_input.h"
 #include "query_fixture.h"
 
 namespace tervio {
@@ -73,6 +73,17 @@ TEST(SelectionRamp, EndsAndMiddle) {
   EXPECT_EQ(Ramp(0x000000, 0x000005, 0, 2, 1), 0x000002);
   EXPECT_EQ(DateDayNumber("01.01.1970"), 25569);
   EXPECT_EQ(DateDayNumber("1.2.2020x"), 0);
+}
+
+TEST(NamedColors, ChannelsOfAColour) {
+  // 0x00BBGGRR: red in the low byte.
+  EXPECT_EQ(RedOf(0x123456), 0x56);
+  EXPECT_EQ(GreenOf(0x123456), 0x34);
+  EXPECT_EQ(BlueOf(0x123456), 0x12);
+  EXPECT_EQ(MakeColor(0x56, 0x34, 0x12), 0x123456);
+  EXPECT_EQ(MakeColor(255, 0, 0), kRed);
+  for (Color c : {0, 0xFFFFFF, 0x800080, 0x00FFFF})
+    EXPECT_EQ(MakeColor(RedOf(c), GreenOf(c), BlueOf(c)), c);
 }
 
 TEST(NamedColors, FromTextAndBack) {
@@ -203,8 +214,8 @@ struct SelectionMapTest : ::testing::Test {
 };
 
 TEST_F(SelectionMapTest, AndLineNeverColoursAnew) {
-  ApplySelection(
-      map, {"0#0#NAME#C#=#Oak#&&#-1#-1# # # #0#", "0#0#POP#N#>#15#--#0#-1# #255:0:0#0:0:255#1#"});
+  ApplySelection(map, SelectionLinesFromText({"0#0#NAME#C#=#Oak#&&#-1#-1# # # #0#",
+                                              "0#0#POP#N#>#15#--#0#-1# #255:0:0#0:0:255#1#"}));
   EXPECT_EQ(VisibleMask(Trees()), "0010");
   EXPECT_EQ(Trees().GetLineColor(2), 0x111111);
   EXPECT_EQ(Trees().Geo->Rec(2).Thick, 0);
@@ -216,14 +227,15 @@ TEST_F(SelectionMapTest, AndLineNeverColoursAnew) {
 }
 
 TEST_F(SelectionMapTest, BlankConnectorReplacesWhatCameBefore) {
-  ApplySelection(map, {"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#", "0#0#NAME#C#=#Elm#--#-1#-1# # # #0#",
-                       "0#0#NAME#C#=#Ash#--#-1#-1# # # #0#", "", "   "});
+  ApplySelection(map, SelectionLinesFromText({"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#",
+                                              "0#0#NAME#C#=#Elm#--#-1#-1# # # #0#",
+                                              "0#0#NAME#C#=#Ash#--#-1#-1# # # #0#", "", "   "}));
   EXPECT_EQ(VisibleMask(Trees()), "0001");
   EXPECT_EQ(map.ActiveSelection.size(), 3u);  // blank lines are left out
 }
 
 TEST_F(SelectionMapTest, TwoColourLineColoursWhatItSelects) {
-  ApplySelection(map, {"1#0#NAME#C#=#Oak#--#0#-1# #yellow#255:0:0#1#"});
+  ApplySelection(map, SelectionLinesFromText({"1#0#NAME#C#=#Oak#--#0#-1# #yellow#255:0:0#1#"}));
   EXPECT_EQ(VisibleMask(Roads()), "01");
   EXPECT_EQ(Roads().GetLineColor(1), kYellow);
   EXPECT_EQ(Roads().GetFillColor(1), kRed);
@@ -232,7 +244,7 @@ TEST_F(SelectionMapTest, TwoColourLineColoursWhatItSelects) {
 }
 
 TEST_F(SelectionMapTest, RampFillsClearPolygonsSolid) {
-  ApplySelection(map, {"0#0#NAME#C#<>#zzz#--#0#0#POP#255:0:0#0:0:255#0#"});
+  ApplySelection(map, SelectionLinesFromText({"0#0#NAME#C#<>#zzz#--#0#0#POP#255:0:0#0:0:255#0#"}));
   EXPECT_EQ(VisibleMask(Trees()), "1111");
   EXPECT_EQ(Trees().GetFillColor(0), kRed);
   EXPECT_EQ(Trees().GetFillColor(1), 0x800080);
@@ -244,13 +256,13 @@ TEST_F(SelectionMapTest, RampFillsClearPolygonsSolid) {
   EXPECT_EQ(Trees().GetFillColor(3), 0x222222);
   EXPECT_EQ(Trees().GetStyleIndex(3), 1);
   // A line layer takes the ramp as its line colour; equal values take the begin colour.
-  ApplySelection(map, {"1#0#POP#N#=#2#--#0#0#POP#red#blue#0#"});
+  ApplySelection(map, SelectionLinesFromText({"1#0#POP#N#=#2#--#0#0#POP#red#blue#0#"}));
   EXPECT_EQ(Roads().GetLineColor(1), kRed);
   EXPECT_EQ(Roads().GetFillColor(1), 0x444444);
 }
 
 TEST_F(SelectionMapTest, EmptyListShowsEverythingInTheLayerStyle) {
-  ApplySelection(map, {"0#0#NAME#C#=#Oak#--#0#-1# #red#red#1#"});
+  ApplySelection(map, SelectionLinesFromText({"0#0#NAME#C#=#Oak#--#0#-1# #red#red#1#"}));
   ApplySelection(map, {});
   EXPECT_EQ(VisibleMask(Trees()), "1111");
   EXPECT_EQ(Trees().GetLineColor(0), 0x111111);
@@ -259,15 +271,15 @@ TEST_F(SelectionMapTest, EmptyListShowsEverythingInTheLayerStyle) {
 }
 
 TEST_F(SelectionMapTest, ReapplyKeepsNewStyleAndSwapFollowsLayers) {
-  ApplySelection(map, {"0#0#NAME#C#=#Oak#--#-1#-1# # # #0#"});
-  Trees().Geo->SetStyleAll(0x555555, 0x666666, 0, 0, 10, 2);
+  ApplySelection(map, SelectionLinesFromText({"0#0#NAME#C#=#Oak#--#-1#-1# # # #0#"}));
+  Trees().Geo->SetStyleAll({0x555555, 0x666666, 0, 0, 10}, 2);
   Trees().Geo->SetVisible(1, true);
   ReapplySelection(map);
   EXPECT_EQ(VisibleMask(Trees()), "1010");
   EXPECT_EQ(Trees().GetLineColor(0), 0x555555);
   // Swapping layers keeps the lines on the layer they named.
   map.SwapLayers(false, 0, 1);
-  EXPECT_EQ(map.ActiveSelection[0], "1#0#NAME#C#=#Oak#--#-1#-1# # # #0#");
+  EXPECT_EQ(map.ActiveSelection[0].Text(), "1#0#NAME#C#=#Oak#--#-1#-1# # # #0#");
   ReapplySelection(map);
   EXPECT_EQ(VisibleMask(map.Layer(1)), "1010");
   map.CloseAll();
@@ -279,29 +291,36 @@ TEST_F(SelectionMapTest, ReapplyKeepsNewStyleAndSwapFollowsLayers) {
 // layers those lines were made for.
 TEST_F(SelectionMapTest, DeleteDropsAndRenumbersTheActiveSelection) {
   map.AppendLayer(TableLayer("wells", kGeoPoint, {{"NAME", 'C', 10}}, {{"Oak"}, {"Elm"}}));
-  ApplySelection(map, {"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#", "1#0#NAME#C#=#Main#||#-1#-1# # # #0#",
-                       " 2 #0#NAME#C#=#Elm#--#-1#-1# # # #0#"});
+  ApplySelection(map, SelectionLinesFromText({"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#",
+                                              "1#0#NAME#C#=#Main#||#-1#-1# # # #0#",
+                                              " 2 #0#NAME#C#=#Elm#--#-1#-1# # # #0#"}));
   map.DeleteLayer(1);
-  EXPECT_EQ(map.ActiveSelection, (std::vector<std::string>{"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#",
-                                                           "1#0#NAME#C#=#Elm#--#-1#-1# # # #0#"}));
+  EXPECT_EQ(SelectionLinesText(map.ActiveSelection),
+            (std::vector<std::string>{"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#",
+                                      "1#0#NAME#C#=#Elm#--#-1#-1# # # #0#"}));
   ReapplySelection(map);
   EXPECT_EQ(VisibleMask(Trees()), "1010");
   EXPECT_EQ(VisibleMask(map.Layer(1)), "01");  // "wells", now layer 1
   // Lines without a layer number are left as they are; the last line of a layer goes.
-  std::vector<std::string> lines = {"x#0#NAME#", "", "-1#0#", "3#0#A#", "2#0#B#"};
+  std::vector<SelectionLine> lines =
+      SelectionLinesFromText({"x#0#NAME#", "-1#0#", "3#0#A#", "2#0#B#"});
   DropSelectionLineLayer(lines, 2);
-  EXPECT_EQ(lines, (std::vector<std::string>{"x#0#NAME#", "", "-1#0#", "2#0#A#"}));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Field(SelectionLine::kLayer), "x");
+  EXPECT_EQ(lines[1].Field(SelectionLine::kLayer), "-1");
+  EXPECT_EQ(lines[2].Text(), "2#0#A###########");
 }
 
 TEST_F(SelectionMapTest, LinesNamingNoLayerOrFieldSelectNothing) {
-  ApplySelection(map, {"7#0#NAME#C#=#Oak#||#-1#-1# # # #0#", "0#0#NOPE#C#=#Oak#||#-1#-1# # # #0#"});
+  ApplySelection(map, SelectionLinesFromText({"7#0#NAME#C#=#Oak#||#-1#-1# # # #0#",
+                                              "0#0#NOPE#C#=#Oak#||#-1#-1# # # #0#"}));
   EXPECT_EQ(VisibleMask(Trees()), "0000");
   // The raster flag follows the picture's outline layer.
   map.ImageLoaded = 1;
   Roads().FileName = "/maps/Ortho_JPG.tvo";
-  ApplySelection(map, {"1#0#NAME#C#=#Oak#--#-1#-1# # # #0#"});
+  ApplySelection(map, SelectionLinesFromText({"1#0#NAME#C#=#Oak#--#-1#-1# # # #0#"}));
   EXPECT_EQ(map.RasterSelected, 1);
-  ApplySelection(map, {"1#0#NAME#C#=#Pine#--#-1#-1# # # #0#"});
+  ApplySelection(map, SelectionLinesFromText({"1#0#NAME#C#=#Pine#--#-1#-1# # # #0#"}));
   EXPECT_EQ(map.RasterSelected, 0);
 }
 
@@ -310,13 +329,14 @@ TEST(SelectionDates, DateFieldsSelectAndRampByDay) {
   map.AppendLayer(TableLayer("wells", kGeoPoint, {{"DUG", 'D', 8}},
                              {{"20200101"}, {"20200111"}, {"20200121"}, {"2020"}, {"20200230"}},
                              LayerStyle{0, 0x222222, 0, 34, 10}));
-  ApplySelection(map, {"0#0#DUG#D#in#01.01.2020..21.01.2020#--#0#0#DUG#red#blue#0#"});
+  ApplySelection(
+      map, SelectionLinesFromText({"0#0#DUG#D#in#01.01.2020..21.01.2020#--#0#0#DUG#red#blue#0#"}));
   EXPECT_EQ(VisibleMask(map.Layer(0)), "11100");
   EXPECT_EQ(map.Layer(0).GetFillColor(0), kRed);
   EXPECT_EQ(map.Layer(0).GetFillColor(1), 0x800080);
   EXPECT_EQ(map.Layer(0).GetFillColor(2), kBlue);
   // Dates that do not read are day 0, which "<" a real date finds.
-  ApplySelection(map, {"0#0#DUG#D#<#01.01.1900#--#-1#-1# # # #0#"});
+  ApplySelection(map, SelectionLinesFromText({"0#0#DUG#D#<#01.01.1900#--#-1#-1# # # #0#"}));
   EXPECT_EQ(VisibleMask(map.Layer(0)), "00011");
 }
 

@@ -22,8 +22,9 @@ std::vector<std::string> Converted(std::vector<std::string> values, int32_t type
 }
 
 TEST(StructureEdit, ColumnConversions) {
-  EXPECT_EQ(Converted({"3,5", "3.5", ""}, kTypeFloat, "8", "2"),
-            (std::vector<std::string>{"    0.00", "    3.50", ""}));
+  // A decimal comma reads as the numbers everywhere else do: the value is kept, not zeroed.
+  EXPECT_EQ(Converted({"3,5", "3.5", "", "x"}, kTypeFloat, "8", "2"),
+            (std::vector<std::string>{"    3.50", "    3.50", "", "    0.00"}));
   EXPECT_EQ(Converted({"12", "abc", " 7 "}, kTypeDecimal),
             (std::vector<std::string>{"12", "0", " 7 "}));
   EXPECT_EQ(Converted({"yes", "1", "no", "ano", " true", "0", ""}, kTypeBoolean),

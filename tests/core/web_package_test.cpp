@@ -127,8 +127,9 @@ AppletConfig SampleConfig() {
   c.ImgMinY = -1045600;
   c.ImgMaxX = -741000;
   c.ImgMaxY = -1044500.25;
-  c.Selection = {
-      "parcels", {"0#0#VYMERA#N#>#100#--#-1#-1# # # #0#"}, {{"Main", 0, 1, 10.5, 20.25}}};
+  c.Selection = {"parcels",
+                 SelectionLinesFromText({"0#0#VYMERA#N#>#100#--#-1#-1# # # #0#"}),
+                 {{"Main", 0, 1, 10.5, 20.25}}};
   return c;
 }
 
@@ -146,6 +147,15 @@ TEST(WebConfig, ReadsBackWhatItWrites) {
   ASSERT_TRUE(read.Ok) << read.Reason;
   EXPECT_EQ(read.Config, c);
   EXPECT_EQ(WriteAppletConfig(read.Config), text);
+  // A map without a selection writes the "noSel" placeholder, which reads back as no line.
+  AppletConfig none = c;
+  none.Selection = {};
+  const std::string noneText = WriteAppletConfig(none);
+  EXPECT_NE(noneText.find("\r\n0#noName#noSel~#"), std::string::npos);
+  const AppletConfigRead noneRead = ReadAppletConfig(noneText);
+  ASSERT_TRUE(noneRead.Ok) << noneRead.Reason;
+  EXPECT_TRUE(noneRead.Config.Selection.Lines.empty());
+  EXPECT_EQ(WriteAppletConfig(noneRead.Config), noneText);
 
   // Czech captions (UTF-8 from the language table) go into the file in Windows-1250, the
   // encoding of the rest of it: one encoding in the whole file.
@@ -245,7 +255,7 @@ void OpenDemo(const fs::path& dir, LayerList& map) {
   ASSERT_TRUE(read.Ok()) << read.Reason;
   ProjectSession session;
   ProjectLoadOptions options;
-  options.ApplySelection = [](LayerList& m, const std::vector<std::string>& l) {
+  options.ApplySelection = [](LayerList& m, const std::vector<SelectionLine>& l) {
     ApplySelection(m, l);
   };
   ASSERT_TRUE(LoadProjectIntoMap(map, session, read.Project, options).Ok());
@@ -253,7 +263,7 @@ void OpenDemo(const fs::path& dir, LayerList& map) {
 
 ProjectLoadOptions SelectionOptions() {
   ProjectLoadOptions options;
-  options.ApplySelection = [](LayerList& m, const std::vector<std::string>& l) {
+  options.ApplySelection = [](LayerList& m, const std::vector<SelectionLine>& l) {
     ApplySelection(m, l);
   };
   return options;

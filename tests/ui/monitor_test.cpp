@@ -160,7 +160,7 @@ TEST_F(Monitor, NumberedFilesAdvanceAndEnd) {
   app->Settings.EventRepeat = true;
   m.Initialise();
   // The wrap applies the map's active selection again, which rebuilds the legend.
-  Layers().ActiveSelection = {"99#0#NAME#C#=#x#--#-1#-1# # # #0#"};
+  Layers().ActiveSelection = SelectionLinesFromText({"99#0#NAME#C#=#x#--#-1#-1# # # #0#"});
   int reapplied = 0;
   const int32_t watch = Layers().Subscribe(
       [&reapplied](const MapNotice& n) { reapplied += n.Kind == MapNoticeKind::LegendChanged; });

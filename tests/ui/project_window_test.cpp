@@ -54,8 +54,8 @@ TEST_F(ProjectViewerTest, CommandLineOpensTheDemoProjectAndSavingGivesTheSameTex
   ASSERT_EQ(Project().SG->rowCount(), 1);
   EXPECT_EQ(Project().SG->item(0, 0)->text(), "1");
   EXPECT_EQ(Project().SG->item(0, 1)->text(), QString::fromUtf8("Výměra parcel"));
-  ASSERT_EQ(app->SelectionLines.size(), 5u);
-  EXPECT_EQ(app->SelectionLines[1].substr(0, 9), "0#0#VYMER");
+  ASSERT_EQ(app->SelectionLines.size(), 4u);
+  EXPECT_EQ(app->SelectionLines[0].Text().substr(0, 9), "0#0#VYMER");
   EXPECT_EQ(app->FindWindow<TSelectGeo>()->SG->rowCount(), 4);
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
   EXPECT_TRUE(Main().Savehpf->isEnabled());
@@ -126,7 +126,7 @@ TEST_F(ProjectViewerTest, PictureUnderTheMapIsSavedWithItsOutlineAndTheSelection
   StartWithDemo();
   ASSERT_TRUE(app->OpenProject(demo));
   ASSERT_EQ(app->Map.StoredSelections.size(), 1u);
-  const std::vector<std::string> before = app->Map.StoredSelections[0].Entries;
+  const std::vector<SelectionLine> before = app->Map.StoredSelections[0].Lines;
   ASSERT_FALSE(before.empty());
   fs::create_directories(home / "pics");
   const fs::path picture = home / "pics/Ortho.jpg";
@@ -135,11 +135,9 @@ TEST_F(ProjectViewerTest, PictureUnderTheMapIsSavedWithItsOutlineAndTheSelection
   Map().SBImage->click();
   ASSERT_EQ(Layers().LayerCount(), 4);
   ASSERT_EQ(Layers().ImageLoaded, 1);
-  const std::vector<std::string>& after = app->Map.StoredSelections[0].Entries;
+  const std::vector<SelectionLine>& after = app->Map.StoredSelections[0].Lines;
   ASSERT_EQ(after.size(), before.size());
-  for (size_t k = 0; k < after.size(); ++k)
-    EXPECT_EQ(after[k],
-              std::to_string(std::stoi(before[k]) + 1) + before[k].substr(before[k].find('#')));
+  for (size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k].Layer(), before[k].Layer() + 1);
 
   const fs::path saved = home / "with-picture.hgf";
   ASSERT_TRUE(SaveProjectTo(*app, saved.string()));
@@ -152,7 +150,7 @@ TEST_F(ProjectViewerTest, PictureUnderTheMapIsSavedWithItsOutlineAndTheSelection
   EXPECT_NE(layerLines.find("#" + outline.string() + "#"), std::string::npos) << text;
   EXPECT_EQ(layerLines.find("#" + picture.string() + "#"), std::string::npos) << text;
   EXPECT_NE(text.substr(0, firstLayer).find("#" + picture.string() + "#"), std::string::npos);
-  EXPECT_NE(text.find("#" + after[0] + "~"), std::string::npos) << text;
+  EXPECT_NE(text.find("#" + after[0].Text() + "~"), std::string::npos) << text;
 
   // Opened again: the outline from its file, the picture, the selection on the parcels.
   ASSERT_TRUE(app->OpenProject(saved.string())) << LastMessage()->Text;
@@ -161,7 +159,7 @@ TEST_F(ProjectViewerTest, PictureUnderTheMapIsSavedWithItsOutlineAndTheSelection
   EXPECT_EQ(Layers().ImageLoaded, 1);
   EXPECT_TRUE(Map().Image->Underlay.HasPicture());
   ASSERT_FALSE(Layers().ActiveSelection.empty());
-  EXPECT_EQ(Layers().ActiveSelection[0].substr(0, 2), "1#");
+  EXPECT_EQ(Layers().ActiveSelection[0].Layer(), 1);
   std::set<Color> fills;
   for (int32_t i = 0; i < Layers().Layer(1).GetObjectCount(); ++i)
     fills.insert(Layers().Layer(1).GetFillColor(i));
@@ -288,7 +286,7 @@ TEST_F(ProjectViewerTest, ProjectWindowAddsUpdatesAndClearsTheStoredSelection) {
   p.AddSelectClicked();
   ASSERT_EQ(app->Map.StoredSelections.size(), 1u);
   EXPECT_EQ(app->Map.StoredSelections[0].Name, "Streets");
-  EXPECT_EQ(app->Map.StoredSelections[0].Entries.size(), 4u);  // the map's active selection
+  EXPECT_EQ(app->Map.StoredSelections[0].Lines.size(), 4u);  // the map's active selection
   EXPECT_EQ(app->Project.Titles, "Streets##");
   EXPECT_EQ(p.SG->item(0, 1)->text(), "Streets");
 

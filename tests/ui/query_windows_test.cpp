@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-#include "core/query/named_colors.h"
+#include "core/base/named_colors.h"
 #include "qtgui/qt_platform.h"
 #include "ui/query/find_geo.h"
 #include "ui/query/query_widgets.h"
@@ -126,15 +126,16 @@ TEST_F(QueryWindows, FieldChoiceListsDistinctSortedValuesAndPreviews) {
 
 TEST_F(QueryWindows, AddUpdateDeleteAndClearKeepGridAndListAligned) {
   const auto& list = app->SelectionLines;
-  ASSERT_EQ(list, (std::vector<std::string>{"", ""}));
+  ASSERT_TRUE(list.empty());
+  EXPECT_EQ(Sel().SG->rowCount(), 1);  // one empty row under the title
   Enter({"NAME", "=", "Ashe", "or"});
   Sel().AddSelectLineClicked();
   Enter({"NAME", "=", "Nash"});
   Sel().AddSelectLineClicked();
   Enter({"BIR74", ">", "5000"});
   Sel().AddSelectLineClicked();
-  ASSERT_EQ(list.size(), 4u);
-  EXPECT_EQ(list[0], "");
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[1].Field(SelectionLine::kData), "Nash");
   EXPECT_EQ(GridColumn(1), (std::vector<std::string>{"NAME", "NAME", "BIR74"}));
   EXPECT_EQ(GridColumn(3), (std::vector<std::string>{"Ashe", "Nash", "5000"}));
   EXPECT_EQ(GridColumn(4), (std::vector<std::string>{" or", " blank", " blank"}));
@@ -144,20 +145,20 @@ TEST_F(QueryWindows, AddUpdateDeleteAndClearKeepGridAndListAligned) {
   Sel().SG->setCurrentCell(1, 0);
   Enter({"NAME", "=", "Wake"});
   Sel().UpdateLineClicked();
-  EXPECT_EQ(list[2], "0#0#NAME#C#=#Wake#--#-1#-1# # # #0#");
+  EXPECT_EQ(list[1].Text(), "0#0#NAME#C#=#Wake#--#-1#-1# # # #0#");
   EXPECT_EQ(Layers().ActiveSelection.size(), 3u);
 
   // Delete asks first; "No" keeps the line.
   Sel().SG->setCurrentCell(0, 0);
   dialogs.Confirms = {false, true};
   Sel().DeleteLineClicked();
-  EXPECT_EQ(list.size(), 4u);
+  EXPECT_EQ(list.size(), 3u);
   Sel().DeleteLineClicked();
   ASSERT_GE(dialogs.Log.size(), 2u);
   EXPECT_EQ(dialogs.Log.back().Kind, "yesno");
   EXPECT_EQ(dialogs.Log.back().Title, "Waring !!");
   EXPECT_EQ(dialogs.Log.back().Text, "Erase line: 1 ?!");
-  EXPECT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.size(), 2u);
   EXPECT_EQ(GridColumn(3), (std::vector<std::string>{"Wake", "5000"}));
 
   // The Delete key in the grid deletes too.
@@ -165,20 +166,20 @@ TEST_F(QueryWindows, AddUpdateDeleteAndClearKeepGridAndListAligned) {
   dialogs.Confirms = {true};
   QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   QApplication::sendEvent(Sel().SG, &del);
-  EXPECT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.size(), 1u);
   EXPECT_EQ(GridColumn(3), (std::vector<std::string>{"Wake"}));
   // The last line deleted leaves the empty grid; the next add fills its first row.
   dialogs.Confirms = {true};
   Sel().DeleteLineClicked();
-  EXPECT_EQ(list, (std::vector<std::string>{"", ""}));
+  EXPECT_TRUE(list.empty());
   EXPECT_EQ(Sel().SG->rowCount(), 1);
   Enter({"NAME", "=", "Ashe"});
   Sel().AddSelectLineClicked();
-  EXPECT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.size(), 1u);
   EXPECT_EQ(Sel().SG->rowCount(), 1);
   Sel().AddSelectLineClicked();
   Sel().ClearAllClicked();
-  EXPECT_EQ(list, (std::vector<std::string>{"", ""}));
+  EXPECT_TRUE(list.empty());
   EXPECT_EQ(Sel().SG->rowCount(), 1);
   // The map keeps its selection until the next Select.
   EXPECT_EQ(Layers().ActiveSelection.size(), 3u);
@@ -187,7 +188,7 @@ TEST_F(QueryWindows, AddUpdateDeleteAndClearKeepGridAndListAligned) {
 TEST_F(QueryWindows, DoubleClickLoadsALineBackIntoTheControls) {
   Enter({"BIR74", "in", "1000..3000", "and", true, "BIR74", "Yellow", "10:20:30", true});
   Sel().AddSelectLineClicked();
-  const std::string added = app->SelectionLines[1];
+  const SelectionLine added = app->SelectionLines[0];
   Enter({"NAME", "=", "Ashe"});
   Sel().RowDoubleClicked(0);
   EXPECT_EQ(FromQ(Sel().CBDbfField->currentText()), "BIR74");
@@ -201,7 +202,7 @@ TEST_F(QueryWindows, DoubleClickLoadsALineBackIntoTheControls) {
   EXPECT_TRUE(Sel().CBDbl->isChecked());
   SelectionLine line;
   ASSERT_TRUE(Sel().BuildLine(line));
-  EXPECT_EQ(line.Text(), added);
+  EXPECT_EQ(line, added);
 }
 
 TEST_F(QueryWindows, SelectHidesTheRestAndColoursWithTheRamp) {
@@ -222,7 +223,7 @@ TEST_F(QueryWindows, SelectHidesTheRestAndColoursWithTheRamp) {
   EXPECT_EQ(Visible(nc), expected);
   EXPECT_EQ(nc.GetFillColor(minRecord), ColorFromText("yellow"));
   EXPECT_EQ(nc.GetFillColor(maxRecord), ColorFromText("red"));
-  EXPECT_EQ(Layers().ActiveSelection, (std::vector<std::string>{app->SelectionLines[1]}));
+  EXPECT_EQ(Layers().ActiveSelection, app->SelectionLines);
   // The legend shows the line as a class of its layer.
   TGeoLegend& legend = *app->FindWindow<TGeoLegend>();
   legend.ShowAndRaise();
@@ -240,14 +241,14 @@ TEST_F(QueryWindows, LinesFollowTheirLayerWhenALayerBelowIsDeleted) {
   OpenLayer(CopyLayer("nc", home / "second", "nc2"));
   const std::string ashe = "0#0#NAME#C#=#Ashe#--#-1#-1# # # #0#";
   const std::string wake1 = "1#0#NAME#C#=#Wake#--#-1#-1# # # #0#";
-  app->SelectionLines = {"", ashe, wake1};
+  app->SelectionLines = SelectionLinesFromText({ashe, wake1});
   Sel().SelectClicked();
   ASSERT_EQ(Layers().ActiveSelection.size(), 2u);
   // Layer 0 goes: its line goes with it, and the line of layer 1 now names layer 0.
   Layers().DeleteLayer(0);
   const std::string wake0 = "0#0#NAME#C#=#Wake#--#-1#-1# # # #0#";
-  EXPECT_EQ(app->SelectionLines, (std::vector<std::string>{"", wake0}));
-  EXPECT_EQ(Layers().ActiveSelection, (std::vector<std::string>{wake0}));
+  EXPECT_EQ(SelectionLinesText(app->SelectionLines), (std::vector<std::string>{wake0}));
+  EXPECT_EQ(SelectionLinesText(Layers().ActiveSelection), (std::vector<std::string>{wake0}));
   EXPECT_EQ(Visible(Layers().Layer(0)), 1);
   EXPECT_EQ(Sel().CBLayer->count(), 1);
   EXPECT_EQ(Find().CBLayer->count(), 2);

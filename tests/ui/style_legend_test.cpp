@@ -53,11 +53,11 @@ class StyleLegend : public ViewerTest {
 
 TEST_F(StyleLegend, LoadingALayerFillsTheControlsByGeometry) {
   // Point layer: a named outline, an R:G:B fill, a symbol code among the fourteen.
-  Store(0).DefLineColor = 0x0000FF;
-  Store(0).DefFillColor = 0x123456;
-  Store(0).DefStyleIndex = 34;
-  Store(0).DefSymbolSize = 7;
-  Store(0).DefThick = 1;
+  Store(0).Def.LineColor = 0x0000FF;
+  Store(0).Def.FillColor = 0x123456;
+  Store(0).Def.StyleIndex = 34;
+  Store(0).Def.SymbolSize = 7;
+  Store(0).Def.Thick = 1;
   TSetLayerDialog& d = Style();
   d.show();
   d.LoadLayer(0);
@@ -73,13 +73,13 @@ TEST_F(StyleLegend, LoadingALayerFillsTheControlsByGeometry) {
   EXPECT_EQ(d.CBLabel->itemText(0), "...");
   EXPECT_GT(d.CBLabel->count(), 1);
   // A code that is not in the list keeps the choice shown before.
-  Store(0).DefStyleIndex = 99;
+  Store(0).Def.StyleIndex = 99;
   d.LoadLayer(0);
   EXPECT_EQ(d.CBType->currentText(), "psCircleFill");
 
   // Line layer: no fill, no size; "psClear" empties the outline colour.
-  Store(1).DefFillColor = 0x00FF00;
-  Store(1).DefStyleIndex = 2;
+  Store(1).Def.FillColor = 0x00FF00;
+  Store(1).Def.StyleIndex = 2;
   d.LoadLayer(1);
   EXPECT_EQ(d.CBType->count(), 7);
   EXPECT_EQ(d.CBType->currentText(), "psDot");
@@ -91,8 +91,8 @@ TEST_F(StyleLegend, LoadingALayerFillsTheControlsByGeometry) {
   EXPECT_TRUE(d.ChBOline2->isChecked());
 
   // Polygon layer with the clear brush: the fill shows empty.
-  Store(2).DefStyleIndex = 1;
-  Store(2).DefFillColor = 0x00FF00;
+  Store(2).Def.StyleIndex = 1;
+  Store(2).Def.FillColor = 0x00FF00;
   d.LoadLayer(2);
   EXPECT_EQ(d.CBType->count(), 8);
   EXPECT_EQ(d.CBType->currentText(), "bsClear");
@@ -168,7 +168,7 @@ TEST_F(StyleLegend, DefaultAfterTheLineAndPolygonSwitchRestoresTypeAndColours) {
   d.show();
   d.LoadLayer(2);
   TShapeGeo& layer = Layers().Layer(2);
-  const Color loadedFill = layer.Geo->StyFillColor, loadedLine = layer.Geo->StyLineColor;
+  const Color loadedFill = layer.Geo->Sty.FillColor, loadedLine = layer.Geo->Sty.LineColor;
 
   dialogs.Confirms.push_back(false);  // "No" changes nothing
   d.SwitchGeometryClicked();
@@ -226,10 +226,10 @@ TEST_F(StyleLegend, TheDialogFollowsTheLayerListAndResetsWhenTheMapCloses) {
 }
 
 TEST_F(StyleLegend, RowsAreTwentyPixelsPlusFourteenPerClassAndClassesGetLabels) {
-  app->SelectionLines = {"", "2#0#NEIG#N#=#5#--#0#-1# #255:255:0#255:0:0#0#",
-                         "0#0#PRICE#N#>#50#--#-1#-1# # # #0#",
-                         "2#0#NEIG#N#=#6#--#0#-1# #0:0:255#-1#1#",
-                         "2#0#NEIG#N#in#1..3#--#0#1#HOVAL#0:255:0#0:0:255#0#"};
+  app->SelectionLines = SelectionLinesFromText(
+      {"2#0#NEIG#N#=#5#--#0#-1# #255:255:0#255:0:0#0#", "0#0#PRICE#N#>#50#--#-1#-1# # # #0#",
+       "2#0#NEIG#N#=#6#--#0#-1# #0:0:255#-1#1#",
+       "2#0#NEIG#N#in#1..3#--#0#1#HOVAL#0:255:0#0:0:255#0#"});
   ShowLegend();
   const auto& rows = Legend().Entries();
   ASSERT_EQ(rows.size(), 3u);
@@ -264,9 +264,9 @@ TEST_F(StyleLegend, EventLineLayerIsDashedInTheLegendAsOnTheMap) {
 // A class whose line does not colour leaves the objects in the layer's colours: its sample
 // shows them (a filled symbol), not an empty one.
 TEST_F(StyleLegend, ClassOfALineWithoutColoursShowsTheLayersColours) {
-  Store(0).DefFillColor = 0x00FF00;
-  Store(0).DefStyleIndex = 34;  // a filled circle
-  app->SelectionLines = {"", "0#0#PRICE#N#>#50#--#-1#-1# # # #0#"};
+  Store(0).Def.FillColor = 0x00FF00;
+  Store(0).Def.StyleIndex = 34;  // a filled circle
+  app->SelectionLines = SelectionLinesFromText({"0#0#PRICE#N#>#50#--#-1#-1# # # #0#"});
   ShowLegend();
   ASSERT_EQ(Legend().Entries()[0].ClassCount(), 1);
   const QImage shot = Legend().DG->grab().toImage();
@@ -325,7 +325,7 @@ TEST_F(StyleLegend, DraggingARowMovesItsLayer) {
 }
 
 TEST_F(StyleLegend, LabelEditorOkWritesTheLabelsAndTheName) {
-  app->SelectionLines = {"", "2#0#NEIG#N#=#5#--#0#-1# #255:255:0#255:0:0#0#"};
+  app->SelectionLines = SelectionLinesFromText({"2#0#NEIG#N#=#5#--#0#-1# #255:255:0#255:0:0#0#"});
   ShowLegend();
   Mouse(QEvent::MouseButtonPress, Qt::RightButton, 100, RowMiddle(2));
   TLGrid& editor = *app->FindWindow<TLGrid>();
@@ -360,7 +360,7 @@ TEST_F(StyleLegend, LabelEditorOkWritesTheLabelsAndTheName) {
 // The label editor refuses an empty layer name, as the rename box does; a rename reaches the
 // selection window's layer box and the lines of its grid.
 TEST_F(StyleLegend, LabelEditorRefusesAnEmptyNameAndTheSelectionWindowFollowsARename) {
-  app->SelectionLines = {"", "2#0#NEIG#N#=#5#--#0#-1# #255:255:0#255:0:0#0#"};
+  app->SelectionLines = SelectionLinesFromText({"2#0#NEIG#N#=#5#--#0#-1# #255:255:0#255:0:0#0#"});
   ShowLegend();
   Mouse(QEvent::MouseButtonPress, Qt::RightButton, 100, RowMiddle(2));
   TLGrid& editor = *app->FindWindow<TLGrid>();

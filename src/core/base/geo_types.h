@@ -14,6 +14,21 @@ enum : int32_t { kGeoPoint = 51, kGeoPolyline = 53, kGeoPolygon = 55 };
 using Color = int32_t;
 constexpr Color kNoColor = -1;
 
+// The channels of a colour, 0..255 each (of kNoColor every channel reads 255), and the colour
+// of three channels. Code outside this room takes colours apart and together through these.
+constexpr int32_t RedOf(Color c) {
+  return c & 0xFF;
+}
+constexpr int32_t GreenOf(Color c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr int32_t BlueOf(Color c) {
+  return (c >> 16) & 0xFF;
+}
+constexpr Color MakeColor(int32_t red, int32_t green, int32_t blue) {
+  return (red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16);
+}
+
 struct ScreenPoint {
   int32_t x, y;
 };

@@ -8,9 +8,23 @@
 
 namespace tervio {
 
-// Parses a decimal value of object text: blanks around it are ignored and "," is accepted
-// as the decimal separator. False (value unchanged) when the text is not a number.
-bool ParseTextNumber(std::string_view text, double& value);
+// The one reading of numbers in files and typed text. Both parsers take the same rules:
+// - blanks and control bytes around the number are ignored ("  12 " is 12);
+// - one "+" may stand before the digits as "-" may ("+5" is 5); "+-5", "++5" and a lone
+//   sign are no number;
+// - the whole rest must be the number: "12a", "1 2" and the empty text are none;
+// - the locale never matters.
+// A whole number takes no separator at all ("1,5" and "1.0" are none) and must fit the
+// type. A decimal takes "." or "," as its separator ("2,5" is 2.5, so a number typed under
+// a Czech desktop reads), an exponent ("1e3"), and must be finite: "inf", "nan" and values
+// beyond the double range ("1e999") are none.
+// On failure the value is left unchanged and false is returned.
+bool ParseWhole(std::string_view text, int32_t& value);
+bool ParseWhole(std::string_view text, int64_t& value);
+bool ParseDecimal(std::string_view text, double& value);
+// True when `text` would read as a decimal but for the finite rule: "inf", "-nan", "1e999".
+// Where such a value must refuse a command rather than be ignored.
+bool IsNonFiniteNumber(std::string_view text);
 
 // Writes a double with up to 15 significant digits ("%.15g"), "." as separator.
 std::string FormatNumber(double value);

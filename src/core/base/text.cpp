@@ -59,14 +59,30 @@ std::string WithCount(std::string text, long long count) {
   return text;
 }
 
+std::vector<std::string_view> SplitFields(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> fields;
+  if (separator.empty()) {
+    if (!text.empty()) fields.push_back(text);
+    return fields;
+  }
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t at = text.find(separator, from);
+    if (at == std::string_view::npos) {
+      fields.push_back(text.substr(from));
+      break;
+    }
+    fields.push_back(text.substr(from, at - from));
+    from = at + separator.size();
+  }
+  return fields;
+}
+
 std::vector<std::string> SplitAt(std::string_view text, std::string_view separator) {
   std::vector<std::string> parts;
-  size_t from = 0;
-  if (!separator.empty())
-    for (size_t at; (at = text.find(separator, from)) != std::string_view::npos;
-         from = at + separator.size())
-      parts.emplace_back(text.substr(from, at - from));
-  parts.emplace_back(text.substr(from));
+  for (std::string_view field : SplitFields(text, separator)) parts.emplace_back(field);
+  // The part after a last separator (or the whole empty text) is a part here, empty.
+  if (text.empty() || (!separator.empty() && text.ends_with(separator))) parts.emplace_back();
   return parts;
 }
 

@@ -24,6 +24,12 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // (a caption edited in the settings file) gets " (count)" at its end.
 std::string WithCount(std::string text, long long count);
 
+// The one splitting of separated text: the fields of a text in which each field is followed
+// by the separator ("a|b||c|" gives "a", "b", "" and "c"), as the layer, project, table and
+// selection texts are written. A last field without its separator is kept ("a|b" gives "a"
+// and "b"); the empty text has no field. An empty separator leaves the text one field.
+std::vector<std::string_view> SplitFields(std::string_view text, std::string_view separator);
+
 // The parts of a text between its separators, empty ones included: "a||b|" cut at "|" gives
 // "a", "", "b" and "" (a text without the separator, or an empty separator, is one part).
 std::vector<std::string> SplitAt(std::string_view text, std::string_view separator);

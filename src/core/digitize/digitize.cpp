@@ -14,21 +14,6 @@ namespace tervio {
 
 namespace {
 
-// The next "|"-ended field of `line` from `pos`, trimmed; false when no "|" follows.
-bool NextField(std::string_view line, size_t& pos, std::string_view& field) {
-  const size_t bar = line.find('|', pos);
-  if (bar == std::string_view::npos) return false;
-  field = Trim(line.substr(pos, bar - pos));
-  pos = bar + 1;
-  return true;
-}
-
-bool ReadInt(std::string_view text, int32_t& value) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
 // A line the user typed may carry "," as its decimal separator.
 std::string WithDots(std::string text) {
   for (char& c : text)
@@ -55,20 +40,6 @@ double RoundToClick(double value, double scale) {
   const double factor = std::pow(10.0, decimals);
   const double rounded = std::round(value * factor) / factor;
   return std::isfinite(rounded) ? rounded : value;
-}
-
-bool ParsePointLine(std::string_view line, DigitizedPoint& point) {
-  size_t pos = 0;
-  std::string_view object, vertex, x, y;
-  if (!NextField(line, pos, object) || !NextField(line, pos, vertex) || !NextField(line, pos, x) ||
-      !NextField(line, pos, y))
-    return false;
-  DigitizedPoint p;
-  if (!ReadInt(object, p.Object) || !ReadInt(vertex, p.Vertex) || !ParseTextNumber(x, p.X) ||
-      !ParseTextNumber(y, p.Y) || !std::isfinite(p.X) || !std::isfinite(p.Y))
-    return false;
-  point = p;
-  return true;
 }
 
 std::string NativeLayerName(const std::string& fileName) {
@@ -118,7 +89,7 @@ void Digitizer::Renumber() {
   bool any = false;
   for (const std::string& line : Points.Lines) {
     DigitizedPoint p;
-    if (Trim(line).empty() || !ParsePointLine(line, p)) continue;
+    if (Trim(line).empty() || !ParseDigitizedPoint(line, p)) continue;
     if (Kind() == kDigitizePoint) {
       lines.push_back(PointLine(n++, 0, p.X, p.Y));
       continue;
@@ -195,14 +166,15 @@ AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<std::string
   int32_t previous = 0;
   for (const std::string& raw : lines) {
     const std::string_view line = Trim(raw);
-    size_t pos = 0;
-    std::string_view object, vertex;
-    if (!NextField(line, pos, object) || !NextField(line, pos, vertex)) continue;
+    // The object number and the vertex number are cut off; X and Y follow.
+    const size_t objectBar = line.find('|');
+    const size_t vertexBar = line.find('|', objectBar == line.npos ? line.size() : objectBar + 1);
+    if (vertexBar == std::string_view::npos) continue;
     int32_t number = 0;
-    if (!ReadInt(object, number)) continue;
+    if (!ParseWhole(line.substr(0, objectBar), number)) continue;
     if (number != previous) flush(text);
     previous = number;
-    text += WithDots(std::string(line.substr(pos)));
+    text += WithDots(std::string(line.substr(vertexBar + 1)));
   }
   flush(text);
   if (geo.ObjCount > 0) {

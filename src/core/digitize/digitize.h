@@ -31,10 +31,6 @@ std::string PointLine(int32_t object, int32_t vertex, double x, double y);
 // the list shows -742019.35, not the binary noise of the pixel conversion.
 double RoundToClick(double value, double scale);
 
-// A list line read strictly: false when the object number, the vertex number, X or Y does
-// not convert.
-bool ParsePointLine(std::string_view line, DigitizedPoint& point);
-
 // The native layer file a shape layer that got digitized objects is saved as, beside it:
 // the shape file's name with "_shp.tvo" ("roads.shp" -> "roads_shp.tvo", its table
 // "roads_shp.dbf"), so neither the shape file nor its own table is touched, and no other

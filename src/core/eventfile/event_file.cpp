@@ -10,10 +10,10 @@
 #include <cstring>
 #include <thread>
 
+#include "core/base/named_colors.h"
 #include "core/base/text.h"
 #include "core/io/file_io.h"
 #include "core/io/ini_file.h"
-#include "core/query/named_colors.h"
 
 namespace tervio {
 

@@ -28,12 +28,6 @@ std::string AfterEquals(std::string_view line) {
   return eq == std::string_view::npos ? std::string() : std::string(Trim(line.substr(eq + 1)));
 }
 
-bool ReadWhole(std::string_view text, int32_t& out) {
-  text = Trim(text);
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-  return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
 int32_t GeoTypeOf(std::string_view type) {
   const std::string t = AsciiLower(Trim(type));
   return t == "point" ? kGeoPoint : t == "line" ? kGeoPolyline : t == "poly" ? kGeoPolygon : 0;
@@ -49,7 +43,7 @@ std::string CheckCoordinates(std::string_view coords, int32_t geoType) {
     const std::string_view token = coords.substr(0, bar);
     if (!Trim(token).empty()) {
       double v = 0;
-      if (!ParseTextNumber(token, v) || !std::isfinite(v))
+      if (!ParseDecimal(token, v) || !std::isfinite(v))
         return "\"" + std::string(Trim(token)) + "\" is not a number";
       if (std::abs(v) > kMaxMapCoordinate)
         return "\"" + std::string(Trim(token)) + "\" is too far out for a map (beyond 1e15)";
@@ -78,8 +72,7 @@ bool ReadBounds(std::string_view line, int32_t lineNo, AsciiPlan& plan) {
   for (double& value : b) {
     if (pos > v.size()) return false;
     const size_t bar = std::min(v.find('|', pos), v.size());
-    if (!ParseTextNumber(std::string_view(v).substr(pos, bar - pos), value) ||
-        !std::isfinite(value))
+    if (!ParseDecimal(std::string_view(v).substr(pos, bar - pos), value) || !std::isfinite(value))
       return false;
     pos = bar + 1;
   }
@@ -211,7 +204,7 @@ void PlanImport(const std::vector<std::string_view>& lines, AsciiPlan& plan) {
     const size_t bar1 = t.find('|');
     const size_t bar2 = bar1 == std::string_view::npos ? bar1 : t.find('|', bar1 + 1);
     int32_t r = 0;
-    if (bar2 == std::string_view::npos || !ReadWhole(t.substr(0, bar1), r))
+    if (bar2 == std::string_view::npos || !ParseWhole(t.substr(0, bar1), r))
       return void(plan.Error = LineError(lineNo, "\"record|point|x|y|\" is expected"));
     std::string rest(t.substr(bar2 + 1));
     const std::string fault = CheckCoordinates(rest, kGeoPoint);

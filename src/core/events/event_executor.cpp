@@ -34,7 +34,8 @@ bool DrawableCoordinates(std::string_view rest) {
   while (!rest.empty()) {
     const size_t bar = rest.find('|');
     double v = 0;
-    if (ParseTextNumber(rest.substr(0, bar), v) && !(std::abs(v) <= kMaxMapCoordinate))
+    const std::string_view piece = rest.substr(0, bar);
+    if (ParseDecimal(piece, v) ? !(std::abs(v) <= kMaxMapCoordinate) : IsNonFiniteNumber(piece))
       return false;
     if (bar == std::string_view::npos) break;
     rest.remove_prefix(bar + 1);
@@ -56,13 +57,6 @@ CommandText SplitCommand(const std::string& value, size_t fieldCount) {
   const std::string_view rest = Trim(out.Rest);
   out.Ok = !rest.empty() && rest != "|" && rest != "||" && DrawableCoordinates(rest);
   return out;
-}
-
-bool ReadInt(std::string_view text, int32_t& out) {
-  text = Trim(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty();
 }
 
 std::string NameKey(std::string_view name) {
@@ -90,7 +84,7 @@ AxisMove ReadMove(const std::string& text) {
     kind = MoveKind::Add;
   }
   double v = 0;
-  if (!ParseTextNumber(t, v) || !std::isfinite(v)) return {};
+  if (!ParseDecimal(t, v) || !std::isfinite(v)) return {};
   return {kind, sign * v};
 }
 
@@ -198,11 +192,7 @@ bool EventExecutor::CreateLayer(const std::string& value) {
   if (!layer->AddObjectFromText(c.Rest, geoType)) return false;
   layer->Style = style;
   TGObject& g = *layer->Geo;
-  g.StyLineColor = style.LineColor;
-  g.StyFillColor = style.FillColor;
-  g.StyThick = style.Thick;
-  g.StyStyleIndex = style.StyleIndex;
-  g.StySymbolSize = style.SymbolSize;
+  g.Sty = style;
   // The start style on every object and as the layer's own style, which the legend draws;
   // set before the layer is added, as the windows that follow the map read it then.
   ApplyStartStyle(g);
@@ -243,7 +233,7 @@ bool EventExecutor::ModifyObject(const std::string& value) {
   if (!c.Ok) return false;
   const int32_t index = FindTextLayer(c.Fields[0]);
   int32_t record = -1;
-  if (index < 0 || !ReadInt(c.Fields[1], record)) return false;
+  if (index < 0 || !ParseWhole(c.Fields[1], record)) return false;
   TShapeGeo& layer = map_.Layer(index);
   if (!layer.Geo->ValidIndex(record)) return false;
   return layer.SetObjectFromText(record, c.Rest);
@@ -256,11 +246,12 @@ bool EventExecutor::SetLayerFont(const std::string& value) {
   if (index < 0) return false;
   const CommandText f = SplitCommand(c.Rest + "|", 4);
   int32_t show = -1, size = 0, type = 0;
-  if (f.Fields.size() < 4 || !ReadInt(f.Fields[0], show) || show < 0) return false;
+  if (f.Fields.size() < 4 || !ParseWhole(f.Fields[0], show) || show < 0) return false;
   Font font = map_.LabelFonts[static_cast<size_t>(index)];
   font.Name = host_.LabelFont().Name;
-  if (ReadInt(f.Fields[2], size) && size >= kMinFontSize && size <= kMaxFontSize) font.Size = size;
-  if (!ReadInt(f.Fields[3], type)) type = 0;
+  if (ParseWhole(f.Fields[2], size) && size >= kMinFontSize && size <= kMaxFontSize)
+    font.Size = size;
+  if (!ParseWhole(f.Fields[3], type)) type = 0;
   font.Bold = type == 1 || type == 3;
   font.Italic = type == 2 || type == 3;
   const Color colour = EventColor(f.Fields[1]);

@@ -1,4 +1,5 @@
 #include "core/events/monitor_cycle.h"
+#include "core/base/numbers.h"
 
 #include <algorithm>
 #include <string_view>
@@ -20,10 +21,9 @@ std::string SingleBackslashes(std::string text) {
   return text;
 }
 bool WholeNumber(const std::string& text, int32_t& value) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  value = std::stoi(text);
+  int32_t v = 0;
+  if (!ParseWhole(text, v) || v < 0) return false;
+  value = v;
   return true;
 }
 }  // namespace

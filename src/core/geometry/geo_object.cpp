@@ -32,13 +32,7 @@ void TLayer::SetLabel(int32_t index, const std::string& text) {
 // ---------------------------------------------------------------- building
 
 TGObject::TGObject(int32_t geoType, const LayerStyle& style)
-    : GeoType(geoType),
-      StyLineColor(style.LineColor),
-      StyFillColor(style.FillColor),
-      StyThick(style.Thick),
-      StyStyleIndex(style.StyleIndex),
-      StySymbolSize(style.SymbolSize),
-      Store(geoType, 1) {}
+    : GeoType(geoType), Sty(style), Store(geoType, 1) {}
 
 TGObject::TGObject(const LayerStyle& style, LayerGeometry&& geometry)
     : TGObject(geometry.GeoType, style) {
@@ -51,18 +45,14 @@ TGObject::TGObject(const LayerStyle& style, LayerGeometry&& geometry)
   Store.Labels.resize(Store.Records.size());
   for (TObjectRec& r : Store.Records) {
     r.ObjType = GeoType;
-    r.LineColor = StyLineColor;
-    r.FillColor = StyFillColor;
-    r.StyleIndex = StyStyleIndex;
-    r.Thick = StyThick;
+    r.LineColor = Sty.LineColor;
+    r.FillColor = Sty.FillColor;
+    r.StyleIndex = Sty.StyleIndex;
+    r.Thick = Sty.Thick;
     r.Visible = 1;
-    r.SymbolSize = GeoType == kGeoPoint ? StySymbolSize : 0;
+    r.SymbolSize = GeoType == kGeoPoint ? Sty.SymbolSize : 0;
   }
-  Store.DefFillColor = StyFillColor;
-  Store.DefLineColor = StyLineColor;
-  Store.DefThick = StyThick;
-  Store.DefStyleIndex = StyStyleIndex;
-  Store.DefSymbolSize = StySymbolSize;
+  Store.Def = Sty;
 }
 
 TObjectRec& TGObject::BuildRecord(int32_t i) {
@@ -194,15 +184,15 @@ void TGObject::FinishInto(int32_t i, bool append) {
   TObjectRec& r = BuildRecord(i);
   r.ObjType = GeoType;
   if (append) {
-    r.LineColor = StyLineColor;
-    r.FillColor = StyFillColor;
-    r.StyleIndex = StyStyleIndex;
-    r.Thick = StyThick;
+    r.LineColor = Sty.LineColor;
+    r.FillColor = Sty.FillColor;
+    r.StyleIndex = Sty.StyleIndex;
+    r.Thick = Sty.Thick;
   } else {
-    r.LineColor = Store.DefLineColor;
-    r.FillColor = Store.DefFillColor;
-    r.StyleIndex = Store.DefStyleIndex;
-    r.Thick = Store.DefThick;
+    r.LineColor = Store.Def.LineColor;
+    r.FillColor = Store.Def.FillColor;
+    r.StyleIndex = Store.Def.StyleIndex;
+    r.Thick = Store.Def.Thick;
   }
   r.PointCount = NumPoints;
   Store.Labels.emplace_back();
@@ -214,7 +204,7 @@ void TGObject::FinishInto(int32_t i, bool append) {
   if (GeoType == kGeoPoint) {
     r.PointCount = 0;
     r.PartCount = 0;
-    r.SymbolSize = StySymbolSize;
+    r.SymbolSize = Sty.SymbolSize;
   } else {
     r.SymbolSize = 0;
     r.PartCount = NumParts;
@@ -226,13 +216,7 @@ void TGObject::FinishInto(int32_t i, bool append) {
       parts[p].Length = next - parts[p].Start;
     }
   }
-  if (append) {
-    Store.DefFillColor = StyFillColor;
-    Store.DefLineColor = StyLineColor;
-    Store.DefThick = StyThick;
-    Store.DefStyleIndex = StyStyleIndex;
-    Store.DefSymbolSize = StySymbolSize;
-  }
+  if (append) Store.Def = Sty;
   if (MaxPoints < NumPoints) MaxPoints = NumPoints;
   if (append) {
     ++ObjCount;
@@ -427,26 +411,17 @@ Bounds TGObject::LayerBounds() const {
 }
 
 void TGObject::ApplyDefaultStyle() {
-  for (int32_t i = 0; i < ObjCount; ++i) {
-    TObjectRec& r = Rec(i);
-    r.FillColor = StyFillColor;
-    r.LineColor = StyLineColor;
-    r.Thick = StyThick;
-    r.StyleIndex = StyStyleIndex;
-    if (GeoType == kGeoPoint) r.SymbolSize = StySymbolSize;
-    r.Visible = 1;
-  }
+  SetStyleAll(Sty, 1);
 }
 
-void TGObject::SetStyleAll(Color lineColor, Color fillColor, uint8_t thick, int32_t styleIndex,
-                           int32_t symbolSize, int32_t visibleMode) {
+void TGObject::SetStyleAll(const LayerStyle& style, int32_t visibleMode) {
   for (int32_t i = 0; i < ObjCount; ++i) {
     TObjectRec& r = Rec(i);
-    r.LineColor = lineColor;
-    r.FillColor = fillColor;
-    r.Thick = thick;
-    r.StyleIndex = styleIndex;
-    if (GeoType == kGeoPoint) r.SymbolSize = symbolSize;
+    r.LineColor = style.LineColor;
+    r.FillColor = style.FillColor;
+    r.Thick = style.Thick;
+    r.StyleIndex = style.StyleIndex;
+    if (GeoType == kGeoPoint) r.SymbolSize = style.SymbolSize;
     if (visibleMode == 0) r.Visible = 0;
     if (visibleMode == 1) r.Visible = 1;
   }
@@ -491,8 +466,8 @@ bool TGObject::SetObjectFromText(int32_t i, const std::string& text) {
   if (GeoType == kGeoPoint) {
     size_t pos = 0;
     double x = 0, y = 0;
-    if (!ParseTextNumber(NextToken(text, pos), x)) return false;
-    if (!ParseTextNumber(NextToken(text, pos), y)) return false;
+    if (!ParseDecimal(NextToken(text, pos), x)) return false;
+    if (!ParseDecimal(NextToken(text, pos), y)) return false;
     TObjectRec& r = Rec(i);
     if (r.VertexCount == 0) {
       r.FirstVertex = static_cast<int64_t>(Store.Vertices.size());
@@ -522,8 +497,8 @@ bool TGObject::SetObjectFromText(int32_t i, const std::string& text) {
   size_t pos = 0;
   for (int64_t k = 0; k < n; ++k) {
     double x = 0, y = 0;
-    if (!ParseTextNumber(NextToken(t, pos), x)) x = 0;
-    if (!ParseTextNumber(NextToken(t, pos), y)) y = 0;
+    if (!ParseDecimal(NextToken(t, pos), x)) x = 0;
+    if (!ParseDecimal(NextToken(t, pos), y)) y = 0;
     AddPointAt(i, x, y);
   }
   Rec(i).LinkCount = 0;

@@ -139,11 +139,7 @@ class TLayer {
 
   int32_t GeoType;
   // Layer-wide copy of the style last written by FinishObject.
-  Color DefFillColor = kNoColor;
-  Color DefLineColor = 0;
-  uint8_t DefThick = 0;
-  int32_t DefStyleIndex = 0;
-  int32_t DefSymbolSize = 0;
+  LayerStyle Def{0, kNoColor, 0, 0, 0};
   std::vector<TObjectRec> Records;
   std::vector<std::string> Labels;
   int32_t Count = 0;
@@ -214,8 +210,9 @@ class TGObject {
   // Layer-wide operations.
   Bounds LayerBounds() const;
   void ApplyDefaultStyle();
-  void SetStyleAll(Color lineColor, Color fillColor, uint8_t thick, int32_t styleIndex,
-                   int32_t symbolSize, int32_t visibleMode);
+  // Every object takes `style` (the symbol size only in a point layer); visibleMode 0 hides
+  // them all, 1 shows them all, anything else leaves them as they are.
+  void SetStyleAll(const LayerStyle& style, int32_t visibleMode);
   void HideAll();
   int32_t CountVisible();
   void ClearLabels();
@@ -232,9 +229,7 @@ class TGObject {
   int32_t PointIndex = 0;
   int32_t GeoType;
   double CurMinX = kEmptyMin, CurMinY = kEmptyMin, CurMaxX = kEmptyMax, CurMaxY = kEmptyMax;
-  Color StyLineColor, StyFillColor;
-  uint8_t StyThick;
-  int32_t StyStyleIndex, StySymbolSize;
+  LayerStyle Sty;
   int32_t NumParts = 0;
   int32_t NumPoints = 0;
   int32_t ObjCount = 0;

@@ -179,14 +179,8 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
   const std::optional<std::string> v = Value(section, key);
   if (!v) return def;
-  const std::string t = std::string(Trim(*v));
-  const char* begin = t.data();
-  const char* end = t.data() + t.size();
-  if (begin != end && *begin == '+') ++begin;
-  int32_t result = 0;
-  const auto res = std::from_chars(begin, end, result, 10);
-  if (begin == end || res.ec != std::errc() || res.ptr != end) return def;
-  return result;
+  int32_t result = def;
+  return ParseWhole(*v, result) ? result : def;
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
@@ -196,7 +190,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 double IniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
   const std::optional<std::string> v = Value(section, key);
   double result = def;
-  if (v && ParseTextNumber(*v, result)) return result;
+  if (v && ParseDecimal(*v, result)) return result;
   return def;
 }
 

@@ -88,23 +88,13 @@ void ApplyRandomStyle(TShapeGeo& layer, StyleRandom& random) {
   if (b == kWhite) b = kYellow;  // teal twice would otherwise give white
   const bool line = layer.GeoType == kGeoPolyline;
   const Color lineColor = PaletteColor(a);
-  const Color fillColor = line ? lineColor : PaletteColor(b);
-  const int32_t styleIndex = line ? 41 : 34;
-  layer.Geo->SetStyleAll(lineColor, fillColor, 0, styleIndex, line ? 0 : 10, 1);
+  const LayerStyle style{lineColor, line ? lineColor : PaletteColor(b), 0, line ? 41 : 34, 10};
+  layer.Geo->SetStyleAll(style, 1);
   TGObject& geo = *layer.Geo;
-  geo.StyLineColor = lineColor;
-  geo.StyFillColor = fillColor;
-  geo.StyThick = 0;
-  geo.StyStyleIndex = styleIndex;
-  geo.StySymbolSize = 10;
+  geo.Sty = style;
   // The layer-wide style follows, so that a selection (which starts from it) and the legend
   // show the layer as it is drawn.
-  TLayer& s = geo.Store;
-  s.DefLineColor = lineColor;
-  s.DefFillColor = fillColor;
-  s.DefThick = 0;
-  s.DefStyleIndex = styleIndex;
-  s.DefSymbolSize = 10;
+  geo.Store.Def = style;
 }
 
 // --- LayerList ---
@@ -288,36 +278,9 @@ void LayerList::SwapLayers(bool force, int32_t i, int32_t j) {
   }
 }
 
-void SwapSelectionLineLayers(std::vector<std::string>& lines, int32_t i, int32_t j) {
-  const std::string a = std::to_string(i), b = std::to_string(j);
-  for (std::string& line : lines) {
-    const size_t hash = line.find('#');
-    if (hash == std::string::npos) continue;
-    const std::string_view first = Trim(std::string_view(line).substr(0, hash));
-    if (first == a)
-      line.replace(0, hash, b);
-    else if (first == b)
-      line.replace(0, hash, a);
-  }
-}
-
-void DropSelectionLineLayer(std::vector<std::string>& lines, int32_t removed) {
-  std::erase_if(lines, [removed](std::string& line) {
-    const size_t hash = line.find('#');
-    if (hash == std::string::npos) return false;
-    int32_t layer = -1;
-    const std::string_view first = Trim(std::string_view(line).substr(0, hash));
-    const auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), layer);
-    if (ec != std::errc() || end != first.data() + first.size() || layer < 0) return false;
-    if (layer == removed) return true;
-    if (layer > removed) line.replace(0, hash, std::to_string(layer - 1));
-    return false;
-  });
-}
-
 void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t i, int32_t j) {
   for (StoredSelection& s : selections) {
-    SwapSelectionLineLayers(s.Entries, i, j);
+    SwapSelectionLineLayers(s.Lines, i, j);
     for (ProjectMapLabel& label : s.Labels) {
       if (label.Layer == i)
         label.Layer = j;
@@ -329,7 +292,7 @@ void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t
 
 void DropStoredSelectionLayer(std::vector<StoredSelection>& selections, int32_t removed) {
   for (StoredSelection& s : selections) {
-    DropSelectionLineLayer(s.Entries, removed);
+    DropSelectionLineLayer(s.Lines, removed);
     std::erase_if(s.Labels, [removed](ProjectMapLabel& label) {
       if (label.Layer == removed) return true;
       if (label.Layer > removed) --label.Layer;

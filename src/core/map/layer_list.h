@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/selection_line.h"
 #include "core/formats/project/project_file.h"
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
@@ -103,13 +104,8 @@ class StyleRandom {
 // kNoColor.
 Color PaletteColor(int32_t index);
 
-// Exchanges layer numbers i and j in the first field of selection lines ("2#0#AREA#...").
-void SwapSelectionLineLayers(std::vector<std::string>& lines, int32_t i, int32_t j);
-// Layer `removed` left the map: the selection lines naming it go, and lines naming a later
-// layer name the layer one place lower, which now holds their layer.
-void DropSelectionLineLayer(std::vector<std::string>& lines, int32_t removed);
-// The same for stored selections: their lines and their placed labels follow the layers they
-// named.
+// Stored selections follow the layers they name: their lines (see SwapSelectionLineLayers
+// and DropSelectionLineLayer) and their placed labels.
 void SwapStoredSelectionLayers(std::vector<StoredSelection>& selections, int32_t i, int32_t j);
 void DropStoredSelectionLayer(std::vector<StoredSelection>& selections, int32_t removed);
 
@@ -216,10 +212,9 @@ class LayerList {
   int32_t WindowW = 0, WindowH = 0;
   int32_t ScreenW = 1920, ScreenH = 1080;
   StyleRandom Random;
-  // The active attribute selection: the selection lines last applied ("Select"), in the
-  // 13-field text form; empty when no selection is active. Kept until the next "Select" or
-  // until the map is cleared.
-  std::vector<std::string> ActiveSelection;
+  // The active attribute selection: the selection lines last applied ("Select"); empty when
+  // no selection is active. Kept until the next "Select" or until the map is cleared.
+  std::vector<SelectionLine> ActiveSelection;
   // The project's stored selections (named selection lines with their placed labels, shown
   // in the project window and written with the project). They name layers by number and
   // follow the layers as the active selection does.

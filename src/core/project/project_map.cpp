@@ -51,10 +51,7 @@ ProjectLayer CaptureLayer(const TShapeGeo& layer, const Font& font) {
   ProjectLayer p;
   // The layer-wide style the layer style dialog set last.
   LayerStyle style = layer.Style;
-  if (layer.Geo) {
-    const TLayer& s = layer.Geo->Store;
-    style = {s.DefLineColor, s.DefFillColor, s.DefThick, s.DefStyleIndex, s.DefSymbolSize};
-  }
+  if (layer.Geo) style = layer.Geo->Store.Def;
   p.LineColor = style.LineColor;
   p.FillColor = style.FillColor;
   p.Thick = style.Thick ? 1 : 0;
@@ -250,8 +247,8 @@ std::vector<ProjectMapLabel> PlacedLabels(const LayerList& map) {
 StoredSelection CurrentSelectionOf(const LayerList& map, const std::string& name) {
   StoredSelection s;
   s.Name = name;
-  for (const std::string& line : map.ActiveSelection)
-    if (!Trim(line).empty()) s.Entries.push_back(line);
+  for (const SelectionLine& line : map.ActiveSelection)
+    if (!line.Empty()) s.Lines.push_back(line);
   if (map.ShowLabels) s.Labels = PlacedLabels(map);
   return s;
 }
@@ -367,8 +364,8 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
   const std::vector<ProjectMapLabel>& labels =
       project.MapLabels.empty() ? first.Labels : project.MapLabels;
   map.ShowLabels = PlaceLabels(map, labels) ? 1 : 0;
-  for (const std::string& entry : first.Entries)
-    if (entry != "noSel" && !Trim(entry).empty()) result.SelectionLines.push_back(entry);
+  for (const SelectionLine& line : first.Lines)
+    if (!line.Empty()) result.SelectionLines.push_back(line);
   if (!result.SelectionLines.empty() && options.ApplySelection)
     options.ApplySelection(map, result.SelectionLines);
 

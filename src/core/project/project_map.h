@@ -47,7 +47,7 @@ struct ProjectLoadOptions {
   // files are taken as written.
   std::function<std::string(int32_t kind, const std::string& path)> Resolve;
   // Applies selection lines to the map (the attribute selection).
-  std::function<void(LayerList& map, const std::vector<std::string>& lines)> ApplySelection;
+  std::function<void(LayerList& map, const std::vector<SelectionLine>& lines)> ApplySelection;
 };
 
 enum class ProjectLoadFault : uint8_t {
@@ -58,10 +58,10 @@ enum class ProjectLoadFault : uint8_t {
 
 struct ProjectLoadResult {
   ProjectLoadFault Fault = ProjectLoadFault::None;
-  std::string Name;                         // the missing file, or the one that did not load
-  Error LayerError;                         // the layer file (or table) that did not load
-  std::vector<std::string> SelectionLines;  // the selection applied (empty: none)
-  bool ImagePlaced = false;                 // the picture was found and its extent set
+  std::string Name;                           // the missing file, or the one that did not load
+  Error LayerError;                           // the layer file (or table) that did not load
+  std::vector<SelectionLine> SelectionLines;  // the selection applied (empty: none)
+  bool ImagePlaced = false;                   // the picture was found and its extent set
   // Files that were not where the project names them, each with the file used in its place.
   struct FoundFile {
     std::string Named, Used;

@@ -1,4 +1,5 @@
 #include "core/query/find.h"
+#include "core/base/numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -58,8 +59,7 @@ bool WordNumber(std::string_view line, int32_t k, int32_t& value) {
     const size_t end = std::min(line.find(' ', pos), line.size());
     if (pos >= line.size()) return false;
     if (w == k) {
-      const auto [ptr, ec] = std::from_chars(line.data() + pos, line.data() + end, value);
-      return ec == std::errc() && ptr == line.data() + end;
+      return ParseWhole(line.substr(pos, end - pos), value);
     }
     pos = end;
   }

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/base/named_colors.h"
 #include "core/base/numbers.h"
 #include "core/base/text.h"
-#include "core/query/named_colors.h"
 
 namespace tervio {
 
@@ -22,19 +22,6 @@ Op ReadOp(std::string_view op) {
   if (op == "<") return Op::Less;
   if (op == "in") return Op::In;
   return Op::Unknown;
-}
-
-// A decimal number with "." as separator, blanks around it ignored; false for any other
-// text (also for "inf" and "nan", which no table holds as a number).
-bool ReadDecimal(std::string_view text, double& value) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  double v = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return false;
-  value = v;
-  return true;
 }
 
 // Days from 1.1.1970 of a proleptic Gregorian date.
@@ -77,7 +64,7 @@ class Condition {
     high_ = high;
     if (type_ == 'N' || type_ == 'F') {
       // Data that is no number makes the condition false for every value.
-      numeric_ = ReadDecimal(low, lowNumber_) && ReadDecimal(high, highNumber_);
+      numeric_ = ParseDecimal(low, lowNumber_) && ParseDecimal(high, highNumber_);
     } else if (type_ == 'D') {
       lowNumber_ = static_cast<double>(DateDayNumber(low));
       highNumber_ = static_cast<double>(DateDayNumber(high));
@@ -96,7 +83,7 @@ class Condition {
       case 'F': {
         double v = 0;
         // A value that is no number (a blank field) satisfies no numeric condition.
-        if (!numeric_ || !ReadDecimal(value, v)) return false;
+        if (!numeric_ || !ParseDecimal(value, v)) return false;
         return Holds(v, lowNumber_, highNumber_);
       }
       case 'D':
@@ -216,7 +203,7 @@ bool ReadRampValue(FieldReader& field, int32_t r, double& v) {
     v = static_cast<double>(day);
     return true;
   }
-  return ReadDecimal(field.Value(r), v);
+  return ParseDecimal(field.Value(r), v);
 }
 
 // Hides every object and evaluates the active selection's lines in order.
@@ -224,8 +211,8 @@ void RunSelection(LayerList& map) {
   for (auto& layer : map.Layers) layer->ClearSelection();
   std::string previous(kConnectorOr);
   map.RasterSelected = 0;
-  for (const std::string& text : map.ActiveSelection)
-    previous = EvaluateSelectionLine(map, SelectionLine::FromText(text), previous);
+  for (const SelectionLine& line : map.ActiveSelection)
+    previous = EvaluateSelectionLine(map, line, previous);
   for (auto& layer : map.Layers)
     if (layer->Geo) layer->Geo->CountVisible();
 }
@@ -272,13 +259,12 @@ static double ToReal48(double p) {
 
 Color Ramp(Color begin, Color end, double min, double max, double v) {
   const double p = max - min > 0 ? ToReal48((v - min) * 100 / (max - min)) : 0;
-  const auto channel = [&](int shift) {
-    const double b = static_cast<double>((static_cast<uint32_t>(begin) >> shift) & 0xFF);
-    const double e = static_cast<double>((static_cast<uint32_t>(end) >> shift) & 0xFF);
+  const auto channel = [&](int32_t b, int32_t e) {
     const double c = RoundHalfEven((e * p + b * (100 - p)) * 0.01);
-    return static_cast<uint32_t>(std::clamp(c, 0.0, 255.0)) << shift;
+    return static_cast<int32_t>(std::clamp(c, 0.0, 255.0));
   };
-  return static_cast<Color>(channel(0) | channel(8) | channel(16));
+  return MakeColor(channel(RedOf(begin), RedOf(end)), channel(GreenOf(begin), GreenOf(end)),
+                   channel(BlueOf(begin), BlueOf(end)));
 }
 
 std::string EvaluateSelectionLine(LayerList& map, const SelectionLine& line,
@@ -362,18 +348,17 @@ std::string EvaluateSelectionLine(LayerList& map, const SelectionLine& line,
   return connector;
 }
 
-void ApplySelection(LayerList& map, const std::vector<std::string>& lines) {
+void ApplySelection(LayerList& map, const std::vector<SelectionLine>& lines) {
   map.ActiveSelection.clear();
   for (int32_t i = map.LayerCount() - 1; i >= 0; --i) {
     TGObject* geo = map.Layer(i).Geo.get();
     if (!geo) continue;
     const TLayer& s = geo->Store;
-    geo->SetStyleAll(s.DefLineColor, s.DefFillColor, s.DefThick, s.DefStyleIndex, s.DefSymbolSize,
-                     1);
+    geo->SetStyleAll(s.Def, 1);
     geo->CountVisible();
   }
-  for (const std::string& line : lines)
-    if (!Trim(line).empty()) map.ActiveSelection.push_back(line);
+  for (const SelectionLine& line : lines)
+    if (!line.Empty()) map.ActiveSelection.push_back(line);
   if (!map.ActiveSelection.empty()) RunSelection(map);
 }
 

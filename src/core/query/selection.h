@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/base/geo_types.h"
+#include "core/base/selection_line.h"
 #include "core/map/layer_list.h"
-#include "core/query/selection_line.h"
 
 namespace tervio {
 
@@ -46,7 +46,7 @@ std::string EvaluateSelectionLine(LayerList& map, const SelectionLine& line,
 // gets its layer-wide style back with every object visible; then, when there are lines,
 // every object is hidden, the lines are evaluated in order (the first combined with "||")
 // and the visible counts are counted again. Repainting and the legend are the caller's.
-void ApplySelection(LayerList& map, const std::vector<std::string>& lines);
+void ApplySelection(LayerList& map, const std::vector<SelectionLine>& lines);
 
 // After a style change: as ApplySelection from hiding every object onward, with the map's
 // active selection as it is. Does nothing when no selection is active.

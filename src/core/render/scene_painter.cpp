@@ -1,7 +1,9 @@
 #include "core/render/scene_painter.h"
 
 #include <cctype>
-#include <charconv>
+
+#include "core/base/numbers.h"
+#include "core/base/text.h"
 
 namespace tervio {
 
@@ -10,35 +12,17 @@ namespace {
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kRed = 0x0000FF;
 
-// The field of `line` starting at `pos`, up to the next "|" (which must be there).
-bool NextField(const std::string& line, size_t& pos, std::string_view& field) {
-  const size_t bar = line.find('|', pos);
-  if (bar == std::string::npos) return false;
-  field = std::string_view(line).substr(pos, bar - pos);
-  pos = bar + 1;
-  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
-  return true;
-}
-
-template <typename T>
-bool Convert(std::string_view field, T& value) {
-  if (field.empty()) return false;
-  if (field.front() == '+') field.remove_prefix(1);
-  auto res = std::from_chars(field.data(), field.data() + field.size(), value);
-  return res.ec == std::errc() && res.ptr == field.data() + field.size();
-}
-
 }  // namespace
 
-bool ParseDigitizedPoint(const std::string& line, DigitizedPoint& point) {
-  size_t pos = 0;
-  std::string_view object, vertex, x, y;
-  if (!NextField(line, pos, object) || !NextField(line, pos, vertex) || !NextField(line, pos, x) ||
-      !NextField(line, pos, y))
+bool ParseDigitizedPoint(std::string_view line, DigitizedPoint& point) {
+  const std::vector<std::string_view> fields = SplitFields(line, "|");
+  DigitizedPoint p;
+  // Four fields, each ended by "|" (a fifth field, or none, may follow).
+  if (fields.size() < 4 || (fields.size() == 4 && !line.ends_with('|'))) return false;
+  if (!ParseWhole(fields[0], p.Object) || !ParseWhole(fields[1], p.Vertex) ||
+      !ParseDecimal(fields[2], p.X) || !ParseDecimal(fields[3], p.Y))
     return false;
-  if (!Convert(vertex, point.Vertex) || !Convert(x, point.X) || !Convert(y, point.Y)) return false;
-  if (!Convert(object, point.Object)) point.Object = 0;
+  point = p;
   return true;
 }
 

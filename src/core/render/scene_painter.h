@@ -24,12 +24,15 @@ struct DigitizedPoints {
   int32_t Kind = 0;
 };
 
-// One digitized point line parsed; false when the vertex number, X or Y does not convert.
+// One digitized point line, "object|vertex|x|y|", read: false (point unchanged) when the
+// object number, the vertex number, X or Y does not convert (by the whole-number and decimal
+// rules of numbers.h) or a field's "|" is missing. The one reading of the list's lines: the
+// map draws, the list renumbers and flashes what this reads.
 struct DigitizedPoint {
   int32_t Object = 0, Vertex = 0;
   double X = 0, Y = 0;
 };
-bool ParseDigitizedPoint(const std::string& line, DigitizedPoint& point);
+bool ParseDigitizedPoint(std::string_view line, DigitizedPoint& point);
 
 // True for a metafile name whose extension is ".emf" in any letter case (an enhanced
 // metafile); any other name is written in the older format.

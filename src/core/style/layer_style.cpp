@@ -1,10 +1,11 @@
 #include "core/style/layer_style.h"
+#include "core/base/numbers.h"
 
 #include <algorithm>
 #include <charconv>
 
+#include "core/base/named_colors.h"
 #include "core/base/text.h"
-#include "core/query/named_colors.h"
 
 namespace tervio {
 
@@ -14,14 +15,6 @@ constexpr size_t kMaxLabelField = 30;
 constexpr size_t kMaxFontName = 31;
 
 constexpr int32_t kPointCodes[14] = {38, 32, 53, 40, 34, 11, 49, 50, 39, 33, 54, 55, 52, 51};
-
-bool ReadWhole(std::string_view text, int64_t& value) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && ptr == text.data() + text.size();
-}
 
 }  // namespace
 
@@ -63,23 +56,19 @@ int32_t StyleItemOfValue(int32_t geoType, int32_t value) {
 
 int32_t ClampSymbolSize(std::string_view text) {
   int64_t v = 0;
-  if (!ReadWhole(text, v) || v < INT32_MIN) return 10;
+  if (!ParseWhole(text, v) || v < INT32_MIN) return 10;
   return static_cast<int32_t>(std::min<int64_t>(v, 25));
 }
 
 void AcceptLayerStyle(LayerList& map, int32_t layer, const StyleChoice& choice) {
   if (!map.ValidLayer(layer)) return;
   TShapeGeo& l = map.Layer(layer);
-  const uint8_t thick = choice.Double ? 1 : 0;
   if (l.Geo) {
-    l.Geo->SetStyleAll(choice.LineColor, choice.FillColor, thick, choice.Style, choice.SymbolSize,
-                       2);
-    TLayer& s = l.Geo->Store;
-    s.DefLineColor = choice.LineColor;
-    s.DefFillColor = choice.FillColor;
-    s.DefThick = thick;
-    s.DefStyleIndex = choice.Style;
-    s.DefSymbolSize = choice.SymbolSize;
+    const LayerStyle style{choice.LineColor, choice.FillColor,
+                           static_cast<uint8_t>(choice.Double ? 1 : 0), choice.Style,
+                           choice.SymbolSize};
+    l.Geo->SetStyleAll(style, 2);
+    l.Geo->Store.Def = style;
   }
   const std::string_view field = Trim(choice.LabelField);
   if (!field.empty() && field != "...") {
@@ -111,12 +100,7 @@ void ApplyStartStyle(TGObject& geo) {
   geo.ApplyDefaultStyle();
   // The layer-wide style goes with the objects, so that the dialog shows it and a later
   // selection restores it rather than the style given before.
-  TLayer& s = geo.Store;
-  s.DefLineColor = geo.StyLineColor;
-  s.DefFillColor = geo.StyFillColor;
-  s.DefThick = geo.StyThick;
-  s.DefStyleIndex = geo.StyStyleIndex;
-  s.DefSymbolSize = geo.StySymbolSize;
+  geo.Store.Def = geo.Sty;
 }
 
 void DrawAutoLabels(LayerList& map, int32_t layer, const std::string& field) {
@@ -152,7 +136,7 @@ std::string ParseStyleArgument(std::string_view text, StyleArgument& out) {
   };
   StyleArgument a;
   int64_t n = 0;
-  if (!ReadWhole(parts[0], n) || n < 0 || n > INT32_MAX) return wrong(0, "is not a layer number");
+  if (!ParseWhole(parts[0], n) || n < 0 || n > INT32_MAX) return wrong(0, "is not a layer number");
   a.Layer = static_cast<int32_t>(n);
   Color colours[2] = {kNoColor, kNoColor};
   for (int k = 1; k <= 2; ++k) {
@@ -161,11 +145,11 @@ std::string ParseStyleArgument(std::string_view text, StyleArgument& out) {
     if (!IsColorText(c)) return wrong(k, "is not a colour (a name, 0..15, R,G,B or -1)");
     colours[k - 1] = ColorFromText(c);
   }
-  if (!ReadWhole(parts[3], n) || (n != 0 && n != 1)) return wrong(3, "is not 0 or 1");
+  if (!ParseWhole(parts[3], n) || (n != 0 && n != 1)) return wrong(3, "is not 0 or 1");
   a.Choice.Double = n == 1;
-  if (!ReadWhole(parts[4], n) || n < 0 || n > 255) return wrong(4, "is not a style number");
+  if (!ParseWhole(parts[4], n) || n < 0 || n > 255) return wrong(4, "is not a style number");
   a.Choice.Style = static_cast<int32_t>(n);
-  if (!ReadWhole(parts[5], n) || n < 1 || n > 25) return wrong(5, "is not a size 1..25");
+  if (!ParseWhole(parts[5], n) || n < 1 || n > 25) return wrong(5, "is not a size 1..25");
   a.Choice.SymbolSize = static_cast<int32_t>(n);
   a.Choice.LineColor = colours[0];
   a.Choice.FillColor = colours[1];

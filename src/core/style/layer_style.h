@@ -46,7 +46,7 @@ void AcceptLayerStyle(LayerList& map, int32_t layer, const StyleChoice& choice);
 // "Default": switches the geometry back when it was switched, gives every object the
 // style of the loaded layer and makes it visible.
 void DefaultLayerStyle(LayerList& map, int32_t layer);
-// Every object of `geo` gets the layer's start style (StyLineColor .. StySymbolSize) and is
+// Every object of `geo` gets the layer's start style (Sty) and is
 // made visible, and that style becomes the layer-wide style the dialog, the legend and a
 // later selection start from.
 void ApplyStartStyle(TGObject& geo);

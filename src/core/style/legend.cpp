@@ -1,26 +1,14 @@
 #include "core/style/legend.h"
 
+#include "core/base/named_colors.h"
+#include "core/base/selection_line.h"
 #include "core/base/text.h"
-#include "core/query/named_colors.h"
-#include "core/query/selection_line.h"
 
 namespace tervio {
 
 namespace {
 
 constexpr size_t kMaxLegendName = 255;
-
-// Field k of a "#"-separated text ("" when it has fewer fields).
-std::string_view HashField(std::string_view text, int32_t k) {
-  size_t start = 0;
-  for (int32_t i = 0; i < k; ++i) {
-    const size_t hash = text.find('#', start);
-    if (hash == std::string_view::npos) return {};
-    start = hash + 1;
-  }
-  const size_t end = text.find('#', start);
-  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
 
 // A colour for the web package's text: "R:G:B", "-1:-1:-1" for no colour.
 std::string PackageColour(Color c) {
@@ -35,27 +23,32 @@ std::string LegendEntry::ClassLabel(int32_t k) const {
   return Trim(label).empty() ? std::string() : label;
 }
 
+std::string LegendEntry::ClassText(int32_t k) const {
+  if (k < 1 || k > ClassCount()) return {};
+  return Classes[static_cast<size_t>(k - 1)].ClassText();
+}
+
+std::string LegendEntry::ClassCondition(int32_t k) const {
+  const std::string text = ClassText(k);
+  return text.substr(0, text.find('#'));
+}
+
 ClassColors ReadClassColors(const LegendEntry& entry, int32_t k) {
   ClassColors out;
-  if (k < 1 || k >= static_cast<int32_t>(entry.ClassTexts.size())) return out;
-  // The class text: "field op data#" and then the colour part of the selection line.
-  const std::string& text = entry.ClassTexts[static_cast<size_t>(k)];
-  out.Ramp = Trim(HashField(text, 2)) != "-1";
-  out.Begin = ColorFromText(HashField(text, 4));
-  out.End = ColorFromText(HashField(text, 5));
-  if (out.Begin == kNoColor) out.Begin = entry.FillColor;
-  if (out.End == kNoColor) out.End = entry.LineColor;
-  out.Double = Trim(HashField(text, 6)) != "0";
+  if (k < 1 || k > entry.ClassCount()) return out;
+  const SelectionLine& line = entry.Classes[static_cast<size_t>(k - 1)];
+  out.Ramp = Trim(line.Field(SelectionLine::kRampIndex)) != "-1";
+  out.LineBegin = ColorFromText(line.Field(SelectionLine::kBeginColour));
+  out.LineEnd = ColorFromText(line.Field(SelectionLine::kEndColour));
+  out.Begin = out.LineBegin == kNoColor ? entry.FillColor : out.LineBegin;
+  out.End = out.LineEnd == kNoColor ? entry.LineColor : out.LineEnd;
+  out.Double = Trim(line.Field(SelectionLine::kDouble)) != "0";
+  out.Colouring = Trim(line.Field(SelectionLine::kColourOn)) == "0";
   return out;
 }
 
 std::vector<LegendEntry> BuildLegend(LayerList& map,
-                                     const std::vector<std::string>& selectionLines) {
-  std::vector<SelectionLine> lines;
-  lines.reserve(selectionLines.size());
-  for (const std::string& text : selectionLines)
-    if (!Trim(text).empty()) lines.push_back(SelectionLine::FromText(text));
-
+                                     const std::vector<SelectionLine>& selectionLines) {
   std::vector<LegendEntry> entries(static_cast<size_t>(map.LayerCount()));
   for (int32_t i = 0; i < map.LayerCount(); ++i) {
     TShapeGeo& layer = map.Layer(i);
@@ -64,30 +57,24 @@ std::vector<LegendEntry> BuildLegend(LayerList& map,
     // gets the layer's name first, so that class labels start at item 1.
     if (layer.Lines.empty()) layer.Lines.push_back(layer.LayerName);
     e.Labels = layer.Lines;
-    e.ClassTexts = {std::string()};
-    e.ClassLines = {std::string()};
-    size_t k = 0;
-    for (const SelectionLine& line : lines) {
-      if (line.Layer() != i) continue;
-      const std::string text = line.ClassText();
-      e.ClassTexts.push_back(text);
-      e.ClassLines.push_back(line.Text());
-      if (layer.Lines.size() <= k + 1) {
-        const std::string label = text.substr(0, text.find('#'));
+    for (const SelectionLine& line : selectionLines) {
+      if (line.Empty() || line.Layer() != i) continue;
+      e.Classes.push_back(line);
+      if (layer.Lines.size() <= e.Classes.size()) {
+        const std::string label = e.ClassCondition(e.ClassCount());
         layer.Lines.push_back(label);
         e.Labels.push_back(label);
       }
-      ++k;
     }
     e.Shown = layer.Shown != 0;
     e.Name = layer.LayerName.substr(0, kMaxLegendName);
     e.GeoType = layer.GeoType;
     if (layer.Geo) {
       const TLayer& s = layer.Geo->Store;
-      e.FillColor = s.DefFillColor;
-      e.LineColor = s.DefLineColor;
-      e.Double = s.DefThick != 0;
-      e.StyleIndex = s.DefStyleIndex;
+      e.FillColor = s.Def.FillColor;
+      e.LineColor = s.Def.LineColor;
+      e.Double = s.Def.Thick != 0;
+      e.StyleIndex = s.Def.StyleIndex;
     }
     e.SampleSize = 10;
   }

@@ -8,43 +8,52 @@
 #include <vector>
 
 #include "core/base/geo_types.h"
+#include "core/base/selection_line.h"
 #include "core/map/layer_list.h"
 
 namespace tervio {
 
 struct LegendEntry {
   bool Shown = true;
-  std::string Name;                     // up to 255 characters
-  std::vector<std::string> Labels;      // copy of the layer's legend labels (item 0 caption)
-  std::vector<std::string> ClassTexts;  // "" first, then one display text per class
-  std::vector<std::string> ClassLines;  // "" first, then the selection line of each class
+  std::string Name;                    // up to 255 characters
+  std::vector<std::string> Labels;     // copy of the layer's legend labels (item 0 caption)
+  std::vector<SelectionLine> Classes;  // the selection line of each class, class k at k - 1
   Color FillColor = kNoColor, LineColor = 0;
   bool Double = false;
   int32_t GeoType = 0, StyleIndex = 0;
   int32_t SampleSize = 10;
 
-  int32_t ClassCount() const { return static_cast<int32_t>(ClassTexts.size()) - 1; }
+  int32_t ClassCount() const { return static_cast<int32_t>(Classes.size()); }
   // 20 pixels plus 14 per class.
-  int32_t RowHeight() const { return 20 + 14 * (ClassCount() > 0 ? ClassCount() : 0); }
+  int32_t RowHeight() const { return 20 + 14 * ClassCount(); }
   // Label of class k (1-based) when it exists and is not blank, else empty.
   std::string ClassLabel(int32_t k) const;
+  // The display text of class k (1-based): its condition, "#", and the colour part of its
+  // line (SelectionLine::ClassText); empty for no such class.
+  std::string ClassText(int32_t k) const;
+  // Its condition alone: field name, operator and data joined by single blanks.
+  std::string ClassCondition(int32_t k) const;
 };
 
-// The colours of class k (1-based) of an entry, read from its class text: begin and end by
-// the colour-from-text rule, a missing begin replaced by the entry's fill colour and a
-// missing end by its line colour.
+// The colours of class k (1-based) of an entry, read from its line: begin and end by the
+// colour-from-text rule, a missing begin replaced by the entry's fill colour and a missing
+// end by its line colour. Ramp: the ramp index is not "-1"; Double: the double field is not
+// "0"; Colouring: the colour-on field is "0". LineBegin and LineEnd are the line's own
+// colours, kNoColor where it names none.
 struct ClassColors {
   bool Ramp = false;
   Color Begin = kNoColor, End = kNoColor;
   bool Double = false;
+  bool Colouring = false;
+  Color LineBegin = kNoColor, LineEnd = kNoColor;
 };
 ClassColors ReadClassColors(const LegendEntry& entry, int32_t k);
 
 // One entry per layer in list order. The classes of layer i are the non-blank lines of
 // `selectionLines` naming layer i, in order; a class the layer's label list has no item
-// for yet gets one (its text up to the first "#"), in the layer and in the entry.
+// for yet gets one (its condition), in the layer and in the entry.
 std::vector<LegendEntry> BuildLegend(LayerList& map,
-                                     const std::vector<std::string>& selectionLines);
+                                     const std::vector<SelectionLine>& selectionLines);
 
 // A name or label as the legend stores it: every "#", "~" and "^" becomes "_".
 std::string CleanLegendText(std::string text);

@@ -39,8 +39,8 @@ void THDEfile::RebuildRecords(int32_t newStride, int32_t keep, Fill fill) {
 }
 
 void THDEfile::CreateGenerated(const std::string& text) {
-  const std::vector<std::string> values = hde::SplitBars(std::string_view(text).substr(1));
-  auto value = [&](size_t i) { return i < values.size() ? values[i] : std::string(); };
+  const std::vector<std::string_view> values = SplitFields(std::string_view(text).substr(1), "|");
+  auto value = [&](size_t i) { return i < values.size() ? std::string(values[i]) : std::string(); };
   Reset(std::string(Trim(value(0) + ".dbf")));
 
   const std::time_t now = std::time(nullptr);
@@ -109,14 +109,15 @@ void THDEfile::AppendRecord(std::vector<std::string> values) {
 }
 
 void THDEfile::AppendObjectRecord(const std::string& text) {
-  const std::vector<std::string> values = hde::SplitBars(text);
+  const std::vector<std::string_view> values = SplitFields(text, "|");
   const int32_t number = RecordCount + 1;  // one-based number of the new record
-  AppendRecord({values.empty() ? std::string() : values[0], std::to_string(number - 1),
+  AppendRecord({values.empty() ? std::string() : std::string(values[0]), std::to_string(number - 1),
                 std::to_string(number)});
 }
 
 void THDEfile::AppendRecordFromText(const std::string& text) {
-  AppendRecord(hde::SplitBars(text));
+  const std::vector<std::string_view> values = SplitFields(text, "|");
+  AppendRecord({values.begin(), values.end()});
 }
 
 // ---------------------------------------------------------------------------

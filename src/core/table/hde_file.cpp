@@ -1,5 +1,6 @@
 // dBase table engine: opening, record access, finding and writing.
 #include "core/table/hde_file.h"
+#include "core/base/numbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -428,7 +429,7 @@ int32_t THDEfile::MarkFieldsToWrite(bool useSelection, bool withJoined,
     return marked;
   }
   int32_t n = 0;
-  if (setGridList.empty() || !hde::ParseInt(setGridList[0], n) || n < 1) return -1;
+  if (setGridList.empty() || !ParseWhole(setGridList[0], n) || n < 1) return -1;
   n = std::min<int32_t>({n, kMaxFields - 1, static_cast<int32_t>(setGridList.size()) - 1});
   std::vector<hde::GridLine> lines;
   std::vector<std::string> names;

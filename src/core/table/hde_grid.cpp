@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/base/numbers.h"
 #include "core/table/hde_file.h"
 #include "core/text/hde_text.h"
 
@@ -15,7 +16,7 @@ constexpr int32_t kMaxGridLines = kMaxGridColumns;
 std::vector<hde::GridLine> GridLines(const std::vector<std::string>& list) {
   std::vector<hde::GridLine> lines;
   int32_t n = 0;
-  if (list.empty() || !hde::ParseInt(list[0], n) || n < 1) return lines;
+  if (list.empty() || !ParseWhole(list[0], n) || n < 1) return lines;
   n = std::min<int32_t>({n, kMaxGridLines, static_cast<int32_t>(list.size()) - 1});
   lines.reserve(static_cast<size_t>(n));
   for (int32_t i = 1; i <= n; ++i) lines.push_back(hde::ParseGridLine(list[i]));

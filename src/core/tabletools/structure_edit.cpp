@@ -1,6 +1,7 @@
 // The dBase structure editor: working descriptors, column conversions, the typing rules and
 // the write-back of the edited table.
 #include "core/tabletools/structure_edit.h"
+#include "core/base/numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,24 +16,6 @@ namespace tervio {
 namespace {
 
 constexpr int32_t kMaxRecordLength = 10000;  // the reader refuses records from this length on
-
-// A whole number (optional sign, digits only), blanks around it ignored.
-bool WholeNumber(std::string_view text, int64_t& value) {
-  text = Trim(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-// A decimal number with "." as separator ("3,5" is none), blanks around it ignored.
-bool DecimalNumber(std::string_view text, double& value) {
-  text = Trim(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
 
 int32_t LengthLimit(int32_t typeIndex) {
   switch (typeIndex) {
@@ -66,7 +49,7 @@ std::string FloatText(double value, int32_t length, int32_t places) {
 
 bool IsTrue(std::string_view value) {
   double number = 0;
-  if (DecimalNumber(value, number) && number == 1.0) return true;
+  if (ParseDecimal(value, number) && number == 1.0) return true;
   const std::string upper = AsciiUpper(Trim(value));
   return upper == "T" || upper == "TRUE" || upper == "YES" || upper == "Y" || upper == "ANO" ||
          upper == "A";
@@ -74,7 +57,7 @@ bool IsTrue(std::string_view value) {
 
 bool IsFalse(std::string_view value) {
   double number = 0;
-  if (DecimalNumber(value, number) && number == 0.0) return true;
+  if (ParseDecimal(value, number) && number == 0.0) return true;
   const std::string upper = AsciiUpper(Trim(value));
   return upper == "F" || upper == "FALSE" || upper == "NO" || upper == "N" || upper == "NE";
 }
@@ -128,7 +111,7 @@ std::string FilterName(std::string_view text) {
 
 std::string ClampLength(std::string_view text, int32_t typeIndex, int32_t storedLength) {
   int64_t n = 0;
-  if (!WholeNumber(text, n) || n < 1) n = storedLength;
+  if (!ParseWhole(text, n) || n < 1) n = storedLength;
   // The stored length stays (a wide number field of another program keeps its width).
   if (n == storedLength && typeIndex != kTypeDate && typeIndex != kTypeBoolean)
     return std::to_string(n);
@@ -139,7 +122,7 @@ std::string ClampPlaces(std::string_view text, int32_t typeIndex, int32_t stored
   if ((typeIndex == kTypeDate || typeIndex == kTypeBoolean) && IsPlacesHint(text))
     return std::string(text);
   int64_t n = 0;
-  if (!WholeNumber(text, n) || n < 0) n = storedDecimals;
+  if (!ParseWhole(text, n) || n < 0) n = storedDecimals;
   const int64_t limit = typeIndex == kTypeFloat ? 15 : typeIndex == kTypeNone ? 255 : 0;
   return std::to_string(std::min(n, limit));
 }
@@ -149,7 +132,7 @@ std::string StoreDate(std::string_view shown) {
   if (text.empty()) return {};
   int64_t whole = 0;
   double number = 0;
-  if (WholeNumber(text, whole) || DecimalNumber(text, number)) return {};
+  if (ParseWhole(text, whole) || ParseDecimal(text, number)) return {};
   if (text.find_first_not_of("0123456789.") != std::string_view::npos) return {};
   // Day.month.year: one or two digits for the day and the month, four for the year.
   int32_t parts[3] = {0, 0, 0};
@@ -197,10 +180,10 @@ ColumnConversion ConvertColumn(const std::vector<std::string>& values, int32_t t
       case kTypeDecimal:
       case kTypeFloat: {
         double number = 0;
-        const bool isNumber = DecimalNumber(text, number);
+        const bool isNumber = ParseDecimal(text, number);
         const std::string shown = FloatText(isNumber ? number : 0.0, 0, places);
         double back = 0;
-        DecimalNumber(shown, back);
+        ParseDecimal(shown, back);
         if (!isNumber || back != number) out.Changed.push_back(index);
         if (shown.size() > limit) out.TooLong.push_back(index);
         if (isNumber && shown == text)
@@ -242,10 +225,10 @@ bool ConvertValues(std::vector<std::string>& values, int32_t typeIndex, std::str
                    std::string_view placesText) {
   int64_t length = 0, places = 0;
   if (typeIndex == kTypeFloat) {
-    if (!WholeNumber(lengthText, length) || !WholeNumber(placesText, places) || length < 0 ||
+    if (!ParseWhole(lengthText, length) || !ParseWhole(placesText, places) || length < 0 ||
         places < 0 || length > 255 || places > 255)
       return false;
-  } else if (typeIndex == kTypeChar && !WholeNumber(lengthText, length)) {
+  } else if (typeIndex == kTypeChar && !ParseWhole(lengthText, length)) {
     length = 0;
   }
   values =
@@ -397,13 +380,12 @@ ModifyOutcome ModifyField(StructureGrid& grid, int32_t k, std::string_view name,
   } else if (type != kTypeNone) {
     // Char, Decimal and Float take their length from the box; a new type needs one.
     if (!Trim(lengthText).empty() || !sameType) {
-      if (!WholeNumber(lengthText, length) || length < 1) return stop(ModifyResult::BadNumber);
+      if (!ParseWhole(lengthText, length) || length < 1) return stop(ModifyResult::BadNumber);
       if (length != d.Length()) length = std::min<int64_t>(length, LengthLimit(type));
     }
     const std::string_view p = Trim(placesText);
     const bool placesGiven = !p.empty() && !IsPlacesHint(p);
-    if (placesGiven && (!WholeNumber(p, places) || places < 0))
-      return stop(ModifyResult::BadNumber);
+    if (placesGiven && (!ParseWhole(p, places) || places < 0)) return stop(ModifyResult::BadNumber);
     if (type == kTypeFloat && !placesGiven && !numeric) return stop(ModifyResult::BadNumber);
     if (!placesGiven) places = numeric ? d.Decimals() : 0;
     if (type == kTypeChar) places = 0;
@@ -463,9 +445,9 @@ NewFieldOutcome AddField(StructureGrid& grid, std::string_view name, int32_t typ
   if (grid.FieldCount() + 1 > kMaxFields) return NewFieldOutcome::TooManyFields;
   if (NameTaken(grid, name)) return NewFieldOutcome::NameTaken;
   int64_t length = 0, places = 0;
-  if (!WholeNumber(lengthText, length) || length < 1) return NewFieldOutcome::BadNumber;
+  if (!ParseWhole(lengthText, length) || length < 1) return NewFieldOutcome::BadNumber;
   const std::string_view p = Trim(placesText);
-  if (!p.empty() && !IsPlacesHint(p) && (!WholeNumber(p, places) || places < 0))
+  if (!p.empty() && !IsPlacesHint(p) && (!ParseWhole(p, places) || places < 0))
     return NewFieldOutcome::BadNumber;
   if (typeIndex != kTypeFloat) places = 0;
 

@@ -1,4 +1,5 @@
 #include "core/tabletools/table_export.h"
+#include "core/base/numbers.h"
 
 #include <algorithm>
 #include <fstream>
@@ -53,7 +54,7 @@ std::vector<TableColumn> ShownColumns(const THDEfile& table) {
   std::vector<TableColumn> columns;
   const std::vector<std::string>& list = table.setGridList;
   int32_t n = 0;
-  if (list.empty() || !hde::ParseInt(list[0], n) || n < 1) return columns;
+  if (list.empty() || !ParseWhole(list[0], n) || n < 1) return columns;
   n = std::min<int32_t>({n, kMaxGridColumns, static_cast<int32_t>(list.size()) - 1});
   std::vector<hde::GridLine> lines;
   std::vector<std::string> names;

@@ -1,28 +1,12 @@
 // Text helpers of the dBase table engine.
 #include "core/text/hde_text.h"
 
-#include <charconv>
-#include <cmath>
+#include "core/base/numbers.h"
 
 namespace tervio::hde {
 
-std::vector<std::string> SplitBars(std::string_view text) {
-  std::vector<std::string> values;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t bar = text.find('|', start);
-    if (bar == std::string_view::npos) {
-      values.emplace_back(text.substr(start));
-      break;
-    }
-    values.emplace_back(text.substr(start, bar - start));
-    start = bar + 1;
-  }
-  return values;
-}
-
 GridLine ParseGridLine(std::string_view line) {
-  std::vector<std::string> parts = SplitBars(line);
+  const std::vector<std::string_view> parts = SplitFields(line, "|");
   GridLine g;
   if (parts.size() > 0) g.Name = parts[0];
   if (parts.size() > 1) g.Title = parts[1];
@@ -44,14 +28,6 @@ std::string MakeGridLine(std::string_view name, std::string_view title, bool vis
   line.reserve(name.size() + title.size() + 4);
   line.append(name).append("|").append(GridTitle(title)).append(visible ? "|1|" : "|0|");
   return line;
-}
-
-bool ParseInt(std::string_view text, int32_t& value) {
-  text = Trim(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
 }
 
 std::string FormatField(std::string_view value, int32_t length, bool leftAligned) {
@@ -114,15 +90,8 @@ double DateKey(std::string_view stored) {
 }
 
 double NumberKey(std::string_view stored) {
-  std::string_view t = Trim(stored);
-  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
-  if (t.empty() || t.size() > 255) return 0.0;
-  char buf[256];
-  for (size_t i = 0; i < t.size(); ++i) buf[i] = t[i] == ',' ? '.' : t[i];
   double v = 0.0;
-  auto [end, ec] = std::from_chars(buf, buf + t.size(), v);
-  if (ec != std::errc() || end != buf + t.size() || !std::isfinite(v)) return 0.0;
-  return v;
+  return ParseDecimal(stored, v) ? v : 0.0;
 }
 
 std::string CodePageFileName(const std::string& tablePath) {

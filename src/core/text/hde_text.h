@@ -20,10 +20,6 @@ constexpr uint8_t kLanguageWindows1250 = 0xC8;
 // table whose extension is written in capitals).
 std::string CodePageFileName(const std::string& tablePath);
 
-// Values of a "|"-separated text (each value followed by "|"; a last value without
-// the separator counts too).
-std::vector<std::string> SplitBars(std::string_view text);
-
 // One line of the table settings list: name, title and visibility flag.
 struct GridLine {
   std::string Name;
@@ -36,8 +32,6 @@ GridLine ParseGridLine(std::string_view line);
 std::string GridTitle(std::string_view title);
 // The settings line; the title goes through GridTitle.
 std::string MakeGridLine(std::string_view name, std::string_view title, bool visible);
-// Parses a whole trimmed decimal integer; false when the text is not one.
-bool ParseInt(std::string_view text, int32_t& value);
 
 // The value padded with blanks to exactly `length` bytes: left-aligned, or right-aligned
 // for numbers. A value that does not fit is cut (right-aligned values lose their

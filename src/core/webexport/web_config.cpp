@@ -39,26 +39,11 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
   return text;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  while (start < line.size()) {
-    const size_t hash = line.find('#', start);
-    if (hash == std::string_view::npos) {
-      fields.push_back(Trim(line.substr(start)));
-      break;
-    }
-    fields.push_back(Trim(line.substr(start, hash - start)));
-    start = hash + 1;
-  }
+// The "#"-ended fields of a record, each trimmed.
+std::vector<std::string_view> RecordFields(std::string_view line) {
+  std::vector<std::string_view> fields = SplitFields(line, "#");
+  for (std::string_view& field : fields) field = Trim(field);
   return fields;
-}
-
-bool ParseInt(std::string_view text, int32_t& value) {
-  text = Trim(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
 }
 
 std::string ThickCode(uint8_t thick, uint8_t switched) {
@@ -123,15 +108,16 @@ struct Parser {
         !ParseProjectColor(f[3].substr(bar + 1), l.FillColor))
       return Fail("the colours do not read");
     if (!ParseThickCode(f[4], l.Thick, l.Switched)) return Fail("the thick code does not read");
-    if (!ParseInt(f[5], l.StyleIndex) || !ParseInt(f[6], l.SymbolSize) ||
-        !ParseInt(f[7], l.LabelPlacement) || !ParseInt(f[8], l.LabelFont.Size) ||
-        (extra && !ParseInt(f[9], l.EventGeoType)))
+    if (!ParseWhole(f[5], l.StyleIndex) || !ParseWhole(f[6], l.SymbolSize) ||
+        !ParseWhole(f[7], l.LabelPlacement) || !ParseWhole(f[8], l.LabelFont.Size) ||
+        (extra && !ParseWhole(f[9], l.EventGeoType)))
       return Fail("a number does not read");
     size_t k = 9 + extra;
     for (std::string& a : l.RowAction) a = f[k++];
     l.LabelField = f[k++];
     l.LabelFont.Name = f[k++];
-    if (!ParseInt(f[k++], l.LabelFont.StyleCode) || !ParseProjectColor(f[k++], l.LabelFont.Colour))
+    if (!ParseWhole(f[k++], l.LabelFont.StyleCode) ||
+        !ParseProjectColor(f[k++], l.LabelFont.Colour))
       return Fail("the label font does not read");
     const std::string_view lines = f[k];
     size_t start = 0;
@@ -151,7 +137,7 @@ struct Parser {
     c.ImageFile = f[1];
     double* v[4] = {&c.ImgMinX, &c.ImgMinY, &c.ImgMaxX, &c.ImgMaxY};
     for (int i = 0; i < 4; ++i)
-      if (!ParseTextNumber(f[static_cast<size_t>(2 + i)], *v[i]) || !std::isfinite(*v[i]))
+      if (!ParseDecimal(f[static_cast<size_t>(2 + i)], *v[i]) || !std::isfinite(*v[i]))
         return Fail("the picture extent does not read");
     c.HasImage = true;
     return true;
@@ -170,7 +156,7 @@ struct Parser {
     for (size_t i = 1; i < lines.size(); ++i) {
       lineNo = i + 1;
       if (selection) return Fail("text after the closing selection record");
-      const std::vector<std::string_view> f = SplitFields(lines[i]);
+      const std::vector<std::string_view> f = RecordFields(lines[i]);
       if (f.empty()) return Fail("an empty record");
       if (f[0] == "0" && f.size() >= 4 && f[1] == "ZIP-TVO" && !packaging) {
         c.Zipped = true;
@@ -187,8 +173,8 @@ struct Parser {
         packaging = true;
       } else if (f[0] == "0" && f.size() >= 6 && f[1] == "APPLET" && !applet) {
         int32_t kind = 0;
-        if (!ParseInt(f[2], kind) || (kind != 0 && kind != 1) || !ParseInt(f[4], c.CodePage) ||
-            !ParseInt(f[5], count) || count < 1)
+        if (!ParseWhole(f[2], kind) || (kind != 0 && kind != 1) || !ParseWhole(f[4], c.CodePage) ||
+            !ParseWhole(f[5], count) || count < 1)
           return Fail("the applet record does not read");
         c.Applet = static_cast<AppletKind>(kind);
         c.FontChange = f[3];
@@ -280,7 +266,7 @@ std::string WriteAppletConfig(const AppletConfig& c) {
     lines.push_back(std::string(kImageMark) + "#" + Field(c.ImageFile) + "#" +
                     FormatNumber(c.ImgMinX) + "#" + FormatNumber(c.ImgMinY) + "#" +
                     FormatNumber(c.ImgMaxX) + "#" + FormatNumber(c.ImgMaxY) + "#");
-  lines.push_back("0#" + FormatStoredSelection(c.Selection));
+  lines.push_back(FormatCurrentSelection(c.Selection));
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;

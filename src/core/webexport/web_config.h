@@ -68,7 +68,7 @@ struct AppletConfig {
   bool HasImage = false;
   std::string ImageFile;  // plain file name in the data directory
   double ImgMinX = 0, ImgMinY = 0, ImgMaxX = 0, ImgMaxY = 0;
-  StoredSelection Selection{"noName", {"noSel"}, {}};
+  StoredSelection Selection;
   bool operator==(const AppletConfig&) const = default;
 };
 

@@ -305,7 +305,6 @@ WebExportResult ExportWebPackage(const LayerList& map, const WebExportSettings& 
     log.push_back(kLogIndent + dataPath + "/" + image + packed);
   }
   config.Selection = CurrentSelectionOf(map, s.SelectionName.empty() ? "noName" : s.SelectionName);
-  if (config.Selection.Entries.empty()) config.Selection.Entries = {"noSel"};
 
   // The configuration file, the page and the log, beside the archive in the staging folder.
   AtomicFile configFile(stagedDir + s.ConfigName),

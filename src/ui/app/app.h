@@ -108,9 +108,9 @@ class App {
   bool ShutDown = false;
 
   // --- What windows of different subsystems hand each other ---
-  // The selection window's lines, index-aligned with its grid rows (entry 0 belongs to the
-  // title row and stays empty); the legend takes its classes from them.
-  std::vector<std::string> SelectionLines{"", ""};
+  // The selection window's lines, one per data row of its grid; the legend takes its
+  // classes from them.
+  std::vector<SelectionLine> SelectionLines;
   // Prints a table grid with a title (the table printing window sets it).
   std::function<void(GridContent grid, const std::string& title)> PrintTable;
   // Opens the structure editor on layer `layer`'s table, the row of view position

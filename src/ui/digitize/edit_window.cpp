@@ -38,7 +38,7 @@ QString WithDots(QString text) {
 }
 
 bool Number(const QString& text, double& value) {
-  return ParseTextNumber(FromQ(text), value) && std::isfinite(value);
+  return ParseDecimal(FromQ(text), value) && std::isfinite(value);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/maptools/bounds_dialog.h"
 
+#include "core/base/numbers.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,16 +35,8 @@ std::string CommaToDot(std::string s) {
 enum class NumberFault { None, NotANumber, OutOfRange };
 
 NumberFault ParseCoordinate(const std::string& text, double& v) {
-  const std::string t = CommaToDot(std::string(Trim(text)));
-  const char* first = t.data();
-  const char* last = t.data() + t.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last) return NumberFault::NotANumber;
-  const auto [ptr, ec] = std::from_chars(first, last, v);
-  if (ptr != last) return NumberFault::NotANumber;
-  if (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(v)))
-    return NumberFault::OutOfRange;
-  return ec == std::errc() ? NumberFault::None : NumberFault::NotANumber;
+  if (ParseDecimal(text, v)) return NumberFault::None;
+  return IsNonFiniteNumber(text) ? NumberFault::OutOfRange : NumberFault::NotANumber;
 }
 
 // The zoom box's clipboard text "left|top|right|bottom" followed by a line break (a "|"

@@ -1,5 +1,7 @@
 #include "ui/maptools/image_dialog.h"
 
+#include "core/base/numbers.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,15 +61,8 @@ void TFImage::Fill() {
 }
 
 void TFImage::EditFinished(int k) {
-  std::string text = FromQ(Edit(k)->text());
-  for (char& c : text)
-    if (c == ',') c = '.';
-  const std::string_view t = Trim(text);
   double v = 0;
-  const char* first = t.data();
-  if (!t.empty() && *first == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) {
+  if (!ParseDecimal(FromQ(Edit(k)->text()), v)) {
     Edit(k)->setText(ToQ(ImageExtentText(Value(k))));  // the previous value comes back
     return;
   }

@@ -87,9 +87,7 @@ void ShowLoadFailed(App& app, const std::string& file, const std::string& reason
 // After a project loaded: the windows that show what it brought.
 void ShowLoadedProject(App& app, const ProjectLoadResult& result) {
   LayerList& map = app.Map;
-  app.SelectionLines.assign(1, std::string());
-  for (const std::string& line : result.SelectionLines) app.SelectionLines.push_back(line);
-  if (app.SelectionLines.size() < 2) app.SelectionLines.emplace_back();
+  app.SelectionLines = result.SelectionLines;
   if (auto* select = app.FindWindow<TSelectGeo>()) select->ReloadLines();
   if (auto* project = app.FindWindow<TGProject>()) project->Refresh();
   if (map.ShowLabels) app.ViewMap->SetLabelMode(LabelMode::Info);
@@ -149,7 +147,7 @@ bool OpenAppletConfig(App& app, const std::string& path) {
   {
     WaitCursor wait;
     ProjectLoadOptions options;
-    options.ApplySelection = [](LayerList& m, const std::vector<std::string>& lines) {
+    options.ApplySelection = [](LayerList& m, const std::vector<SelectionLine>& lines) {
       ApplySelection(m, lines);
     };
     result = ImportWebPackage(map, session, path, temp, options);
@@ -189,7 +187,7 @@ bool OpenAppletConfig(App& app, const std::string& path) {
   app.Project = std::move(session);
   app.Settings.CodePage = app.Project.CodePage;
   ProjectLoadResult shown;
-  for (const std::string& line : map.ActiveSelection) shown.SelectionLines.push_back(line);
+  shown.SelectionLines = map.ActiveSelection;
   shown.ImagePlaced = map.ImageLoaded != 0;
   ShowLoadedProject(app, shown);
   app.ViewMap->ShowLoadWarnings(0);
@@ -211,7 +209,7 @@ bool LoadProject(App& app, const std::string& path) {
       options.Resolve = [&app, &path](int32_t kind, const std::string& file) {
         return app.Settings.ResolveProjectFile(kind, file, path);
       };
-      options.ApplySelection = [](LayerList& m, const std::vector<std::string>& lines) {
+      options.ApplySelection = [](LayerList& m, const std::vector<SelectionLine>& lines) {
         ApplySelection(m, lines);
       };
       loaded = LoadProjectIntoMap(map, session, read.Project, options);

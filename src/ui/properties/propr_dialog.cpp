@@ -1,4 +1,5 @@
 #include "ui/properties/propr_dialog.h"
+#include "core/base/numbers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -56,10 +57,8 @@ std::string EventDirectorySetting(const QLineEdit* edit) {
 
 // The value of a number field: a whole number of at least 1, else nothing.
 bool PositiveNumber(const QLineEdit* edit, int32_t& value) {
-  const std::string text(Trim(FromQ(edit->text())));
   int32_t v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < 1) return false;
+  if (!ParseWhole(FromQ(edit->text()), v) || v < 1) return false;
   value = v;
   return true;
 }

@@ -1,4 +1,5 @@
 #include "ui/query/find_geo.h"
+#include "core/base/numbers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -39,11 +40,7 @@ bool ReadResultLine(const std::string& line, int32_t& layer, int32_t& record) {
     words.emplace_back(line.data() + at, end - at);
     at = end;
   }
-  const auto number = [](std::string_view w, int32_t& v) {
-    const auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    return ec == std::errc() && ptr == w.data() + w.size();
-  };
-  return number(words[0], layer) && number(words[2], record);
+  return ParseWhole(words[0], layer) && ParseWhole(words[2], record);
 }
 
 }  // namespace

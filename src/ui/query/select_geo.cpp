@@ -13,9 +13,9 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include "core/base/named_colors.h"
 #include "core/base/text.h"
 #include "core/map/layer_list.h"
-#include "core/query/named_colors.h"
 #include "core/query/selection.h"
 #include "qtgui/qt_platform.h"
 #include "qtgui/text_order.h"
@@ -32,7 +32,7 @@ const char* const kNext[] = {"or", "and", "blank"};
 const std::string_view kConnectors[] = {kConnectorOr, kConnectorAnd, kConnectorBlank};
 
 QColor ToQColor(Color c) {
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
 // A combo text that stands for "nothing chosen": empty or one of the "..." texts.
@@ -211,7 +211,7 @@ TSelectGeo::~TSelectGeo() {
   app_.Map.ReapplySelection = nullptr;
 }
 
-const std::vector<std::string>& TSelectGeo::Lines() const {
+const std::vector<SelectionLine>& TSelectGeo::Lines() const {
   return app_.SelectionLines;
 }
 
@@ -319,21 +319,13 @@ void TSelectGeo::ResetLayerChoice() {
 
 template <class F>
 void TSelectGeo::RenumberLayers(F newIndex) {
-  std::vector<std::string>& lines = app_.SelectionLines;
-  for (size_t k = 1; k < lines.size();) {
-    SelectionLine line = SelectionLine::FromText(lines[k]);
-    if (!lines[k].empty() && line.Layer() >= 0) {
-      const int32_t to = newIndex(line.Layer());
-      if (to < 0) {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k));
-        continue;
-      }
-      line.SetField(SelectionLine::kLayer, std::to_string(to));
-      lines[k] = line.Text();
-    }
-    ++k;
-  }
-  while (lines.size() < 2) lines.emplace_back();
+  std::erase_if(app_.SelectionLines, [&newIndex](SelectionLine& line) {
+    if (line.Layer() < 0) return false;
+    const int32_t to = newIndex(line.Layer());
+    if (to < 0) return true;
+    line.SetLayer(to);
+    return false;
+  });
   RebuildGrid();
 }
 
@@ -412,8 +404,8 @@ void TSelectGeo::ColorChosen(QComboBox* combo) {
       name == "White" || name == "Lime" || name == "Aqua" || name == "Yellow" || name == "Silver";
   combo->setStyleSheet(QString("QComboBox { background: %1; color: %2; }")
                            .arg(ToQColor(c).name(), light ? "black" : "white"));
-  setWindowTitle(title_ + "   [" + QString::number(c & 0xFF) + ":" +
-                 QString::number((c >> 8) & 0xFF) + ":" + QString::number((c >> 16) & 0xFF) + "]");
+  setWindowTitle(title_ + "   [" + QString::number(RedOf(c)) + ":" + QString::number(GreenOf(c)) +
+                 ":" + QString::number(BlueOf(c)) + "]");
 }
 
 // --- Lines ---
@@ -458,48 +450,41 @@ bool TSelectGeo::BuildLine(SelectionLine& line) {
   return true;
 }
 
-void TSelectGeo::ShowRow(int row, const std::string& text) {
-  const SelectionLine line = SelectionLine::FromText(text);
-  QString layerName;
-  if (!text.empty() && app_.Map.ValidLayer(line.Layer()))
-    layerName = ScreenText(app_.Map.Layer(line.Layer()).LayerName);
-  else if (!text.empty())
-    layerName = ToQ(line.Field(SelectionLine::kLayer));
-  const QString cells[] = {layerName, ScreenText(line.Field(SelectionLine::kFieldName)),
-                           ToQ(line.Field(SelectionLine::kOperator)),
-                           ScreenText(line.Field(SelectionLine::kData)),
-                           text.empty() ? QString() : ToQ(line.GridConnector())};
+void TSelectGeo::ShowRow(int row, const SelectionLine* line) {
+  QString cells[5];
+  if (line) {
+    cells[0] = app_.Map.ValidLayer(line->Layer())
+                   ? ScreenText(app_.Map.Layer(line->Layer()).LayerName)
+                   : ToQ(line->Field(SelectionLine::kLayer));
+    cells[1] = ScreenText(line->Field(SelectionLine::kFieldName));
+    cells[2] = ToQ(line->Field(SelectionLine::kOperator));
+    cells[3] = ScreenText(line->Field(SelectionLine::kData));
+    cells[4] = ToQ(line->GridConnector());
+  }
   for (int c = 0; c < 5; ++c) {
     auto* item = new QTableWidgetItem(cells[c]);
-    if (c == 0 && !text.empty() && line.ColourOn()) item->setIcon(Swatch(line));
+    if (c == 0 && line && line->ColourOn()) item->setIcon(Swatch(*line));
     SG->setItem(row, c, item);
   }
 }
 
 void TSelectGeo::RebuildGrid() {
-  const std::vector<std::string>& list = app_.SelectionLines;
-  const int rows = std::max(1, static_cast<int>(list.size()) - 1);
-  SG->setRowCount(rows);
-  gridEmpty_ = true;
-  for (int r = 0; r < rows; ++r) {
-    const std::string& text = static_cast<size_t>(r) + 1 < list.size() ? list[r + 1] : "";
-    if (!text.empty()) gridEmpty_ = false;
-    ShowRow(r, text);
-  }
+  const std::vector<SelectionLine>& list = app_.SelectionLines;
+  // With no line the grid keeps one empty row under its title.
+  SG->setRowCount(std::max(1, static_cast<int>(list.size())));
+  gridEmpty_ = list.empty();
+  if (gridEmpty_) ShowRow(0, nullptr);
+  for (size_t r = 0; r < list.size(); ++r) ShowRow(static_cast<int>(r), &list[r]);
 }
 
 void TSelectGeo::AddSelectLineClicked() {
   SelectionLine line;
   if (!BuildLine(line)) return;
-  std::vector<std::string>& list = app_.SelectionLines;
-  if (!gridEmpty_) {
-    SG->setRowCount(SG->rowCount() + 1);
-    list.emplace_back();
-  }
-  const int row = SG->rowCount() - 1;
-  list.resize(std::max(list.size(), static_cast<size_t>(row) + 2));
-  list[static_cast<size_t>(row) + 1] = line.Text();
-  ShowRow(row, list[static_cast<size_t>(row) + 1]);
+  std::vector<SelectionLine>& list = app_.SelectionLines;
+  list.push_back(std::move(line));
+  const int row = static_cast<int>(list.size()) - 1;
+  SG->setRowCount(row + 1);
+  ShowRow(row, &list.back());
   gridEmpty_ = false;
   SG->setCurrentCell(row, 0);
 }
@@ -507,10 +492,14 @@ void TSelectGeo::AddSelectLineClicked() {
 void TSelectGeo::UpdateLineClicked() {
   SelectionLine line;
   if (!BuildLine(line)) return;
-  const int row = std::max(SG->currentRow(), 0);
-  std::vector<std::string>& list = app_.SelectionLines;
-  list.resize(std::max(list.size(), static_cast<size_t>(row) + 2));
-  list[static_cast<size_t>(row) + 1] = line.Text();
+  std::vector<SelectionLine>& list = app_.SelectionLines;
+  int row = std::max(SG->currentRow(), 0);
+  if (static_cast<size_t>(row) < list.size()) {
+    list[static_cast<size_t>(row)] = std::move(line);
+  } else {
+    list.push_back(std::move(line));
+    row = static_cast<int>(list.size()) - 1;
+  }
   SelectClicked();
   RebuildGrid();
   SG->setCurrentCell(row, 0);
@@ -522,10 +511,9 @@ void TSelectGeo::DeleteLineClicked() {
   const std::string text =
       app_.Message(Name(), "EraseLine") + " " + std::to_string(row + 1) + " ?!";
   if (!app_.Dialog().YesNo(app_.Message(Name(), "EraseLineTitle"), text)) return;
-  std::vector<std::string>& list = app_.SelectionLines;
-  if (SG->rowCount() > 1 && static_cast<size_t>(row) + 1 < list.size()) {
-    list.erase(list.begin() + row + 1);
-    while (list.size() < 2) list.emplace_back();
+  std::vector<SelectionLine>& list = app_.SelectionLines;
+  if (SG->rowCount() > 1 && static_cast<size_t>(row) < list.size()) {
+    list.erase(list.begin() + row);
     RebuildGrid();
     SG->setCurrentCell(std::min(row, SG->rowCount() - 1), 0);
   } else {
@@ -534,18 +522,15 @@ void TSelectGeo::DeleteLineClicked() {
 }
 
 void TSelectGeo::ClearAllClicked() {
-  app_.SelectionLines.assign(2, std::string());
+  app_.SelectionLines.clear();
   RebuildGrid();
 }
 
 void TSelectGeo::SelectClicked() {
-  std::vector<std::string> lines;
-  for (size_t k = 1; k < app_.SelectionLines.size(); ++k)
-    if (!app_.SelectionLines[k].empty()) lines.push_back(app_.SelectionLines[k]);
   LayerList& map = app_.Map;
   {
     WaitCursor wait;
-    ApplySelection(map, lines);
+    ApplySelection(map, app_.SelectionLines);
   }
   map.Notify(MapNoticeKind::LegendChanged);
   map.Notify(MapNoticeKind::RepaintRequested);
@@ -557,9 +542,9 @@ void TSelectGeo::Reapply() {
 }
 
 void TSelectGeo::RowDoubleClicked(int row) {
-  const std::vector<std::string>& list = app_.SelectionLines;
-  if (row < 0 || static_cast<size_t>(row) + 1 >= list.size() || list[row + 1].empty()) return;
-  const SelectionLine line = SelectionLine::FromText(list[row + 1]);
+  const std::vector<SelectionLine>& list = app_.SelectionLines;
+  if (row < 0 || static_cast<size_t>(row) >= list.size()) return;
+  const SelectionLine line = list[static_cast<size_t>(row)];
   if (!app_.Map.ValidLayer(line.Layer())) return;
   CBLayer->setCurrentIndex(line.Layer());
   LayerChosen(line.Layer());

@@ -3,8 +3,8 @@
 // coloured: two fixed colours or a colour ramp over a numeric field) and hands the lines to
 // the map, which hides every object the lines do not select and colours the rest.
 //
-// The lines live in App::SelectionLines, index-aligned with the grid: entry 0 belongs to the
-// grid's title row and stays empty, entry r + 1 to data row r. The legend reads them there.
+// The lines live in App::SelectionLines, line r shown in data row r of the grid (which keeps
+// one empty row while there is no line). The legend reads them there.
 #pragma once
 
 #include <QObject>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/query/selection_line.h"
+#include "core/query/selection_input.h"
 #include "ui/app/tool_window.h"
 
 class QCheckBox;
@@ -61,7 +61,7 @@ class TSelectGeo : public ToolWindow {
   // Loads the line of grid row `row` back into the controls.
   void RowDoubleClicked(int row);
 
-  const std::vector<std::string>& Lines() const;
+  const std::vector<SelectionLine>& Lines() const;
   // Shows App::SelectionLines again after another window replaced them (a project opened).
   void ReloadLines() { RebuildGrid(); }
 
@@ -82,7 +82,7 @@ class TSelectGeo : public ToolWindow {
   void ResetLayerChoice();
   // Rebuilds the grid from the list.
   void RebuildGrid();
-  void ShowRow(int row, const std::string& text);
+  void ShowRow(int row, const SelectionLine* line);  // nullptr: the empty row
   // Renumbers the layers named by the window's lines (the map renumbers its active selection
   // itself); `newIndex` gives the new number of a layer, or -1 to drop its lines.
   template <class F>

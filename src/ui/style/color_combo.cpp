@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 
+#include "core/base/named_colors.h"
 #include "core/map/layer_list.h"  // PaletteColor
-#include "core/query/named_colors.h"
 #include "qtgui/qt_platform.h"
 
 namespace tervio {

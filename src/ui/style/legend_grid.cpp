@@ -4,9 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/base/named_colors.h"
 #include "core/base/text.h"
 #include "core/platform/canvas.h"
-#include "core/query/named_colors.h"
 #include "qtgui/qpainter_canvas.h"
 #include "ui/style/style_sample.h"
 
@@ -19,16 +19,6 @@ constexpr int32_t kNameHeight = 20;  // the row's own line
 constexpr int32_t kClassStep = 14;   // each class line below it
 constexpr int32_t kClassBoxW = 18, kClassBoxH = 10;
 constexpr int32_t kClassSymbolSize = 8;
-
-// Piece k of a class text ("field op data#on#ramp#field#begin#end#double#"); empty when absent.
-std::string_view HashPiece(std::string_view text, int32_t k) {
-  for (; k > 0; --k) {
-    const size_t hash = text.find('#');
-    if (hash == std::string_view::npos) return {};
-    text.remove_prefix(hash + 1);
-  }
-  return text.substr(0, text.find('#'));
-}
 
 // Clear pens and brushes would hide a class sample: they are shown solid.
 int32_t VisibleStyle(int32_t geoType, int32_t style) {
@@ -49,12 +39,10 @@ void DrawClassSample(Canvas& canvas, const LegendEntry& e, int32_t k, int32_t le
   if (!cc.Ramp) {
     // As the selection colours the objects: outline the begin colour, fill the end colour
     // ("-1" in the line: none). An outline of no colour would hide the sample.
-    const std::string& text = e.ClassTexts[static_cast<size_t>(k)];
-    const Color begin = ColorFromText(HashPiece(text, 4));
-    s.Line = begin != kNoColor ? begin : e.LineColor;
-    s.Fill = ColorFromText(HashPiece(text, 5));
+    s.Line = cc.LineBegin != kNoColor ? cc.LineBegin : e.LineColor;
+    s.Fill = cc.LineEnd;
     // A line that does not colour leaves the objects in the layer's own colours.
-    if (Trim(HashPiece(text, 1)) != "0") {
+    if (!cc.Colouring) {
       s.Line = e.LineColor;
       s.Fill = e.FillColor;
     }
@@ -100,11 +88,8 @@ void DrawRow(Canvas& canvas, const LegendEntry& e, int32_t top, int32_t width) {
   canvas.SetFont(font);
   for (int32_t k = 1; k <= e.ClassCount(); ++k) {
     std::string label = e.ClassLabel(k);
-    if (label.empty()) {
-      // A class without a label shows its condition.
-      const std::string& text = e.ClassTexts[static_cast<size_t>(k)];
-      label = text.substr(0, text.find('#'));
-    }
+    // A class without a label shows its condition.
+    if (label.empty()) label = e.ClassCondition(k);
     canvas.TextOut(left + 3, top + 1 + 16 + kClassStep * (k - 1), label);
   }
 }

@@ -32,7 +32,7 @@ constexpr int kSampleWidth = 41, kSampleHeight = 27;
 const char* const kNoChoice = "...";
 
 Color ToColor(const QColor& c) {
-  return c.red() + 256 * c.green() + 65536 * c.blue();
+  return MakeColor(c.red(), c.green(), c.blue());
 }
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const char* text) {
@@ -262,7 +262,7 @@ void TSetLayerDialog::SetPanelFont(const Font& font) {
   PFont->setFont(qfont);
   const Color c = PFont->isEnabled() ? font.Colour : 0x808080;
   PFont->setStyleSheet(
-      QString("color: rgb(%1,%2,%3);").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+      QString("color: rgb(%1,%2,%3);").arg(RedOf(c)).arg(GreenOf(c)).arg(BlueOf(c)));
 }
 
 void TSetLayerDialog::FillLabelFields(int32_t i) {
@@ -305,25 +305,25 @@ void TSetLayerDialog::LoadLayer(int32_t i) {
   }
   const TShapeGeo& layer = map.Layer(i);
   const TLayer& store = layer.Geo->Store;
-  ShowComboColor(*CBOline, store.DefLineColor);
+  ShowComboColor(*CBOline, store.Def.LineColor);
   // A stored style that is none of the list's keeps the item chosen before.
   const int32_t previousItem = layer.GeoType == geoType_ ? CBType->currentIndex() : -1;
   geoType_ = layer.GeoType;
   FillStyleItems(geoType_);
   if (geoType_ == kGeoPoint) {
     SetSizeEnabled(true);
-    ESize->setText(QString::number(store.DefSymbolSize));
-    ShowComboColor(*CBFill, store.DefFillColor);
+    ESize->setText(QString::number(store.Def.SymbolSize));
+    ShowComboColor(*CBFill, store.Def.FillColor);
   } else if (geoType_ == kGeoPolygon) {
     SetSizeEnabled(false);
-    ShowComboColor(*CBFill, store.DefFillColor);
+    ShowComboColor(*CBFill, store.Def.FillColor);
   } else {
     SetSizeEnabled(false);
     ClearComboColor(*CBFill);  // a line has no fill
   }
-  ChBOline2->setChecked(store.DefThick != 0);
-  ChBOline1->setChecked(store.DefThick == 0);
-  const int32_t item = ShownStyleItem(geoType_, store.DefStyleIndex);
+  ChBOline2->setChecked(store.Def.Thick != 0);
+  ChBOline1->setChecked(store.Def.Thick == 0);
+  const int32_t item = ShownStyleItem(geoType_, store.Def.StyleIndex);
   CBType->setCurrentIndex(item >= 0 ? item : previousItem);
   if (CBType->currentText().contains("Clear")) ClearComboColor(*CBFill);
   if (geoType_ == kGeoPolygon && CBFill->currentText().isEmpty() && CBType->currentText().isEmpty())
@@ -342,8 +342,8 @@ std::string TSetLayerDialog::LayerStamp(int32_t i) const {
   const TShapeGeo& layer = map.Layer(i);
   const TLayer& s = layer.Geo->Store;
   std::string stamp = layer.LayerName + "|" + layer.LabelField;
-  for (int32_t v : {layer.GeoType, s.DefLineColor, s.DefFillColor, int32_t{s.DefThick},
-                    s.DefStyleIndex, s.DefSymbolSize, int32_t{layer.HasDbf}})
+  for (int32_t v : {layer.GeoType, s.Def.LineColor, s.Def.FillColor, int32_t{s.Def.Thick},
+                    s.Def.StyleIndex, s.Def.SymbolSize, int32_t{layer.HasDbf}})
     stamp += "|" + std::to_string(v);
   if (static_cast<size_t>(i) < map.LabelFonts.size()) {
     const Font& f = map.LabelFonts[static_cast<size_t>(i)];
@@ -418,7 +418,7 @@ void TSetLayerDialog::AcceptClicked() {
   choice.Double = !ChBOline1->isChecked();
   choice.SymbolSize = ClampSymbolSize(FromQ(ESize->text()));
   choice.Style = std::max(0, StyleValueOfItem(geoType_, CBType->currentIndex()));
-  if (CBType->currentIndex() < 0) choice.Style = app_.Map.Layer(i).Geo->Store.DefStyleIndex;
+  if (CBType->currentIndex() < 0) choice.Style = app_.Map.Layer(i).Geo->Store.Def.StyleIndex;
   choice.LineColor = ComboColor(*CBOline);
   choice.FillColor = ComboColor(*CBFill);
   if (CBLabel->currentIndex() > 0) choice.LabelField = FromQ(CBLabel->currentText());

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "core/base/numbers.h"
 #include "core/io/paths.h"
 #include "core/tabletools/table_export.h"
 #include "core/text/hde_text.h"
@@ -136,7 +137,7 @@ void TGrid::Load(int32_t layer) {
   const THDEfile& table = *shape->Dbf;
   const std::vector<std::string>& list = table.setGridList;
   int32_t n = 0;
-  const bool valid = !list.empty() && hde::ParseInt(list[0], n) && n >= 1;
+  const bool valid = !list.empty() && ParseWhole(list[0], n) && n >= 1;
   HG->setEnabled(valid);
   if (valid) {
     n = std::min<int32_t>({n, kMaxGridColumns, static_cast<int32_t>(list.size()) - 1});
@@ -216,7 +217,7 @@ bool TGrid::OkClicked() {
   const std::vector<Row> rows = Rows();
   // The grid must hold one row per settings line and every field of the table.
   int32_t lines = 0;
-  bool ok = !table.setGridList.empty() && hde::ParseInt(table.setGridList[0], lines) &&
+  bool ok = !table.setGridList.empty() && ParseWhole(table.setGridList[0], lines) &&
             static_cast<int32_t>(rows.size()) == lines;
   for (int32_t f = 0; ok && f < table.GetFieldCount(); ++f) {
     const std::string name = FromQ(TableText(table.GetFieldName(f)));

@@ -472,9 +472,11 @@ bool TFNewDbf::OkClicked() {
   layer.Names.clear();
   layer.JoinOk = layer.JoinDone = 0;
   for (const std::string& join : joins) {
-    const std::vector<std::string> parts = hde::SplitBars(join);
+    const std::vector<std::string_view> parts = SplitFields(join, "|");
     if (parts.size() < 3) continue;
-    if (const JoinResult joined = layer.Join(parts[0], parts[1], parts[2]); !joined)
+    if (const JoinResult joined =
+            layer.Join(std::string(parts[0]), std::string(parts[1]), std::string(parts[2]));
+        !joined)
       Warn("JoinAgain", joined.Reason);
   }
   if (app_.TableReloaded) app_.TableReloaded(layer_);

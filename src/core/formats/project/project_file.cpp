@@ -19,46 +19,9 @@ constexpr std::string_view kNoLabels = "noLab##";
 constexpr std::string_view kEventsTag = "~^E";
 constexpr std::string_view kAppletTag = "^*~A#";
 constexpr std::string_view kSkippedEntry = "||0|";
+constexpr std::string_view kNoSelection = "noSel";
 constexpr size_t kMaxFontName = 31;
 constexpr size_t kMaxLabelField = 31;  // with the table flag, 32 characters
-
-// The pieces of `text` between the separators; each piece is followed by one (a last piece
-// without a separator is kept too when not empty).
-std::vector<std::string_view> SplitFields(std::string_view text, std::string_view separator) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(separator, start);
-    if (end == std::string_view::npos) {
-      fields.push_back(text.substr(start));
-      break;
-    }
-    fields.push_back(text.substr(start, end - start));
-    start = end + separator.size();
-  }
-  return fields;
-}
-
-bool ReadInt(std::string_view text, int32_t& value) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-bool ReadDouble(std::string_view text, double& value) {
-  std::string t(Trim(text));
-  for (char& c : t)
-    if (c == ',') c = '.';
-  if (!t.empty() && t.front() == '+') t.erase(0, 1);
-  if (t.empty()) return false;
-  double v = 0;
-  const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || ptr != t.data() + t.size()) return false;
-  value = v;
-  return true;
-}
 
 // "%f": six decimals, "." whatever the locale.
 std::string FixedText(double value) {
@@ -100,11 +63,11 @@ struct Reader {
     return Fail(ProjectReadFault::Damaged, LineLabel(line) + ": " + what);
   }
   bool Int(size_t line, std::string_view field, const char* name, int32_t& value) {
-    if (ReadInt(field, value)) return true;
+    if (ParseWhole(field, value)) return true;
     return Damaged(line, std::string(name) + " \"" + std::string(field) + "\" is not a number");
   }
   bool Number(size_t line, std::string_view field, const char* name, double& value) {
-    if (ReadDouble(field, value)) return true;
+    if (ParseDecimal(field, value)) return true;
     return Damaged(line, std::string(name) + " \"" + std::string(field) + "\" is not a number");
   }
   bool Colour(size_t line, std::string_view field, const char* name, Color& value) {
@@ -268,27 +231,27 @@ bool SplitSelection(std::string_view text, std::string_view& name, std::string_v
 
 std::string ProjectColorText(Color color) {
   if (color < 0) return "-1:-1:-1";
-  return std::to_string(color & 0xFF) + ":" + std::to_string((color >> 8) & 0xFF) + ":" +
-         std::to_string((color >> 16) & 0xFF);
+  return std::to_string(RedOf(color)) + ":" + std::to_string(GreenOf(color)) + ":" +
+         std::to_string(BlueOf(color));
 }
 
 bool ParseProjectColor(std::string_view text, Color& color) {
   const auto parts = SplitFields(Trim(text), ":");
   if (parts.size() == 1) {  // a bare number: -1 (none) or a colour value
     int32_t v = 0;
-    if (!ReadInt(parts[0], v) || v < -1 || v > 0xFFFFFF) return false;
+    if (!ParseWhole(parts[0], v) || v < -1 || v > 0xFFFFFF) return false;
     color = v < 0 ? kNoColor : v;
     return true;
   }
   if (parts.size() != 3) return false;
   int32_t c[3];
   for (int k = 0; k < 3; ++k)
-    if (!ReadInt(parts[k], c[k]) || c[k] < -1 || c[k] > 255) return false;
+    if (!ParseWhole(parts[k], c[k]) || c[k] < -1 || c[k] > 255) return false;
   if (c[0] < 0 || c[1] < 0 || c[2] < 0) {
     color = kNoColor;
     return true;
   }
-  color = c[0] | (c[1] << 8) | (c[2] << 16);
+  color = MakeColor(c[0], c[1], c[2]);
   return true;
 }
 
@@ -304,11 +267,23 @@ std::string FormatMapLabels(const std::vector<ProjectMapLabel>& labels) {
   return out + "#";
 }
 
-std::string FormatStoredSelection(const StoredSelection& s) {
+namespace {
+
+std::string StoredSelectionText(const StoredSelection& s, std::string_view noLines) {
   std::string out = FieldText(s.Name) + "#";
-  if (s.Entries.empty()) out += "~";
-  for (const std::string& e : s.Entries) out += FieldText(e, true, true) + "~";
+  if (s.Lines.empty()) out.append(noLines).append("~");
+  for (const SelectionLine& line : s.Lines) out += FieldText(line.Text(), true, true) + "~";
   return out + "#" + FormatMapLabels(s.Labels);
+}
+
+}  // namespace
+
+std::string FormatStoredSelection(const StoredSelection& s) {
+  return StoredSelectionText(s, "");
+}
+
+std::string FormatCurrentSelection(const StoredSelection& s) {
+  return "0#" + StoredSelectionText(s, kNoSelection);
 }
 
 bool ParseStoredSelection(std::string_view text, StoredSelection& selection) {
@@ -317,7 +292,9 @@ bool ParseStoredSelection(std::string_view text, StoredSelection& selection) {
   Reader reader;
   StoredSelection s;
   s.Name = std::string(name);
-  s.Entries = ListEntries(entries, "~");
+  for (const std::string& entry : ListEntries(entries, "~"))
+    if (entry != kNoSelection && !Trim(entry).empty())
+      s.Lines.push_back(SelectionLine::FromText(entry));
   if (!reader.Labels(labels, 0, s.Labels)) return false;
   selection = std::move(s);
   return true;
@@ -429,7 +406,8 @@ std::string FormatEventsLine(const EventsLineValues& v) {
   }
   line += v.RunProcess ? "1#" : "0#";
   int32_t rows = 0;
-  line += (ReadInt(v.MaxRows, rows) && rows > 0 ? std::to_string(rows) : std::string("100")) + "#";
+  line +=
+      (ParseWhole(v.MaxRows, rows) && rows > 0 ? std::to_string(rows) : std::string("100")) + "#";
   line += std::to_string(static_cast<int64_t>(v.Placements.size()) - 1) + "#";
   for (const WindowPlacement& p : v.Placements)
     line += std::to_string(p.Code) + "#" + std::to_string(p.Top) + "#" + std::to_string(p.Left) +
@@ -497,7 +475,7 @@ std::string WriteProject(const ProjectFile& p, bool eventsProject) {
   line(std::string(kEndMarker) + "#");
   line(FormatMapLabels(p.MapLabels));
   if (p.Selections.empty()) {
-    line("0#" + FormatStoredSelection(p.CurrentSelection));
+    line(FormatCurrentSelection(p.CurrentSelection));
   } else {
     for (size_t k = 0; k < p.Selections.size(); ++k)
       line((k == 0 ? std::to_string(p.Selections.size()) + "#" : std::string()) +

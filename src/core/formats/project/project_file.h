@@ -23,6 +23,7 @@
 
 #include "core/base/error.h"
 #include "core/base/geo_types.h"
+#include "core/base/selection_line.h"
 
 namespace tervio {
 
@@ -76,7 +77,7 @@ struct ProjectMapLabel {
 // A stored selection: its name, its selection lines and the labels placed with it.
 struct StoredSelection {
   std::string Name = "noName";
-  std::vector<std::string> Entries;  // selection lines; {"noSel"} for the empty placeholder
+  std::vector<SelectionLine> Lines;  // empty: none (the file's "noSel" placeholder)
   std::vector<ProjectMapLabel> Labels;
   bool operator==(const StoredSelection&) const = default;
 };
@@ -91,7 +92,7 @@ struct ProjectFile {
   std::vector<ProjectMapLabel> MapLabels;  // empty: "noLab##"
   // The stored selections. With none, CurrentSelection is written in their place (count 0).
   std::vector<StoredSelection> Selections;
-  StoredSelection CurrentSelection{"noName", {"noSel"}, {}};
+  StoredSelection CurrentSelection;
   std::string Titles;      // the titles line as kept; empty: no such line
   std::string EventsLine;  // written only to .hge files; kept as read
   std::string AppletLine;  // kept as read; a default one is written when empty
@@ -126,8 +127,12 @@ Error WriteProjectFile(const ProjectFile& project, const std::string& path);
 bool IsEventsProjectName(const std::string& path);
 
 // The text of one stored selection (Name#entries~#labels) and back; false when it does not
-// read.
+// read. Each entry is a selection line's text; a selection without lines is written with
+// no entry ("Name#~#labels"), and the entry "noSel" reads as none.
 std::string FormatStoredSelection(const StoredSelection& selection);
+// The line that stands for the stored selections when there are none: "0#" and the current
+// selection, whose lines are written "noSel~" when it has none.
+std::string FormatCurrentSelection(const StoredSelection& selection);
 bool ParseStoredSelection(std::string_view text, StoredSelection& selection);
 
 // The map labels line ("text#layer#object#x#y#" per label, then "#"; "noLab##" for none).

@@ -1,9 +1,8 @@
-#include "core/query/selection_line.h"
+#include "core/base/selection_line.h"
 
-#include <charconv>
-
+#include "core/base/named_colors.h"
+#include "core/base/numbers.h"
 #include "core/base/text.h"
-#include "core/query/named_colors.h"
 
 namespace tervio {
 
@@ -15,13 +14,6 @@ constexpr const char* kFieldNames[SelectionLine::kFieldCount] = {
     "begin colour", "end colour", "double outline",
 };
 
-bool ReadInt(std::string_view text, int64_t& value) {
-  text = Trim(text);
-  if (text.empty()) return false;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && ptr == text.data() + text.size();
-}
-
 bool IsOperator(std::string_view op) {
   return op == "=" || op == "<>" || op == ">" || op == "<" || op == "in";
 }
@@ -32,14 +24,6 @@ bool IsConnector(std::string_view c) {
 
 std::string Quoted(const std::string& s) {
   return "\"" + s + "\"";
-}
-
-// A colour for the line: "R:G:B", or "-1" when the text is empty, a "..." placeholder or
-// reads as no colour.
-std::string ColourField(std::string_view text) {
-  text = Trim(text);
-  if (text.empty() || text.starts_with("...")) return "-1";
-  return ColorToRgbText(ColorFromText(text));
 }
 
 }  // namespace
@@ -68,7 +52,7 @@ std::string SelectionLine::Check() const {
            " " + why;
   };
   int64_t n = 0;
-  if (!ReadInt(Field(kLayer), n) || n < 0) return wrong(kLayer, "is not a layer number");
+  if (!ParseWhole(Field(kLayer), n) || n < 0) return wrong(kLayer, "is not a layer number");
   if (Trim(Field(kFieldName)).empty()) return wrong(kFieldName, "is empty");
   if (Trim(Field(kFieldType)).size() != 1) return wrong(kFieldType, "is not one dBase type letter");
   const std::string_view op = Trim(Field(kOperator));
@@ -79,7 +63,7 @@ std::string SelectionLine::Check() const {
     return wrong(kConnector, "is not one of || (or), && (and), -- (blank)");
   const std::string_view on = Trim(Field(kColourOn));
   if (on != "0" && on != "-1") return wrong(kColourOn, "is not 0 (colour) or -1 (no colour)");
-  if (!ReadInt(Field(kRampIndex), n) || n < -1)
+  if (!ParseWhole(Field(kRampIndex), n) || n < -1)
     return wrong(kRampIndex, "is not -1 (no ramp) or a list position");
   if (on == "0") {
     if (!IsColorText(Field(kBeginColour)))
@@ -93,9 +77,45 @@ std::string SelectionLine::Check() const {
 }
 
 int32_t SelectionLine::Layer() const {
-  int64_t n = 0;
-  if (!ReadInt(Field(kLayer), n) || n < 0 || n > INT32_MAX) return -1;
-  return static_cast<int32_t>(n);
+  int32_t n = -1;
+  return ParseWhole(Field(kLayer), n) && n >= 0 ? n : -1;
+}
+
+void SelectionLine::SetLayer(int32_t layer) {
+  SetField(kLayer, std::to_string(layer));
+}
+
+void SwapSelectionLineLayers(std::vector<SelectionLine>& lines, int32_t i, int32_t j) {
+  for (SelectionLine& line : lines) {
+    const int32_t layer = line.Layer();
+    if (layer == i)
+      line.SetLayer(j);
+    else if (layer == j)
+      line.SetLayer(i);
+  }
+}
+
+void DropSelectionLineLayer(std::vector<SelectionLine>& lines, int32_t removed) {
+  std::erase_if(lines, [removed](SelectionLine& line) {
+    const int32_t layer = line.Layer();
+    if (layer == removed) return true;
+    if (layer > removed) line.SetLayer(layer - 1);
+    return false;
+  });
+}
+
+std::vector<SelectionLine> SelectionLinesFromText(const std::vector<std::string>& texts) {
+  std::vector<SelectionLine> lines;
+  for (const std::string& text : texts)
+    if (!Trim(text).empty()) lines.push_back(SelectionLine::FromText(text));
+  return lines;
+}
+
+std::vector<std::string> SelectionLinesText(const std::vector<SelectionLine>& lines) {
+  std::vector<std::string> texts;
+  texts.reserve(lines.size());
+  for (const SelectionLine& line : lines) texts.push_back(line.Text());
+  return texts;
 }
 
 bool SelectionLine::Empty() const {
@@ -127,57 +147,6 @@ std::string SelectionLine::GridConnector() const {
   if (c == kConnectorOr) return " or";
   if (c == kConnectorAnd) return " and";
   return " blank";
-}
-
-bool SelectionDataMissing(const SelectionLineInput& input) {
-  if (!Trim(input.Data).empty()) return false;
-  // Only a text can be compared with nothing: "NAME = " finds the objects without a name.
-  const std::string_view op = Trim(input.Operator);
-  return input.FieldType != 'C' || (op != "=" && op != "<>");
-}
-
-bool BuildSelectionLine(SelectionLineInput& input, SelectionLine& line) {
-  if (input.PreviewEmpty || input.Layer < 0) return false;
-  if (Trim(input.LayerText) == "..." || Trim(input.FieldText) == "..." || Trim(input.Data) == "...")
-    return false;
-  if (SelectionDataMissing(input)) return false;
-  // A "#" would split the line's fields in the wrong places: such a value cannot be kept in
-  // a line, so no line is built.
-  if (input.Data.find('#') != std::string::npos || input.RampField.find('#') != std::string::npos)
-    return false;
-  const std::string_view next = Trim(input.Next);
-  const std::string_view connector = next == "or"    ? kConnectorOr
-                                     : next == "and" ? kConnectorAnd
-                                                     : kConnectorBlank;
-  SelectionLine built;
-  built.SetField(SelectionLine::kLayer, std::to_string(input.Layer));
-  built.SetField(SelectionLine::kReserved, "0");
-  built.SetField(SelectionLine::kFieldName, std::string(Trim(input.FieldText)));
-  built.SetField(SelectionLine::kFieldType, std::string(1, input.FieldType));
-  built.SetField(SelectionLine::kOperator, std::string(Trim(input.Operator)));
-  built.SetField(SelectionLine::kData, input.Data);
-  built.SetField(SelectionLine::kConnector, std::string(connector));
-
-  const std::string begin = ColourField(input.BeginText);
-  const std::string end = ColourField(input.EndText);
-  if (input.Coloured && (begin != "-1" || end != "-1" || input.Double)) {
-    if (input.RampIndex < 0) input.RampField.clear();
-    built.SetField(SelectionLine::kColourOn, "0");
-    built.SetField(SelectionLine::kRampIndex,
-                   std::to_string(input.RampIndex < 0 ? -1 : input.RampIndex));
-    built.SetField(SelectionLine::kRampField, input.RampField);
-    built.SetField(SelectionLine::kBeginColour, begin);
-    built.SetField(SelectionLine::kEndColour, end);
-  } else {
-    built.SetField(SelectionLine::kColourOn, "-1");
-    built.SetField(SelectionLine::kRampIndex, "-1");
-    built.SetField(SelectionLine::kRampField, " ");
-    built.SetField(SelectionLine::kBeginColour, " ");
-    built.SetField(SelectionLine::kEndColour, " ");
-  }
-  built.SetField(SelectionLine::kDouble, input.Double ? "1" : "0");
-  line = std::move(built);
-  return true;
 }
 
 }  // namespace tervio

@@ -1,6 +1,8 @@
 // A selection line: one condition on a layer's attribute field, with how the next line
-// combines with it and how the objects it newly selects are coloured. Kept and stored as
-// text of 13 fields, each followed by "#":
+// combines with it and how the objects it newly selects are coloured. The map's active
+// selection, the selection window's list and the stored selections of a project hold these
+// values; only the project and web configuration files and the grids that show the lines
+// hold them as text of 13 fields, each followed by "#":
 //   layer#0#field#type#operator#data#connector#colourOn#rampIndex#rampField#begin#end#double#
 // e.g. 2#0#NAME#C#=#Oak#--#0#1#POP#255:255:0#255:0:0#0#
 #pragma once
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervio {
 
@@ -52,8 +55,9 @@ class SelectionLine {
     fields_[static_cast<size_t>(k)] = std::move(value);
   }
 
-  // Layer index, or -1 when field 1 is not a whole number.
+  // Layer index, or -1 when field 1 is not a whole number of 0 or more.
   int32_t Layer() const;
+  void SetLayer(int32_t layer);
   bool Empty() const;     // a blank line (the grid's unused rows)
   bool ColourOn() const;  // field 8 is not "-1"
   bool HasRamp() const;   // field 9 is not "-1" and field 10 is not blank
@@ -65,36 +69,20 @@ class SelectionLine {
   // The grid's connector column: " or", " and" or " blank".
   std::string GridConnector() const;
 
+  bool operator==(const SelectionLine&) const = default;
+
  private:
   std::array<std::string, kFieldCount> fields_;
 };
 
-// What the selection window's controls hold when a line is built from them.
-struct SelectionLineInput {
-  int32_t Layer = -1;         // chosen layer, -1 none
-  std::string LayerText;      // CBLayer text
-  std::string FieldText;      // CBDbfField text
-  char FieldType = 'C';       // the field's dBase type in the layer's table
-  std::string Operator;       // "=", "<>", ">", "<", "in"
-  std::string Data;           // CBData text
-  std::string Next;           // "or", "and", "blank"
-  bool Coloured = false;      // "colored" chosen
-  int32_t RampIndex = -1;     // position of the CBdatF text in its list, -1 absent
-  std::string RampField;      // CBdatF text
-  std::string BeginText;      // CBBcolor text
-  std::string EndText;        // CBEcolor text
-  bool Double = false;        // CBDbl
-  bool PreviewEmpty = false;  // PSel shows "***"
-};
+// Exchanges layers i and j in the lines: the lines follow the layers they named.
+void SwapSelectionLineLayers(std::vector<SelectionLine>& lines, int32_t i, int32_t j);
+// Layer `removed` left the map: the lines naming it go, and lines naming a later layer name
+// the layer one place lower, which now holds their layer.
+void DropSelectionLineLayer(std::vector<SelectionLine>& lines, int32_t removed);
 
-// True when the data text is empty where a value is needed: for every field but a text one
-// compared with "=" or "<>" (which finds the objects whose text is empty).
-bool SelectionDataMissing(const SelectionLineInput& input);
-
-// Builds a line from the window's controls; false (line untouched) when the preview shows
-// "***", the layer, field or data text is "...", the data is missing (SelectionDataMissing),
-// or the data or ramp field holds a "#" (which would break the line into wrong fields). The ramp
-// field text of an absent ramp field is emptied in `input` as the window empties its combo.
-bool BuildSelectionLine(SelectionLineInput& input, SelectionLine& line);
+// Lines of the text form; blank texts are left out.
+std::vector<SelectionLine> SelectionLinesFromText(const std::vector<std::string>& texts);
+std::vector<std::string> SelectionLinesText(const std::vector<SelectionLine>& lines);
 
 }  // namespace tervio

@@ -1,4 +1,5 @@
-#include "core/query/named_colors.h"
+#include "core/base/named_colors.h"
+#include "core/base/numbers.h"
 
 #include <charconv>
 
@@ -19,16 +20,6 @@ constexpr NamedColor kNamed[kNamedColorCount] = {
     {"Navy", 0x800000},   {"Olive", 0x008080}, {"Purple", 0x800080}, {"Red", 0x0000FF},
     {"Silver", 0xC0C0C0}, {"Teal", 0x808000},  {"White", 0xFFFFFF},  {"Yellow", 0x00FFFF},
 };
-
-// A whole decimal integer with an optional sign; false for any other text.
-bool ReadWholeNumber(std::string_view text, int64_t& value) {
-  if (text.empty()) return false;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (*first == '+') ++first;
-  const auto [ptr, ec] = std::from_chars(first, last, value);
-  return ec == std::errc() && ptr == last && first != last;
-}
 
 // The leading decimal integer of a piece ("12abc" 12, "-1" -1), 0 where there is none.
 int64_t LeadingInteger(std::string_view piece) {
@@ -93,8 +84,8 @@ Color ColorFromRgbText(std::string_view text) {
 
 std::string ColorToRgbText(Color color) {
   if (color == kNoColor) return "-1";
-  return std::to_string(color & 0xFF) + ":" + std::to_string((color >> 8) & 0xFF) + ":" +
-         std::to_string((color >> 16) & 0xFF);
+  return std::to_string(RedOf(color)) + ":" + std::to_string(GreenOf(color)) + ":" +
+         std::to_string(BlueOf(color));
 }
 
 Color ColorFromText(std::string_view text) {
@@ -102,7 +93,7 @@ Color ColorFromText(std::string_view text) {
   if (t.size() > 20) t.resize(20);
   const std::string_view s = Trim(t);
   int64_t number = 0;
-  if (ReadWholeNumber(s, number))
+  if (ParseWhole(s, number))
     return number >= 0 && number < kNamedColorCount ? kNamed[number].Value : kNoColor;
   if (const int32_t i = NamedColorIndexOfName(s); i >= 0) return kNamed[i].Value;
   return ColorFromRgbText(s);
@@ -111,15 +102,14 @@ Color ColorFromText(std::string_view text) {
 bool IsColorText(std::string_view text) {
   text = Trim(text);
   int64_t n = 0;
-  if (ReadWholeNumber(text, n)) return n >= -1 && n < kNamedColorCount;
+  if (ParseWhole(text, n)) return n >= -1 && n < kNamedColorCount;
   if (text.find(':') == std::string_view::npos) return NamedColorIndexOfName(text) >= 0;
   size_t start = 0;
   for (int k = 0; k < 3; ++k) {
     const size_t colon = text.find(':', start);
     if ((k < 2) != (colon != std::string_view::npos)) return false;
     const size_t end = colon == std::string_view::npos ? text.size() : colon;
-    if (!ReadWholeNumber(Trim(text.substr(start, end - start)), n) || n < -1 || n > 255)
-      return false;
+    if (!ParseWhole(Trim(text.substr(start, end - start)), n) || n < -1 || n > 255) return false;
     start = end + 1;
   }
   return true;
