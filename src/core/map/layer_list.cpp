@@ -195,6 +195,7 @@ Error LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fit,
   // Parts of a split file take the following requests; after the last request any parts
   // still to come are added as layers of their own.
   std::vector<Staged> staged;
+  staged.reserve(requests.size());  // a project of many small layers: no regrowth copies
   for (size_t i = 0; i < requests.size(); ++i) {
     if (Error e = LoadRequest(requests[i], nullptr, i + 1 == requests.size(), staged); e.Failed())
       return Fail(std::move(e));
@@ -205,6 +206,8 @@ Error LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fit,
   Layers.clear();
   LabelFonts.clear();
   View.ResetMapExtent();
+  Layers.reserve(staged.size());
+  LabelFonts.reserve(staged.size());
   for (Staged& s : staged) Adopt(std::move(s));
 
   LabelFieldChanged = 0;
