@@ -18,6 +18,21 @@
 namespace tervio {
 namespace {
 
+// The list as the list window and the text file write it.
+std::vector<std::string> Texts(const DigitizedPoints& points) {
+  std::vector<std::string> lines;
+  for (const DigitizedPoint& p : points.List) lines.push_back(PointLine(p));
+  return lines;
+}
+
+// The points of typed or pasted list lines.
+std::vector<DigitizedPoint> Read(const std::vector<std::string>& lines,
+                                 int32_t* dropped = nullptr) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return ReadPointList(text, dropped);
+}
+
 struct Fixture {
   DigitizedPoints points;
   Digitizer digi{points};
@@ -30,31 +45,32 @@ TEST(Digitize, PolygonCloseRepeatsTheFirstPointWithTheLastVertexNumber) {
   f.digi.AddPoint(30, 20);     // release at B
   f.digi.AddPoint(30, 40.25);  // click at D
   EXPECT_TRUE(f.digi.CloseObject());
-  EXPECT_EQ(f.points.Lines, (std::vector<std::string>{"0|0|10.5|20|", "0|1|30|20|", "0|2|30|40.25|",
-                                                      "0|2|10.5|20|\r\n"}));
+  EXPECT_EQ(Texts(f.points), (std::vector<std::string>{"0|0|10.5|20|", "0|1|30|20|",
+                                                       "0|2|30|40.25|", "0|2|10.5|20|\r\n"}));
   EXPECT_EQ(f.digi.ObjectNo, 1);
   EXPECT_EQ(f.digi.VertexNo, 0);
   EXPECT_TRUE(f.digi.WaitsForFirstVertex());
   // A second close with no new vertex adds nothing: no one-point object of stale coordinates.
   EXPECT_FALSE(f.digi.CloseObject());
-  EXPECT_EQ(f.points.Lines.size(), 4u);
+  EXPECT_EQ(f.points.List.size(), 4u);
   EXPECT_EQ(f.digi.ObjectNo, 1);
   // The next object starts at vertex 0 with the new number.
   f.digi.AddPoint(1, 2);
-  EXPECT_EQ(f.points.Lines.back(), "1|0|1|2|");
+  EXPECT_EQ(Texts(f.points).back(), "1|0|1|2|");
 }
 
 TEST(Digitize, PointsAreObjectsOfTheirOwnAndLinesCloseWithoutRepeating) {
   Fixture points(kDigitizePoint);
   for (double x : {1.0, 2.0, 3.0}) points.digi.AddPoint(x, -x);
-  EXPECT_EQ(points.points.Lines, (std::vector<std::string>{"0|0|1|-1|", "1|0|2|-2|", "2|0|3|-3|"}));
+  EXPECT_EQ(Texts(points.points),
+            (std::vector<std::string>{"0|0|1|-1|", "1|0|2|-2|", "2|0|3|-3|"}));
   EXPECT_FALSE(points.digi.WaitsForFirstVertex());
 
   Fixture line(kDigitizeLine);
   line.digi.AddPoint(0, 0);
   line.digi.AddPoint(5, 5);
   line.digi.CloseObject();
-  EXPECT_EQ(line.points.Lines, (std::vector<std::string>{"0|0|0|0|", "0|1|5|5|"}));
+  EXPECT_EQ(Texts(line.points), (std::vector<std::string>{"0|0|0|0|", "0|1|5|5|"}));
   EXPECT_EQ(line.digi.ObjectNo, 1);
 }
 
@@ -70,7 +86,7 @@ TEST(Digitize, NumbersKeepTheirDigitsAndUseADotInEveryLocale) {
     f.digi.AddPoint(0.5, 1.5);
     f.digi.AddPoint(2, 1.5);
     f.digi.CloseObject();
-    EXPECT_EQ(f.points.Lines.back(), "0|1|0.5|1.5|\r\n") << name;
+    EXPECT_EQ(Texts(f.points).back(), "0|1|0.5|1.5|\r\n") << name;
   }
   std::setlocale(LC_NUMERIC, old.c_str());
 }
@@ -114,22 +130,29 @@ TEST(Digitize, OneReadingOfAListLine) {
   }
 }
 
-TEST(Digitize, RenumberCompactsObjectsAndDropsLinesThatDoNotParse) {
+// Pasted lines that do not read never enter the list (blank ones are not counted); the rest
+// keep their numbers until renumbering compacts them.
+TEST(Digitize, PastedLinesThatDoNotReadAreLeftOutAndRenumberCompactsObjects) {
   Fixture f(kDigitizeLine);
-  f.points.Lines = {"5|0|1|1|", "5|3|2|2|", "",           "garbage",
-                    "9|x|0|0|", "9|0|3|3|", "9|1|4,5|4|", "9|7|5|5|\r\n"};
+  int32_t dropped = -1;
+  f.points.List = Read(
+      {"5|0|1|1|", "5|3|2|2|", "", "garbage", "9|x|0|0|", "9|0|3|3|", "9|1|4,5|4|", "9|7|5|5|\r\n"},
+      &dropped);
+  EXPECT_EQ(dropped, 2);
+  EXPECT_EQ(Texts(f.points), (std::vector<std::string>{"5|0|1|1|", "5|3|2|2|", "9|0|3|3|",
+                                                       "9|1|4.5|4|", "9|7|5|5|"}));
   f.digi.ObjectNo = 10;
   f.digi.VertexNo = 4;
   f.digi.Renumber();
-  EXPECT_EQ(f.points.Lines, (std::vector<std::string>{"0|0|1|1|", "0|1|2|2|", "1|0|3|3|",
-                                                      "1|1|4.5|4|", "1|2|5|5|"}));
+  EXPECT_EQ(Texts(f.points), (std::vector<std::string>{"0|0|1|1|", "0|1|2|2|", "1|0|3|3|",
+                                                       "1|1|4.5|4|", "1|2|5|5|"}));
   EXPECT_EQ(f.digi.ObjectNo, 2);
   EXPECT_EQ(f.digi.VertexNo, 0);
 
   Fixture p(kDigitizePoint);
-  p.points.Lines = {"4|0|1|1|", "4|1|2|2|", "8|0|3|3|"};
+  p.points.List = Read({"4|0|1|1|", "4|1|2|2|", "8|0|3|3|"});
   p.digi.Renumber();
-  EXPECT_EQ(p.points.Lines, (std::vector<std::string>{"0|0|1|1|", "1|0|2|2|", "2|0|3|3|"}));
+  EXPECT_EQ(Texts(p.points), (std::vector<std::string>{"0|0|1|1|", "1|0|2|2|", "2|0|3|3|"}));
   EXPECT_EQ(p.digi.ObjectNo, 3);
 
   Fixture empty(kDigitizePolygon);
@@ -151,7 +174,12 @@ TEST(Digitize, ImportTextMakesALayerThroughTheAsciiImport) {
   f.digi.AddPoint(30, 30);
   f.digi.CloseObject();
   const std::string text = f.digi.ImportText("plots.tvo");
-  EXPECT_EQ(text.substr(0, 31), "Layer=plots.tvo\r\nType=POLY\r\n0|0");
+  // The closing point's line ends in CR LF of its own, so the file has an empty line there.
+  const std::string lines =
+      "0|0|0|0|\r\n0|1|10|0|\r\n0|2|10|10|\r\n0|2|0|0|\r\n\r\n"
+      "1|0|20|20|\r\n1|1|30|20|\r\n1|2|30|30|\r\n1|2|20|20|\r\n\r\n";
+  EXPECT_EQ(f.digi.SaveText(), lines);
+  EXPECT_EQ(text, "Layer=plots.tvo\r\nType=POLY\r\n" + lines);
 
   LayerList map;
   NoHost host;
@@ -191,7 +219,7 @@ TEST(Digitize, AppendAddsOneObjectAndBlankRecordPerObjectNumber) {
                                           "0|2|20,5|30|",  // object 0: three points
                                           "1|0|50|50|",    // object 1: one point, not a line
                                           "2|0|60|60|",   "2|1|70|80|\r\n"};  // object 2
-  const AppendResult r = AppendPointsToLayer(*layer, lines);
+  const AppendResult r = AppendPointsToLayer(*layer, Read(lines));
   EXPECT_EQ(r.Added, 2);
   EXPECT_EQ(r.Skipped, 1);
   ASSERT_EQ(layer->GetObjectCount(), 3);
@@ -216,7 +244,7 @@ TEST(Digitize, AppendAddsOneObjectAndBlankRecordPerObjectNumber) {
 TEST(Digitize, AppendToAPointLayerMakesOnePointPerLine) {
   auto layer = std::make_unique<TShapeGeo>("wells", LayerStyle{});
   ASSERT_TRUE(layer->AddObjectFromText("1|1|", kGeoPoint));
-  const AppendResult r = AppendPointsToLayer(*layer, {"0|0|2|3|", "1|0|4|5|", "2|0|6|7|"});
+  const AppendResult r = AppendPointsToLayer(*layer, Read({"0|0|2|3|", "1|0|4|5|", "2|0|6|7|"}));
   EXPECT_EQ(r.Added, 3);
   ASSERT_EQ(layer->GetObjectCount(), 4);
   EXPECT_EQ(layer->Geo->Vertices(3)[0].Y, 7);
@@ -233,7 +261,7 @@ TEST(Digitize, AppendKeepsTheStyleOfEveryObjectAlreadyThere) {
   second.Thick = 0;
   second.StyleIndex = 5;
   layer->SetVisible(1, false);
-  ASSERT_EQ(AppendPointsToLayer(*layer, {"0|0|7|7|", "0|1|8|8|"}).Added, 1);
+  ASSERT_EQ(AppendPointsToLayer(*layer, Read({"0|0|7|7|", "0|1|8|8|"})).Added, 1);
   EXPECT_EQ(layer->GetLineColor(1), 0x00FF00u);
   EXPECT_EQ(layer->Geo->Rec(1).FillColor, 0x112233u);
   EXPECT_EQ(layer->Geo->Rec(1).Thick, 0);

@@ -184,7 +184,7 @@ TEST_F(MapPainterTest, ClearAllLabels) {
 TEST_F(MapPainterTest, DigitizedPointsAreDrawnInRed) {
   TwoLayers();
   DigitizedPoints digitized;
-  digitized.Lines = {"0|0|10.5|20|", "0|x|1|1|", "0|1|1|", "garbage"};
+  digitized.List = {{0, 0, 10.5, 20}};
   painter.Digitized = &digitized;
   RecordingCanvas canvas;
   painter.PaintMap(canvas);
@@ -206,13 +206,13 @@ TEST_F(MapPainterTest, DigitizedPointsAreDrawnInRed) {
 
   // Line mode: each object is a red polyline from its vertex 0.
   digitized.Kind = 1;
-  digitized.Lines = {"0|0|0|0|", "0|1|50|0|", "0|2|50,5|50|", "1|0|100|100|", "1|1|0|100|"};
+  digitized.List = {
+      {0, 0, 0, 0}, {0, 1, 50, 0}, {0, 2, 50.5, 50}, {1, 0, 100, 100}, {1, 1, 0, 100}};
   canvas.ClearCalls();
   painter.PaintMap(canvas);
   std::vector<std::string> lines;
   for (const RecordedCall& c : canvas.Calls())
     if (c.Op == CanvasOp::Line) lines.push_back(c.ToString());
-  // "50,5" reads as the list's renumbering reads it (a typed decimal comma): drawn.
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(canvas.Calls().back().Points[0].x, map.View.ToScreenX(100));
   EXPECT_EQ(canvas.Calls().back().Points[1].x, map.View.ToScreenX(0));

@@ -32,7 +32,17 @@ class Digitizing : public ViewerTest {
   TFEdit& Editor() { return *app->FindWindow<TFEdit>(); }
   TFAddInLay& Chooser() { return *app->FindWindow<TFAddInLay>(); }
   TFNewDbf& Structure() { return *app->FindWindow<TFNewDbf>(); }
-  std::vector<std::string>& Lines() { return Map().Digitized.Lines; }
+  // The list as the list window shows it and the text file writes it.
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (const DigitizedPoint& p : Map().Digitized.List) lines.push_back(PointLine(p));
+    return lines;
+  }
+  void SetLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    Map().Digitized.List = ReadPointList(text);
+  }
   std::string At(int x, int y, int object, int vertex) {
     const ViewTransform& v = Layers().View;
     return PointLine(object, vertex, RoundToClick(v.ToWorldX(x), v.Scale),
@@ -62,7 +72,7 @@ TEST_F(Digitizing, ButtonAndInsertKeySwitchTheWindowAndTheImageTool) {
   EXPECT_EQ(Map().Digi.Digitizing, 0);
   // Delete empties the list and starts the numbering again.
   Map().Digi.ObjectNo = 4;
-  Lines() = {"3|0|1|2|"};
+  SetLines({"3|0|1|2|"});
   EXPECT_TRUE(Map().KeyPressed(Qt::Key_Delete));
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(Map().Digi.ObjectNo, 0);
@@ -165,7 +175,7 @@ TEST_F(Digitizing, KindChangedWhileALineIsOpenStartsThePolygonAfresh) {
 
 TEST_F(Digitizing, CoordinateEditorNudgesEditsAddsAndDeletes) {
   DigitizeKind(kDigitizeLine);
-  Lines() = {"0|0|10|20|", "0|1|30|40|", "0|2|50|60|"};
+  SetLines({"0|0|10|20|", "0|1|30|40|", "0|2|50|60|"});
   Clip().ListChanged(-1);
   EXPECT_FALSE(Editor().OpenAt(7));
   ASSERT_TRUE(Editor().OpenAt(1));
@@ -206,7 +216,7 @@ TEST_F(Digitizing, CoordinateEditorNudgesEditsAddsAndDeletes) {
   EXPECT_EQ(Clip().CMemo->currentRow(), 2);
 
   // The editor stays open with the renumbered line: a second OK keeps the object whole.
-  Lines() = {"7|0|10|20|", "7|1|30|40|", "7|2|50|60|"};
+  SetLines({"7|0|10|20|", "7|1|30|40|", "7|2|50|60|"});
   ASSERT_TRUE(Editor().OpenAt(1));
   Editor().Button1->click();
   Editor().Button1->click();
@@ -217,7 +227,7 @@ TEST_F(Digitizing, CoordinateEditorNudgesEditsAddsAndDeletes) {
 // The coordinate editor stays above the map, but a modal dialog is never hidden under it.
 TEST_F(Digitizing, CoordinateEditorGivesWayToAModalDialog) {
   DigitizeKind(kDigitizeLine);
-  Lines() = {"0|0|10|20|"};
+  SetLines({"0|0|10|20|"});
   Clip().ListChanged(-1);
   ASSERT_TRUE(Editor().OpenAt(0));
   EXPECT_TRUE(Editor().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -241,7 +251,8 @@ TEST_F(Digitizing, SaveWritesTheListAsText) {
   ASSERT_TRUE(Clip().SaveClicked());
   EXPECT_EQ(dialogs.Log.back().Request.DefaultExtension, "TXT");
   EXPECT_TRUE(dialogs.Log.back().Request.ConfirmOverwrite);
-  EXPECT_EQ(ReadFileText(file), Map().Digi.SaveText());
+  EXPECT_EQ(ReadFileText(file), At(200, 200, 0, 0) + "\r\n" + At(300, 200, 0, 1) + "\r\n" +
+                                    At(300, 300, 0, 2) + "\r\n" + At(200, 200, 0, 2) + "\r\n\r\n");
   EXPECT_EQ(Lines().size(), 4u);  // saving keeps the list
 }
 
@@ -340,7 +351,7 @@ TEST_F(Digitizing, WindowsTakeTheCzechCaptions) {
   Chooser().Fill(kDigitizeLine);
   Chooser().ApplyCaptions();
   EXPECT_EQ(Chooser().windowTitle().toStdString(), "Výběr vrstvy");
-  Lines() = {"0|0|1|2|"};
+  SetLines({"0|0|1|2|"});
   ASSERT_TRUE(Editor().OpenAt(0));
   EXPECT_EQ(Editor().windowTitle().toStdString(), "Úprava souřadnic:0|0");
   EXPECT_EQ(Editor().Button3->text().toStdString(), "Smazat");

@@ -399,14 +399,17 @@ TEST_F(MapTools, PastedZoomBoxFillsTheEditsAndRescalesTheLayers) {
   EXPECT_NEAR(Layers().View.MapMaxX, 2000, 1e-6);
 }
 
+// Lines of the clipboard that do not read as points are left out of the list; the text
+// itself stays on the clipboard.
 TEST_F(MapTools, SpaceTakesTheClipboardAsDigitizedPointsAndDeleteEmptiesThem) {
-  clipboard.Text = "0|0|-79.5|35.5|\r\n0|1|-78|36|";
+  const std::string text = "0|0|-79.5|35.5|\r\nnot a point\r\n\r\n0|1|-78,25|36|\n0|2|x|1|";
+  clipboard.Text = text;
   EXPECT_TRUE(Map().KeyPressed(Qt::Key_Space));
-  ASSERT_EQ(Map().Digitized.Lines.size(), 2u);
-  EXPECT_EQ(Map().Digitized.Lines[1], "0|1|-78|36|");
-  EXPECT_EQ(clipboard.Text, "0|0|-79.5|35.5|\r\n0|1|-78|36|\r\n");
+  ASSERT_EQ(Map().Digitized.List.size(), 2u);
+  EXPECT_EQ(Map().Digitized.List[1], (DigitizedPoint{0, 1, -78.25, 36}));
+  EXPECT_EQ(clipboard.Text, text + "\r\n");
   EXPECT_TRUE(Map().KeyPressed(Qt::Key_Delete));
-  EXPECT_TRUE(Map().Digitized.Lines.empty());
+  EXPECT_TRUE(Map().Digitized.List.empty());
 }
 
 TEST_F(MapTools, InfoLabelShowsWindows1250TextsOfTheDemoTown) {

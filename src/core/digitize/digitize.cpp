@@ -12,17 +12,6 @@
 
 namespace tervio {
 
-namespace {
-
-// A line the user typed may carry "," as its decimal separator.
-std::string WithDots(std::string text) {
-  for (char& c : text)
-    if (c == ',') c = '.';
-  return text;
-}
-
-}  // namespace
-
 int32_t DigitizeGeoType(int32_t kind) {
   return kind == kDigitizePoint ? kGeoPoint : kind == kDigitizeLine ? kGeoPolyline : kGeoPolygon;
 }
@@ -32,6 +21,42 @@ std::string PointLine(int32_t object, int32_t vertex, double x, double y) {
   // (-1044703.72) whole, which six significant digits would round to tens of metres.
   return std::to_string(object) + "|" + std::to_string(vertex) + "|" + FormatNumber(x) + "|" +
          FormatNumber(y) + "|";
+}
+
+std::string PointLine(const DigitizedPoint& point) {
+  const std::string line = PointLine(point.Object, point.Vertex, point.X, point.Y);
+  return point.Closing ? line + "\r\n" : line;
+}
+
+bool ParseDigitizedPoint(std::string_view line, DigitizedPoint& point) {
+  const std::vector<std::string_view> fields = SplitFields(line, "|");
+  DigitizedPoint p;
+  // Four fields, each ended by "|" (a fifth field, or none, may follow).
+  if (fields.size() < 4 || (fields.size() == 4 && !line.ends_with('|'))) return false;
+  if (!ParseWhole(fields[0], p.Object) || !ParseWhole(fields[1], p.Vertex) ||
+      !ParseDecimal(fields[2], p.X) || !ParseDecimal(fields[3], p.Y))
+    return false;
+  point = p;
+  return true;
+}
+
+std::vector<DigitizedPoint> ReadPointList(std::string_view text, int32_t* dropped) {
+  std::vector<DigitizedPoint> points;
+  int32_t bad = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    DigitizedPoint p;
+    if (ParseDigitizedPoint(line, p))
+      points.push_back(p);
+    else if (!Trim(line).empty())
+      ++bad;
+    start = end + 1;
+  }
+  if (dropped) *dropped = bad;
+  return points;
 }
 
 double RoundToClick(double value, double scale) {
@@ -58,15 +83,15 @@ std::string NativeLayerName(const std::string& fileName) {
 }
 
 size_t Digitizer::AddPoint(double x, double y) {
-  const std::string line = PointLine(ObjectNo, VertexNo, x, y);
+  const DigitizedPoint point{ObjectNo, VertexNo, x, y};
   LastVertexNo = VertexNo;
   if (VertexNo == 0) FirstX = x, FirstY = y;
   if (Kind() == kDigitizePoint)
     ++ObjectNo;
   else
     ++VertexNo;
-  Points.Lines.push_back(line);
-  return Points.Lines.size() - 1;
+  Points.List.push_back(point);
+  return Points.List.size() - 1;
 }
 
 bool Digitizer::CloseObject() {
@@ -76,22 +101,20 @@ bool Digitizer::CloseObject() {
   VertexNo = 0;
   if (Kind() == kDigitizePolygon) {
     // The first point again with the vertex number of the last one, CR LF ended.
-    Points.Lines.push_back(PointLine(ObjectNo, LastVertexNo, FirstX, FirstY) + "\r\n");
+    Points.List.push_back({ObjectNo, LastVertexNo, FirstX, FirstY, true});
   }
   if (Kind() != kDigitizePoint) ++ObjectNo;
   return true;
 }
 
 void Digitizer::Renumber() {
-  std::vector<std::string> lines;
-  lines.reserve(Points.Lines.size());
+  std::vector<DigitizedPoint> points;
+  points.reserve(Points.List.size());
   int32_t n = 0, vertex = 0, previous = 0;
   bool any = false;
-  for (const std::string& line : Points.Lines) {
-    DigitizedPoint p;
-    if (Trim(line).empty() || !ParseDigitizedPoint(line, p)) continue;
+  for (const DigitizedPoint& p : Points.List) {
     if (Kind() == kDigitizePoint) {
-      lines.push_back(PointLine(n++, 0, p.X, p.Y));
+      points.push_back({n++, 0, p.X, p.Y});
       continue;
     }
     if (any && p.Object != previous) {
@@ -102,16 +125,16 @@ void Digitizer::Renumber() {
     }
     any = true;
     previous = p.Object;
-    lines.push_back(PointLine(n, vertex, p.X, p.Y));
+    points.push_back({n, vertex, p.X, p.Y});
   }
-  Points.Lines = std::move(lines);
+  Points.List = std::move(points);
   // The next point starts a new object after the last one.
   ObjectNo = Kind() == kDigitizePoint ? n : any ? n + 1 : 0;
   VertexNo = 0;
 }
 
 void Digitizer::Clear() {
-  Points.Lines.clear();
+  Points.List.clear();
   ObjectNo = VertexNo = 0;
 }
 
@@ -125,20 +148,18 @@ void Digitizer::Reset() {
 std::string Digitizer::ImportText(const std::string& layerName) const {
   static const char* const kTypes[] = {"Type=POINT", "Type=LINE", "Type=POLY"};
   const int32_t kind = Kind() >= kDigitizePoint && Kind() <= kDigitizePolygon ? Kind() : 0;
-  std::string text = "Layer=" + layerName + "\r\n" + kTypes[kind] + "\r\n";
-  for (const std::string& line : Points.Lines) text += line + "\r\n";
-  return text;
+  return "Layer=" + layerName + "\r\n" + kTypes[kind] + "\r\n" + SaveText();
 }
 
 std::string Digitizer::SaveText() const {
   std::string text;
-  for (const std::string& line : Points.Lines) text += line + "\r\n";
+  for (const DigitizedPoint& p : Points.List) text += PointLine(p) + "\r\n";
   return text;
 }
 
-AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<std::string>& lines) {
+AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<DigitizedPoint>& points) {
   AppendResult result;
-  if (!layer.Geo || lines.empty()) return result;
+  if (!layer.Geo || points.empty()) return result;
   TGObject& geo = *layer.Geo;
   const int32_t before = geo.ObjCount;
   THDEfile* table = layer.HasDbf && layer.Dbf && layer.Dbf->IsValid() ? layer.Dbf.get() : nullptr;
@@ -164,17 +185,11 @@ AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<std::string
   };
   std::string text;
   int32_t previous = 0;
-  for (const std::string& raw : lines) {
-    const std::string_view line = Trim(raw);
-    // The object number and the vertex number are cut off; X and Y follow.
-    const size_t objectBar = line.find('|');
-    const size_t vertexBar = line.find('|', objectBar == line.npos ? line.size() : objectBar + 1);
-    if (vertexBar == std::string_view::npos) continue;
-    int32_t number = 0;
-    if (!ParseWhole(line.substr(0, objectBar), number)) continue;
-    if (number != previous) flush(text);
-    previous = number;
-    text += WithDots(std::string(line.substr(vertexBar + 1)));
+  for (const DigitizedPoint& p : points) {
+    if (p.Object != previous) flush(text);
+    previous = p.Object;
+    // The object text: X and Y of every vertex, each followed by "|".
+    text += FormatNumber(p.X) + "|" + FormatNumber(p.Y) + "|";
   }
   flush(text);
   if (geo.ObjCount > 0) {

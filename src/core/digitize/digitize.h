@@ -1,9 +1,12 @@
-// Digitizing: new points, lines and polygons clicked on the map collect as lines of a point
-// list, "object|vertex|x|y|" (always with "." as the decimal separator). The list is drawn
-// on the map, edited by coordinates, saved as text, turned into a new layer through the
-// ASCII import or appended to a loaded layer of the same geometry type.
+// Digitizing: new points, lines and polygons clicked on the map collect in a point list
+// (object number, vertex number, x, y). The list is drawn on the map, edited by
+// coordinates, saved as text, turned into a new layer through the ASCII import or appended
+// to a loaded layer of the same geometry type. It becomes text, one line
+// "object|vertex|x|y|" per point (always with "." as the decimal separator), only where it
+// is shown or written: the list window, the coordinate editor, the saved text file, the
+// import text and the clipboard.
 //
-// The list itself is the map painter's DigitizedPoints (Lines and Kind); the Digitizer keeps
+// The list itself is the map painter's DigitizedPoints (List and Kind); the Digitizer keeps
 // the counters that number the next point and works on that one list.
 #pragma once
 
@@ -26,6 +29,17 @@ int32_t DigitizeGeoType(int32_t kind);
 
 // One list line: "object|vertex|x|y|", numbers written the same in every locale.
 std::string PointLine(int32_t object, int32_t vertex, double x, double y);
+// The line of a point; the closing point of a polygon ends in CR LF.
+std::string PointLine(const DigitizedPoint& point);
+
+// One point list line, "object|vertex|x|y|", read: false (point unchanged) when the object
+// number, the vertex number, X or Y does not convert (by the whole-number and decimal rules
+// of numbers.h) or a field's "|" is missing. The one reading of a list line.
+bool ParseDigitizedPoint(std::string_view line, DigitizedPoint& point);
+
+// The points of a text of list lines (CR, LF or CR LF ended), in order. Blank lines and
+// lines that do not read are dropped; `dropped` (when given) counts the latter.
+std::vector<DigitizedPoint> ReadPointList(std::string_view text, int32_t* dropped = nullptr);
 
 // A clicked world coordinate rounded to a tenth of a pixel at `scale` pixels per map unit:
 // the list shows -742019.35, not the binary noise of the pixel conversion.
@@ -55,14 +69,14 @@ class Digitizer {
   // A line or polygon is being digitized and its first vertex is not placed yet.
   bool WaitsForFirstVertex() const { return Kind() != kDigitizePoint && VertexNo == 0; }
 
-  // Appends the line of world point (x, y) and returns its index.
+  // Appends world point (x, y) and returns its index.
   size_t AddPoint(double x, double y);
   // Ends the open line or polygon; a polygon gets its first point repeated, carrying the
   // vertex number of the last point placed. False when no vertex was placed since the last
   // close (nothing to close: nothing is added).
   bool CloseObject();
-  // Drops lines that do not parse and numbers the objects 0, 1, 2, ... and their vertices
-  // from 0; the next point starts a new object.
+  // Numbers the objects 0, 1, 2, ... and their vertices from 0 (a new object where the
+  // object number changes); the next point starts a new object.
   void Renumber();
   // Empties the list and starts numbering again.
   void Clear();
@@ -70,7 +84,7 @@ class Digitizer {
   void Reset();
 
   // The ".d01" import text that makes a layer of the list: "Layer=" + name, the type line,
-  // then the lines unchanged.
+  // then the list lines.
   std::string ImportText(const std::string& layerName) const;
   // The list as a text file: one line per item, CR LF after each.
   std::string SaveText() const;
@@ -82,9 +96,9 @@ struct AppendResult {
 };
 
 // Appends the objects of the list to the layer: consecutive lines with the same object
-// number make one object (built from their "x|y|" text), each with a blank table record
+// number make one object (built from their coordinates), each with a blank table record
 // when the layer has a table. The new objects take the style of the layer's first object;
 // the objects already there keep their own. All objects are made visible.
-AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<std::string>& lines);
+AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<DigitizedPoint>& points);
 
 }  // namespace tervio

@@ -2,9 +2,6 @@
 
 #include <cctype>
 
-#include "core/base/numbers.h"
-#include "core/base/text.h"
-
 namespace tervio {
 
 namespace {
@@ -13,18 +10,6 @@ constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kRed = 0x0000FF;
 
 }  // namespace
-
-bool ParseDigitizedPoint(std::string_view line, DigitizedPoint& point) {
-  const std::vector<std::string_view> fields = SplitFields(line, "|");
-  DigitizedPoint p;
-  // Four fields, each ended by "|" (a fifth field, or none, may follow).
-  if (fields.size() < 4 || (fields.size() == 4 && !line.ends_with('|'))) return false;
-  if (!ParseWhole(fields[0], p.Object) || !ParseWhole(fields[1], p.Vertex) ||
-      !ParseDecimal(fields[2], p.X) || !ParseDecimal(fields[3], p.Y))
-    return false;
-  point = p;
-  return true;
-}
 
 bool IsEnhancedMetafileName(const std::string& fileName) {
   if (fileName.size() < 4) return false;
@@ -74,12 +59,10 @@ void ScenePainter::Paint(Canvas& canvas, const MapScene& scene) {
 
 void ScenePainter::DrawDigitized(Canvas& canvas, const DigitizedPoints& digitized,
                                  const DrawParams& dp) {
-  if (digitized.Lines.empty()) return;
+  if (digitized.List.empty()) return;
   const int32_t oldWidth = canvas.GetPen().Width;
   canvas.SetPenWidth(1);
-  for (const std::string& line : digitized.Lines) {
-    DigitizedPoint p;
-    if (!ParseDigitizedPoint(line, p)) continue;
+  for (const DigitizedPoint& p : digitized.List) {
     const Pen pen = canvas.GetPen();
     const Brush brush = canvas.GetBrush();
     canvas.SetPenColor(kRed);

@@ -17,22 +17,22 @@
 
 namespace tervio {
 
-// Points placed by digitizing, shown over the map: one line "object|vertex|x|y|" per point,
-// and the geometry kind being digitized (0 point, 1 line, 2 polygon).
-struct DigitizedPoints {
-  std::vector<std::string> Lines;
-  int32_t Kind = 0;
-};
-
-// One digitized point line, "object|vertex|x|y|", read: false (point unchanged) when the
-// object number, the vertex number, X or Y does not convert (by the whole-number and decimal
-// rules of numbers.h) or a field's "|" is missing. The one reading of the list's lines: the
-// map draws, the list renumbers and flashes what this reads.
+// One point placed by digitizing: its object number, its vertex number and the world
+// coordinates exactly as clicked. `Closing` marks the repeated first point that closes a
+// polygon (its text line ends in CR LF).
 struct DigitizedPoint {
   int32_t Object = 0, Vertex = 0;
   double X = 0, Y = 0;
+  bool Closing = false;
+  bool operator==(const DigitizedPoint&) const = default;
 };
-bool ParseDigitizedPoint(std::string_view line, DigitizedPoint& point);
+
+// Points placed by digitizing, shown over the map, in list order, and the geometry kind
+// being digitized (0 point, 1 line, 2 polygon).
+struct DigitizedPoints {
+  std::vector<DigitizedPoint> List;
+  int32_t Kind = 0;
+};
 
 // True for a metafile name whose extension is ".emf" in any letter case (an enhanced
 // metafile); any other name is written in the older format.

@@ -101,19 +101,16 @@ Digitizer& TFClip::Digi() const {
 }
 
 void TFClip::ListChanged(int32_t selected) {
-  const auto& lines = Digi().Points.Lines;
+  const auto& points = Digi().Points.List;
   CMemo->clear();
-  for (const std::string& line : lines) {
-    // The closing line of a polygon ends in CR LF; the box shows the line without it.
-    std::string shown = line;
-    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n')) shown.pop_back();
-    CMemo->addItem(ToQ(shown));
-  }
+  // The closing line of a polygon ends in CR LF in a file; the box shows the line without it.
+  for (const DigitizedPoint& p : points)
+    CMemo->addItem(ToQ(PointLine(p.Object, p.Vertex, p.X, p.Y)));
   if (selected >= 0 && selected < CMemo->count()) {
     CMemo->setCurrentRow(selected);
     CMemo->scrollToItem(CMemo->item(selected));
   }
-  ButtonSave->setEnabled(!lines.empty());
+  ButtonSave->setEnabled(!points.empty());
 }
 
 void TFClip::ShowKindHint() {
@@ -144,7 +141,7 @@ void TFClip::KindChanged(int32_t kind) {
   Digitizer& digi = Digi();
   // The points of the old kind are saved when the user wants, then dropped: a list is of
   // one kind only.
-  if (!digi.Points.Lines.empty() &&
+  if (!digi.Points.List.empty() &&
       app_.Dialog().OkCancel(FromQ(ButtonSave->text()), FromQ(ButtonSave->toolTip()) + "?"))
     SaveClicked();
   digi.Clear();
@@ -157,7 +154,7 @@ void TFClip::KindChanged(int32_t kind) {
 
 bool TFClip::SaveClicked() {
   const Digitizer& digi = Digi();
-  if (digi.Points.Lines.empty()) return false;
+  if (digi.Points.List.empty()) return false;
   FileDialogRequest r;
   r.Title = FromQ(ButtonSave->toolTip());
   r.Directory = app_.Settings.VectorDir;
@@ -187,10 +184,10 @@ void TFClip::AddClicked() {
 }
 
 void TFClip::LineClicked(int32_t row) {
-  const auto& lines = Digi().Points.Lines;
-  if (row < 0 || row >= static_cast<int32_t>(lines.size())) return;
-  DigitizedPoint p;
-  if (ParseDigitizedPoint(lines[static_cast<size_t>(row)], p)) app_.ViewMap->FlashPoint(p.X, p.Y);
+  const auto& points = Digi().Points.List;
+  if (row < 0 || row >= static_cast<int32_t>(points.size())) return;
+  const DigitizedPoint& p = points[static_cast<size_t>(row)];
+  app_.ViewMap->FlashPoint(p.X, p.Y);
 }
 
 void TFClip::LineDoubleClicked(int32_t row) {
@@ -206,7 +203,7 @@ bool TFClip::eventFilter(QObject* watched, QEvent* event) {
 void TFClip::changeEvent(QEvent* event) {
   ToolWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow())
-    ButtonSave->setEnabled(!Digi().Points.Lines.empty());
+    ButtonSave->setEnabled(!Digi().Points.List.empty());
 }
 
 }  // namespace tervio

@@ -80,7 +80,7 @@ void ListEmptied(App& app) {
 bool NewLayerFromPoints(App& app) {
   TViewMap& view = *app.ViewMap;
   Digitizer& digi = view.Digi;
-  if (digi.Points.Lines.empty()) return false;
+  if (digi.Points.List.empty()) return false;
   FileDialogRequest r;
   r.Title = app.Message("TAction", "SaveLayerTitle");
   std::erase(r.Title, '&');
@@ -133,13 +133,13 @@ bool AddToLayer(App& app, int32_t index) {
   TViewMap& view = *app.ViewMap;
   Digitizer& digi = view.Digi;
   LayerList& map = app.Map;
-  if (digi.Points.Lines.empty() || !map.ValidLayer(index) || !map.Layer(index).Geo) return false;
+  if (digi.Points.List.empty() || !map.ValidLayer(index) || !map.Layer(index).Geo) return false;
   TShapeGeo& layer = map.Layer(index);
   const bool hasTable = layer.HasDbf && layer.Dbf && layer.Dbf->IsValid();
   digi.EditLayer = index;
   map.SetCurrentLayer(index);
   digi.FirstNewRecord = hasTable ? layer.Dbf->GetRecordCount() : 0;
-  const AppendResult added = AppendPointsToLayer(layer, digi.Points.Lines);
+  const AppendResult added = AppendPointsToLayer(layer, digi.Points.List);
   for (int32_t i = 0; i < map.LayerCount(); ++i) {
     const TShapeGeo& l = map.Layer(i);
     map.View.ExtendMapExtent(l.FileMinX, l.FileMinY, l.FileMaxX, l.FileMaxY);

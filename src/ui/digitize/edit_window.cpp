@@ -24,15 +24,6 @@ namespace tervio {
 
 namespace {
 
-// The fields of a list line, each ended by "|", trimmed.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t pos = 0;
-  for (size_t bar; (bar = line.find('|', pos)) != std::string::npos; pos = bar + 1)
-    fields.emplace_back(Trim(std::string_view(line).substr(pos, bar - pos)));
-  return fields;
-}
-
 QString WithDots(QString text) {
   return text.replace(',', '.');
 }
@@ -152,27 +143,24 @@ void TFEdit::ShowTitle() {
   if (row_ < 0) return;
   const auto base =
       app_.Settings.Captions.Lookup(Name(), "", CaptionTarget::Title, app_.Language());
-  setWindowTitle(
-      ToQ((base ? *base : std::string("Edit coordinate")) + ":" + object_ + "|" + vertex_));
+  setWindowTitle(ToQ((base ? *base : std::string("Edit coordinate")) + ":" +
+                     std::to_string(object_) + "|" + std::to_string(vertex_)));
 }
 
 bool TFEdit::OpenAt(int32_t row) {
-  const auto& lines = app_.ViewMap->Digitized.Lines;
-  if (row < 0 || row >= static_cast<int32_t>(lines.size())) return false;
-  const std::vector<std::string> current = Fields(lines[static_cast<size_t>(row)]);
-  if (current.size() < 4) return false;
+  const auto& points = app_.ViewMap->Digitized.List;
+  if (row < 0 || row >= static_cast<int32_t>(points.size())) return false;
+  const DigitizedPoint& current = points[static_cast<size_t>(row)];
   row_ = row;
-  object_ = current[0];
-  vertex_ = current[1];
-  // The neighbours; the first and the last line are their own prior and next point.
+  object_ = current.Object;
+  vertex_ = current.Vertex;
+  // The neighbours; the first and the last point are their own prior and next point. The
+  // boxes show the coordinates as the list writes them.
   const auto pointOf = [&](int32_t r, QString& x, QString& y) {
-    std::vector<std::string> f = current;
-    if (r >= 0 && r < static_cast<int32_t>(lines.size())) {
-      std::vector<std::string> other = Fields(lines[static_cast<size_t>(r)]);
-      if (other.size() >= 4) f = std::move(other);
-    }
-    x = ToQ(f[2]);
-    y = ToQ(f[3]);
+    const bool inside = r >= 0 && r < static_cast<int32_t>(points.size());
+    const DigitizedPoint& p = inside ? points[static_cast<size_t>(r)] : current;
+    x = ToQ(FormatNumber(p.X));
+    y = ToQ(FormatNumber(p.Y));
   };
   pointOf(row - 1, x_[0], y_[0]);
   pointOf(row, x_[1], y_[1]);
@@ -224,29 +212,33 @@ void TFEdit::Nudge(int32_t dx, int32_t dy) {
   app_.ViewMap->FlashPoint(x, y);
 }
 
-std::string TFEdit::EditedLine() {
+bool TFEdit::EditedPoint(DigitizedPoint& point) {
+  // A box left with text that is no number goes back to the point's own coordinate, so
+  // both boxes read.
   for (QLineEdit* box : {Edit1, Edit2}) CoordinateLeft(box);
-  return object_ + "|" + vertex_ + "|" + FromQ(Edit1->text()) + "|" + FromQ(Edit2->text()) + "|";
+  point = {object_, vertex_, 0, 0};
+  return Number(Edit1->text(), point.X) && Number(Edit2->text(), point.Y);
 }
 
 void TFEdit::OkClicked() {
-  auto& lines = app_.ViewMap->Digitized.Lines;
-  if (row_ < 0 || row_ >= static_cast<int32_t>(lines.size())) return;
-  lines[static_cast<size_t>(row_)] = EditedLine();
+  auto& points = app_.ViewMap->Digitized.List;
+  DigitizedPoint point;
+  if (row_ < 0 || row_ >= static_cast<int32_t>(points.size()) || !EditedPoint(point)) return;
+  points[static_cast<size_t>(row_)] = point;
   Finish();
 }
 
 void TFEdit::AddClicked() {
-  auto& lines = app_.ViewMap->Digitized.Lines;
-  if (row_ < 0 || row_ > static_cast<int32_t>(lines.size())) return;
-  const std::string line = EditedLine();
+  auto& points = app_.ViewMap->Digitized.List;
+  DigitizedPoint point;
+  if (row_ < 0 || row_ > static_cast<int32_t>(points.size()) || !EditedPoint(point)) return;
   hide();
-  lines.insert(lines.begin() + row_, line);
+  points.insert(points.begin() + row_, point);
   Finish();
 }
 
 void TFEdit::DeleteClicked() {
-  auto& lines = app_.ViewMap->Digitized.Lines;
+  auto& lines = app_.ViewMap->Digitized.List;
   if (row_ < 0 || row_ >= static_cast<int32_t>(lines.size())) return;
   hide();
   lines.erase(lines.begin() + row_);
@@ -256,13 +248,13 @@ void TFEdit::DeleteClicked() {
 void TFEdit::Finish() {
   TViewMap& view = *app_.ViewMap;
   view.Digi.Renumber();
-  const auto count = static_cast<int32_t>(view.Digitized.Lines.size());
+  const auto count = static_cast<int32_t>(view.Digitized.List.size());
   const int32_t selected = std::min(row_, count - 1);
   // Still open after OK: the line keeps the numbers it has now, so a second OK does not
   // write the old object number back into the middle of another object.
   if (isVisible() && selected == row_) {
-    const std::vector<std::string> f = Fields(view.Digitized.Lines[static_cast<size_t>(row_)]);
-    if (f.size() >= 2) object_ = f[0], vertex_ = f[1];
+    const DigitizedPoint& p = view.Digitized.List[static_cast<size_t>(row_)];
+    object_ = p.Object, vertex_ = p.Vertex;
     ShowTitle();
   }
   if (auto* clip = app_.FindWindow<TFClip>()) clip->ListChanged(selected);

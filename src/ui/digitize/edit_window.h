@@ -21,6 +21,7 @@ class QToolButton;
 namespace tervio {
 
 class App;
+struct DigitizedPoint;
 
 class TFEdit : public ToolWindow {
   Q_OBJECT
@@ -61,15 +62,16 @@ class TFEdit : public ToolWindow {
   QLabel *LX, *LY;
 
  private:
-  // The line the boxes make: object|vertex|X|Y|.
-  std::string EditedLine();
+  // The point the boxes make, with the object and vertex numbers of the point being edited;
+  // false when a box does not hold a number.
+  bool EditedPoint(DigitizedPoint& point);
   // Renumbers the list and selects line row_ again (the last one when it is past the end).
   void Finish();
   void ShowTitle();
 
   int32_t row_ = -1;
-  std::string object_, vertex_;  // the first two fields of the line being edited
-  QString x_[3], y_[3];          // prior, current, next point
+  int32_t object_ = 0, vertex_ = 0;  // the numbers of the point being edited
+  QString x_[3], y_[3];              // prior, current, next point
 };
 
 }  // namespace tervio

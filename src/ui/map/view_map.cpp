@@ -576,14 +576,9 @@ void TViewMap::PointsFromClipboard() {
   std::string text = app_.Clip().GetText();
   if (text.size() > 99999) text.resize(99999);
   text += "\r\n";
-  Digitized.Lines.clear();
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) Digitized.Lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  // Lines that do not read as points are left out (blank lines too), as renumbering the
+  // list always did; the whole text stays on the clipboard.
+  Digitized.List = ReadPointList(text);
   app_.Clip().SetText(text);
   PointListReplaced();
 }

@@ -46,7 +46,7 @@ void TViewMap::DigitizeAt(MouseButton button, int32_t x, int32_t y) {
     return;
   }
   Digi.CloseObject();
-  emit DigitizedPointsChanged(static_cast<int32_t>(Digitized.Lines.size()) - 1);
+  emit DigitizedPointsChanged(static_cast<int32_t>(Digitized.List.size()) - 1);
   map_.FullMap(1);
 }
 
