@@ -6,11 +6,14 @@
 # the medians of their own render step (wall and processor time), which they time inside.
 # Tervio's load and paint are measured apart by the bench_paint benchmark (bench/README.md).
 #
-# Usage: bench/render_compare.sh TERVIO_TOOL [RUNS] [select]   (RUNS defaults to 5)
+# Usage: bench/render_compare.sh TERVIO_TOOL [RUNS] [select|zoom]   (RUNS defaults to 5)
 # With "select", the 100,000-polygon file and the US counties are drawn through a
 # three-line selection with a colour ramp (per layer part of the big file; `render
 # --select`), against QGIS drawing the same features (a where-clause) with a graduated
 # renderer from yellow to red over the same field; mapnik is left out.
+# With "zoom", tervio-tool draws each file at full map and zoomed to a window of 0.01 % of
+# its map's area around the map's centre (`render --extent`), side by side; mapnik and QGIS
+# are left out.
 # Files: the 100,000-polygon file and the 4-million-vertex polyline file in $TERVIO_BIG_DIR
 # (default /tmp/tervio-big; written here when missing) and tests/data/us_counties.shp.
 # Needs: python3-pyshp, and for the comparison python3-mapnik, python3-qgis, qgis-providers
@@ -86,6 +89,21 @@ if [[ "$MODE" == select ]]; then
     run qgis "$COUNTIES" /usr/bin/python3 "$HERE/qgis_render.py" "$COUNTIES" $W $H "$OUT/qgis.png" \
       'to_int("id")' "(id >= '01000' AND id <= '56999' AND name <> 'Nowhere') OR id > '60000'"
   fi
+  exit 0
+fi
+
+if [[ "$MODE" == zoom ]]; then
+  for f in "${FILES[@]}"; do
+    # The window: 1 % of the map's width and height (all parts of a split file together),
+    # centred on the map.
+    window=$("$TOOL" info "$f" | awk '/^  bounds / {
+        if (!n++ || $2 < x0) x0 = $2; if (n == 1 || $3 < y0) y0 = $3
+        if (n == 1 || $4 > x1) x1 = $4; if (n == 1 || $5 > y1) y1 = $5 }
+      END { cx = (x0 + x1) / 2; cy = (y0 + y1) / 2; hx = (x1 - x0) / 200; hy = (y1 - y0) / 200
+            printf "%.17g,%.17g,%.17g,%.17g", cx - hx, cy - hy, cx + hx, cy + hy }')
+    run full "$f" "$TOOL" render --seed 1 --size ${W}x${H} -o "$OUT/tervio.png" "$f"
+    run zoomed "$f" "$TOOL" render --seed 1 --size ${W}x${H} --extent "$window" -o "$OUT/tervio.png" "$f"
+  done
   exit 0
 fi
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +42,19 @@ std::string MissingFileReason(const std::string& path);
 // Opens a project file (.hgf, .hge) into `map` as the viewer does, looking for files that
 // moved in the data directories; false (with a message) when it does not open.
 bool OpenProjectIntoMap(LayerList& map, const std::string& path);
+// A window of the map in map units: minimum and maximum X and Y.
+struct MapWindow {
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+};
+// Reads "MINX,MINY,MAXX,MAXY" (four finite numbers, "." as decimal point, each minimum below
+// its maximum); the reason it is refused otherwise.
+std::optional<std::string> ParseMapWindow(const std::string& text, MapWindow& window);
 // Fits the map into a width x height picture and writes it to `out` (its type from the
 // extension), the picture a project or package placed under the map drawn first, as the
-// viewer draws it; false with a message on failure.
-bool WriteMapPicture(LayerList& map, const std::string& out, int32_t width, int32_t height);
+// viewer draws it; false with a message on failure. With `window` that window is drawn, fitted
+// as the viewer fits a zoom box, in place of the whole map.
+bool WriteMapPicture(LayerList& map, const std::string& out, int32_t width, int32_t height,
+                     const std::optional<MapWindow>& window = std::nullopt);
 std::string JsonString(const std::string& s);
 // The ASCII layer files of convert (.e01, .d01, .d02): reading one into a layer (empty with
 // the reason on failure), and writing a layer in the form its extension names.

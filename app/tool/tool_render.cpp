@@ -51,6 +51,7 @@ struct RenderOptions {
   std::vector<SelectionLine> Selections;  // selection lines, applied together in order
   std::vector<StyleArgument> Styles;      // layer styles, accepted before the selection
   std::vector<std::string> StyleTexts;    // the --style values as given, for messages
+  std::optional<MapWindow> Window;        // --extent: the window drawn in place of the full map
 };
 
 // Parses the arguments; a message for the usage error otherwise.
@@ -72,10 +73,15 @@ std::optional<std::string> ParseOptions(const Args& args, RenderOptions& o) {
         o.Styles.push_back(std::move(style));
         o.StyleTexts.push_back(v);
       }
-    } else if (a == "--size" || a == "--labels" || a == "--seed" || a == "-o") {
+    } else if (a == "--size" || a == "--labels" || a == "--seed" || a == "--extent" || a == "-o") {
       if (i + 1 >= args.size()) return a + " needs a value";
       const std::string& v = args[++i];
-      if (a == "--size") {
+      if (a == "--extent") {
+        MapWindow window;
+        if (auto wrong = ParseMapWindow(v, window))
+          return "bad extent \"" + v + "\": " + *wrong + " (MINX,MINY,MAXX,MAXY)";
+        o.Window = window;
+      } else if (a == "--size") {
         if (!ParseSize(v, o.Width, o.Height))
           return "bad size \"" + v + "\" (WxH, each 1.." + std::to_string(kMaxSide) + ")";
       } else if (a == "--labels") {
@@ -252,11 +258,45 @@ int CmdRender(const Args& args) {
   if (project ? !OpenProjectIntoMap(map, o.Files[0]) : !OpenLayers(map, o.Files)) return 1;
   if (auto error = StyleAndSelect(map, o)) return UsageError(*error);
   if (!o.LabelField.empty() && !LabelAll(map, o.LabelField)) return 1;
-  return WriteMapPicture(map, o.Out, o.Width, o.Height) ? 0 : 1;
+  return WriteMapPicture(map, o.Out, o.Width, o.Height, o.Window) ? 0 : 1;
 }
 
-bool WriteMapPicture(LayerList& map, const std::string& out, int32_t width, int32_t height) {
+std::optional<std::string> ParseMapWindow(const std::string& text, MapWindow& window) {
+  static const char* const kNames[4] = {"MINX", "MINY", "MAXX", "MAXY"};
+  double v[4];
+  size_t start = 0;
+  for (int k = 0; k < 4; ++k) {
+    const size_t comma = k < 3 ? text.find(',', start) : std::string::npos;
+    if (k < 3 && comma == std::string::npos) return std::string("four numbers are needed");
+    const std::string_view part = std::string_view(text).substr(
+        start, comma == std::string::npos ? std::string_view::npos : comma - start);
+    // A comma always separates the numbers here, so a decimal comma cannot stand in one.
+    if (k == 3 && part.find(',') != std::string_view::npos)
+      return std::string("more than four numbers");
+    if (!ParseDecimal(part, v[k]))
+      return std::string(kNames[k]) + " \"" + std::string(part) + "\" is not a finite number";
+    start = comma + 1;
+  }
+  if (!(v[0] < v[2])) return std::string("MINX is not below MAXX");
+  if (!(v[1] < v[3])) return std::string("MINY is not below MAXY");
+  window = {v[0], v[1], v[2], v[3]};
+  return std::nullopt;
+}
+
+bool WriteMapPicture(LayerList& map, const std::string& out, int32_t width, int32_t height,
+                     const std::optional<MapWindow>& window) {
   map.FullMap(0);
+  // An empty map has nothing to place in the window: it is drawn as at full map.
+  if (window && map.View.HasExtent() &&
+      !map.View.ZoomToWorld(window->MinX, window->MinY, window->MaxX, window->MaxY)) {
+    std::fprintf(stderr,
+                 "tervio-tool: the extent %s,%s,%s,%s cannot be drawn in a %dx%d picture of this "
+                 "map (too small, too large or too far from the map)\n",
+                 FormatNumber(window->MinX).c_str(), FormatNumber(window->MinY).c_str(),
+                 FormatNumber(window->MaxX).c_str(), FormatNumber(window->MaxY).c_str(), width,
+                 height);
+    return false;
+  }
   ManualClock clock;
   MapViewState view;
   MapPainter painter(map, view, clock);

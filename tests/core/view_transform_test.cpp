@@ -233,6 +233,27 @@ TEST(ViewTransform, ZoomStopsBeforeOffsetsOverflow) {
   EXPECT_TRUE(t.HasScale());
 }
 
+TEST(ViewTransform, ZoomToWorldFitsAWindowAsAZoomBox) {
+  ViewTransform t = ExampleView();
+  // (20,10)-(60,50) is 40 x 40 map units in a 500 x 400 window: the height limits, no margin,
+  // the window's centre (40, 30) comes to the window's centre.
+  ASSERT_TRUE(t.ZoomToWorld(20, 10, 60, 50));
+  EXPECT_DOUBLE_EQ(t.Scale, 10.0);
+  EXPECT_EQ(t.ToScreenX(40), 250);
+  EXPECT_EQ(t.ToScreenY(30), 200);
+  EXPECT_EQ(t.ToScreenY(50), 0);
+  EXPECT_EQ(t.ToScreenY(10), 400);
+  EXPECT_EQ(t.ToScreenX(20), 50);
+  // A window that cannot be placed in pixels leaves the transform as it was.
+  const double scale = t.Scale;
+  const int32_t offX = t.OffX;
+  EXPECT_FALSE(t.ZoomToWorld(100, 50, 100.000001, 50.000001));
+  EXPECT_FALSE(t.ZoomToWorld(5, 5, 5, 9));
+  EXPECT_FALSE(t.ZoomToWorld(-1e308, 0, 1e308, 1));
+  EXPECT_EQ(t.Scale, scale);
+  EXPECT_EQ(t.OffX, offX);
+}
+
 TEST(ViewTransform, CoordinateReadOut) {
   ViewTransform t = ExampleView();
   EXPECT_EQ(t.ReadOut("Map", 51, 299, "Layer:0/3"), "Map        X:0.5  Y:0.5         [Layer:0/3]");

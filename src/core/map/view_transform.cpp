@@ -102,11 +102,21 @@ bool ViewTransform::ApplyScaleAndCenter(double scale, double cx, double cy) {
   return true;
 }
 
-void ViewTransform::ZoomToView() {
+bool ViewTransform::ZoomToView() {
   double dx = ViewMaxX - ViewMinX;
   double dy = ViewMaxY - ViewMinY;
-  if (dx == 0 || dy == 0 || !std::isfinite(dx) || !std::isfinite(dy)) return;
-  ApplyScaleAndCenter(std::min(ViewW / dx, ViewH / dy), ViewCenterX, ViewCenterY);
+  if (dx == 0 || dy == 0 || !std::isfinite(dx) || !std::isfinite(dy)) return false;
+  return ApplyScaleAndCenter(std::min(ViewW / dx, ViewH / dy), ViewCenterX, ViewCenterY);
+}
+
+bool ViewTransform::ZoomToWorld(double minX, double minY, double maxX, double maxY) {
+  ViewMinX = minX;
+  ViewMinY = minY;
+  ViewMaxX = maxX;
+  ViewMaxY = maxY;
+  ViewCenterX = (minX + maxX) * 0.5;
+  ViewCenterY = (minY + maxY) * 0.5;
+  return ZoomToView();
 }
 
 bool ViewTransform::ZoomToBox(int32_t anchorX, int32_t anchorY, int32_t x, int32_t y) {

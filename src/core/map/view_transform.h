@@ -83,8 +83,13 @@ struct ViewTransform {
   void FitFullMap(int32_t w, int32_t h, int32_t screenWidth, int32_t screenHeight);
   // Sets the view rectangle from two pixel corners (in any order).
   void SetViewFromPixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  // Fits the view rectangle to the window, without margin.
-  void ZoomToView();
+  // Fits the view rectangle to the window, without margin. False (transform unchanged) when the
+  // rectangle is empty or the fit cannot be represented in pixels.
+  bool ZoomToView();
+  // Makes (minX, minY)-(maxX, maxY) in map units the view rectangle and fits it to the window
+  // as a zoom box is fitted: one scale for both axes, the rectangle centred. False as for
+  // ZoomToView.
+  bool ZoomToWorld(double minX, double minY, double maxX, double maxY);
   // Zoom box dragged from (anchorX, anchorY) to (x, y): applied only when it is at least
   // kMinZoomBox pixels on both axes. Returns whether it was applied.
   bool ZoomToBox(int32_t anchorX, int32_t anchorY, int32_t x, int32_t y);

@@ -112,4 +112,82 @@ check "render style the geometry lacks" 2 "$TOOL" render --style "0:red:blue:0:9
 render_expect "style field named" grep -q 'field 5 (style): 9 is not a style' /tmp/tervio_tool_err.$$
 check "render --select without value" 2 "$TOOL" render -o "$RD/bad.png" "$DATA/nc.shp" --select
 render_expect "nothing written for bad styles or lines" test ! -e "$RD/bad.png"
+
+# --extent: a window of the map fitted as a zoom box is (one scale, centred, no margin).
+# ink PNG: the box "LEFT TOP RIGHT BOTTOM" of the pixels that are not white, or "none".
+ink() {
+  /usr/bin/python3 - "$1" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+pos, idat, w, h, kind = 8, b'', 0, 0, 0
+while pos < len(data):
+    n, tag = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if tag == b'IHDR':
+        w, h, depth, kind = struct.unpack('>IIBB', body[:10])
+        assert depth == 8 and kind in (2, 6), (depth, kind)
+    elif tag == b'IDAT':
+        idat += body
+    pos += 12 + n
+bpp = 3 if kind == 2 else 4
+raw, stride, prev, box = zlib.decompress(idat), w * bpp, bytearray(w * bpp), None
+for y in range(h):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    for x in range(w):
+        if line[x * bpp:x * bpp + 3] != b'\xff\xff\xff':
+            box = [x, y, x, y] if box is None else [min(box[0], x), box[1], max(box[2], x), y]
+    prev = line
+print('none' if box is None else '%d %d %d %d' % tuple(box))
+PY
+}
+NC_BOUNDS=-84.3238525390625,33.881992340087891,-75.456977844238281,36.589649200439453
+check "render full map 400x200" 0 "$TOOL" render --seed 5 --size 400x200 -o "$RD/ext_full.png" "$DATA/nc.shp"
+check "render the map's own bounds as extent" 0 "$TOOL" render --seed 5 --size 400x200 \
+  --extent "$NC_BOUNDS" -o "$RD/ext_bounds.png" "$DATA/nc.shp"
+read -r l t r b <<<"$(ink "$RD/ext_full.png")"
+render_expect "full map keeps its margin" test "$l" -ge 30 -a "$r" -le 370
+read -r l t r b <<<"$(ink "$RD/ext_bounds.png")"
+# North Carolina is wider than 2:1, so its width fills the picture and it is centred in height.
+render_expect "extent fills the limiting width" test "$l" -le 1 -a "$r" -ge 398
+render_expect "extent centred in the other direction" test "$((t + b - 199))" -ge -3 -a "$((t + b - 199))" -le 3
+render_expect "extent height follows the one scale" test "$((b - t))" -ge 118 -a "$((b - t))" -le 126
+check "render the south-west quarter" 0 "$TOOL" render --seed 5 --size 400x200 \
+  --extent "-84.3238525390625,33.881992340087891,-79.89,35.24" -o "$RD/ext_quarter.png" "$DATA/nc.shp"
+render_expect "the quarter differs from the full map" differ "$RD/ext_full.png" "$RD/ext_quarter.png"
+# Only open sea east of the coast: no county reaches the window, every pixel stays white.
+check "render a window beside the map" 0 "$TOOL" render --seed 5 --size 400x200 \
+  --extent "-75.3,34,-74.3,34.5" -o "$RD/ext_sea.png" "$DATA/nc.shp"
+render_expect "objects outside the extent leave the picture white" test "$(ink "$RD/ext_sea.png")" = none
+"$TOOL" convert "$DATA/nc.shp" "$RD/nc.tvo" >/dev/null 2>&1
+check "render a .tvo with an extent" 0 "$TOOL" render --size 400x200 --extent " -75.3, 34,-74.3 ,34.5" \
+  -o "$RD/ext_tvo.png" "$RD/nc.tvo"
+render_expect "a .tvo is windowed too" test "$(ink "$RD/ext_tvo.png")" = none
+"$TOOL" make-demo "$RD/demo" >/dev/null
+check "render a project" 0 "$TOOL" render --size 400x300 -o "$RD/ext_pfull.png" "$RD/demo/Data/Project/lipova.hgf"
+check "render a project's window" 0 "$TOOL" render --size 400x300 --extent -741900,-1045200,-741600,-1044950 \
+  -o "$RD/ext_pwin.png" "$RD/demo/Data/Project/lipova.hgf"
+render_expect "a project is windowed" differ "$RD/ext_pfull.png" "$RD/ext_pwin.png"
+check "render a project beside its map" 0 "$TOOL" render --size 400x300 --extent 0,0,100,100 \
+  -o "$RD/ext_pnone.png" "$RD/demo/Data/Project/lipova.hgf"
+render_expect "nothing of a project outside its window" test "$(ink "$RD/ext_pnone.png")" = none
+for extent in "1,2,3" "1,2,3,4,5" "a,2,3,4" "1,,3,4" "1;2;3;4" "" "3,0,1,1" "0,3,1,1" "0,0,0,1" \
+  "inf,0,1,1" "0,nan,1,1" "0,0,1e999,1" "0,0,1,1,"; do
+  check "render bad extent '$extent'" 2 "$TOOL" render --extent "$extent" -o "$RD/bad.png" "$DATA/nc.shp"
+done
+check "render reversed extent" 2 "$TOOL" render --extent 3,0,1,1 -o "$RD/bad.png" "$DATA/nc.shp"
+render_expect "a reversed extent says why" grep -q 'bad extent "3,0,1,1": MINX is not below MAXX' /tmp/tervio_tool_err.$$
+check "render --extent without value" 2 "$TOOL" render -o "$RD/bad.png" "$DATA/nc.shp" --extent
+check "render an extent too small to draw" 1 "$TOOL" render --extent 0,0,1e-300,1e-300 -o "$RD/bad.png" "$DATA/nc.shp"
+render_expect "too small an extent says why" grep -q 'cannot be drawn' /tmp/tervio_tool_err.$$
+render_expect "nothing written for bad extents" test ! -e "$RD/bad.png"
 rm -rf "$RD"
