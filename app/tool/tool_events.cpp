@@ -64,7 +64,7 @@ class ToolHost : public EventHost {
   }
   // An events project brings its event settings: the next tick reads its files.
   void LoadProject(const std::string& path) override {
-    if (OpenProject(path) && Settings) TakeEventsProjectSettings(path, *Settings, Interval);
+    if (OpenProject(path) && Settings) TakeEventsProjectSettings(path, map_, *Settings, Interval);
   }
   bool Stopped = false;
   MonitorSettings* Settings = nullptr;

@@ -69,13 +69,10 @@ MonitorSettings MonitorSettingsOfProject(const std::string& eventsLine,
   return s;
 }
 
-bool TakeEventsProjectSettings(const std::string& path, MonitorSettings& settings,
-                               int32_t& interval) {
+bool TakeEventsProjectSettings(const std::string& path, const LayerList& map,
+                               MonitorSettings& settings, int32_t& interval) {
   if (!IsEventsProjectName(path)) return false;
-  const ProjectReadResult read = ReadProjectFile(path);
-  if (!read.Ok()) return false;
-  settings = MonitorSettingsOfProject(read.Project.EventsLine, read.Project.AppletLine, settings,
-                                      interval);
+  settings = MonitorSettingsOfProject(map.EventsLine, map.AppletLine, settings, interval);
   return true;
 }
 

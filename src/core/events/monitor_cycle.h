@@ -36,12 +36,12 @@ MonitorSettings MonitorSettingsOfProject(const std::string& eventsLine,
                                          const std::string& appletLine, MonitorSettings base,
                                          int32_t& interval);
 
-// An events project (".hge") opened while events run, by an event's "load": its event
-// settings replace `settings` (what its lines lack keeps its value), so the next tick reads
-// its files; `interval` gets its interval. False, with nothing changed, for any other
-// project or when the file cannot be read.
-bool TakeEventsProjectSettings(const std::string& path, MonitorSettings& settings,
-                               int32_t& interval);
+// An events project (".hge") just opened into `map` while events run, by an event's "load":
+// the event settings it brought into the map replace `settings` (what its lines lack keeps
+// its value), so the next tick reads its files; `interval` gets its interval. False, with
+// nothing changed, for any other project.
+bool TakeEventsProjectSettings(const std::string& path, const LayerList& map,
+                               MonitorSettings& settings, int32_t& interval);
 
 // The file a tick reads: its number text ("" for a single file), path and whether it exists.
 struct EventFileChoice {
