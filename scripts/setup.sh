@@ -11,6 +11,9 @@ PACKAGES=(
   # Qt's own Czech texts (file and message dialogs) while the viewer speaks Czech.
   qt6-translations-l10n
   libjpeg62-turbo-dev libzip-dev
+  # Coordinate systems (PROJ, in the crs room) and the other vector formats (GDAL, in the
+  # formats/ogr room).
+  libproj-dev libgdal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # The viewer under a virtual display (Xvfb; xauth for xvfb-run, which xvfb only
   # recommends), its text (DejaVu), pictures of it (imagemagick's import), and the README's

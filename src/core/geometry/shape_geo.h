@@ -105,6 +105,9 @@ class TShapeGeo {
   // The shape type in the header of the file the layer came from (13 for lines with Z
   // values, ...); 0 for layers from other sources.
   int32_t FileShapeType = 0;
+  // The layer's coordinate system as its source gives it: the text of a .prj beside the
+  // file (ESRI WKT) or the WKT a dataset read through GDAL holds; empty when it names none.
+  std::string CrsText;
   // The part number of this layer within its shape file (1 for the first).
   int32_t PartNumber = 1;
   ShapeSplitState Split;
