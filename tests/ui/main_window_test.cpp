@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include <functional>
+
 #include "core/io/paths.h"
 #include "ui/app/tool_window.h"
 #include "viewer_fixture.h"
@@ -299,6 +301,32 @@ TEST_F(MainWindow, OpenReplacesAndAddStacksLayers) {
   dialogs.Files.push_back(std::nullopt);  // cancelled
   Main().AddLayerClicked();
   EXPECT_EQ(Layers().LayerCount(), 1);
+}
+
+// Opening, adding and the full map each change the map once and paint it once: the load's
+// own requests (the full map it fits, the loaded notice) are merged until the window paints.
+TEST_F(MainWindow, EachMapChangePaintsTheMapOnce) {
+  Start({TestData("nc.shp")});
+  // The start paints the empty window once, and the map of the command line once.
+  EXPECT_EQ(Map().Painter.PaintCount(), 2);
+  auto paintsOf = [&](const std::function<void()>& action) {
+    const int64_t before = Map().Painter.PaintCount();
+    action();
+    QApplication::processEvents();
+    return Map().Painter.PaintCount() - before;
+  };
+  EXPECT_EQ(paintsOf([&] {
+              dialogs.Files.push_back(TestData("nc.shp"));
+              Main().OpenLayerClicked();
+            }),
+            1);
+  EXPECT_EQ(paintsOf([&] {
+              dialogs.Files.push_back(TestData("baltim.shp"));
+              Main().AddLayerClicked();
+            }),
+            1);
+  EXPECT_EQ(paintsOf([&] { Map().FullMapClicked(); }), 1);
+  EXPECT_EQ(paintsOf([] {}), 0);
 }
 
 TEST_F(MainWindow, ExportWritesEachFormatAndCopyPutsThreeOnTheClipboard) {

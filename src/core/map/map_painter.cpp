@@ -50,11 +50,13 @@ void MapPainter::Blink(const std::function<void(const CanvasUser&)>& onCanvas, i
     if (CanvasChanged) CanvasChanged();
   };
   for (int32_t k = 0; k < count; ++k) {
-    const int64_t paints = PaintCount();
+    // Taken after the first draw: a window brings a picture it was asked to repaint up to
+    // date before that draw lands on it.
     draw();
+    const int64_t generation = PictureGeneration();
     Wait(delayMs);
     if (!stillThere()) return;
-    if (PaintCount() == paints) draw();
+    if (PictureGeneration() == generation) draw();
     Wait(delayMs);
     if (!stillThere()) return;
   }

@@ -41,8 +41,13 @@ class MapPainter {
   // placing; repaints when asked.
   void ClearAllLabels(bool repaint);
 
-  // Number of completed paints (a blink uses it to notice a repaint during its wait).
+  // Number of completed paints.
   int64_t PaintCount() const { return scene_.PaintCount(); }
+  // A window that paints later than it asks (merging requests until it paints) says so here.
+  void RepaintRequested() { ++requests_; }
+  // Changes with every paint and every repaint request: a blink or flash that finds it changed
+  // after its wait knows the picture it drew on is gone or about to be replaced.
+  int64_t PictureGeneration() const { return scene_.PaintCount() + requests_; }
 
   // Draws the raster underlay; called when a picture is loaded and shown.
   std::function<void(Canvas&, const ViewTransform&)> DrawUnderlay;
@@ -60,6 +65,7 @@ class MapPainter {
   Clock& clock_;
   ScenePainter scene_;
   ObjectPainter blinkPainter_;
+  int64_t requests_ = 0;
 };
 
 }  // namespace tervio

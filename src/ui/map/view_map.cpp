@@ -78,9 +78,14 @@ MapSurface::MapSurface(TViewMap& owner, QWidget* parent) : QWidget(parent), owne
   setFocusPolicy(Qt::NoFocus);
 }
 
+QImage& MapSurface::Picture() {
+  owner_.EnsurePicture();
+  return picture_;
+}
+
 void MapSurface::paintEvent(QPaintEvent*) {
+  owner_.EnsurePicture();
   QPainter p(this);
-  if (picture_.size() != size()) owner_.RepaintMap();
   p.drawImage(0, 0, picture_);
   owner_.SurfacePainted();
 }
@@ -398,13 +403,20 @@ void TViewMap::PaintMap(Canvas& canvas) {
 }
 
 void TViewMap::RepaintMap() {
+  pictureStale_ = true;
+  Painter.RepaintRequested();
+  Surface->update();
+}
+
+void TViewMap::EnsurePicture() {
   const QSize size = Surface->size();
-  QImage& picture = Surface->Picture();
+  QImage& picture = Surface->picture_;
+  if (!pictureStale_ && picture.size() == size) return;
+  pictureStale_ = false;
   if (picture.size() != size) picture = QImage(size, QImage::Format_RGB32);
   map_.SetWindowSize(size.width(), size.height());
   QPainterCanvas canvas(picture);
   PaintMap(canvas);
-  Surface->update();
 }
 
 void TViewMap::BlinkObject(int32_t layer, int32_t object, int32_t count, int32_t delayMs) {

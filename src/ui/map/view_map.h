@@ -41,7 +41,9 @@ class MapSurface : public QWidget {
   Q_OBJECT
  public:
   explicit MapSurface(TViewMap& owner, QWidget* parent);
-  QImage& Picture() { return picture_; }
+  // The picture as the map is now: a repaint asked for since the last paint is made first,
+  // so whatever draws on it or reads it sees the current map.
+  QImage& Picture();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -56,6 +58,7 @@ class MapSurface : public QWidget {
   TViewMap& owner_;
   int wheelAngle_ = 0;  // wheel rotation not yet turned into a zoom step (eighths of a degree)
   QImage picture_;
+  friend class TViewMap;  // paints picture_ itself when it is stale
 };
 
 // Mouse buttons and shift states as the handlers see them.
@@ -169,7 +172,11 @@ class TViewMap : public ToolWindow, public PictureHost {
   void FlashPoint(double x, double y);
 
   // Paints the whole map into the off-screen picture and shows it.
+  // Asks for the map to be painted again. Requests are merged: the picture is painted once,
+  // when the window paints or something draws on it (Surface->Picture()).
   void RepaintMap() override;
+  // Paints the picture when a repaint was asked for or the surface changed size.
+  void EnsurePicture();
   // Blinks object `object` of layer `layer` `count` times, `delayMs` per step, on the picture.
   void BlinkObject(int32_t layer, int32_t object, int32_t count, int32_t delayMs);
   // Paints the map onto any canvas of the map's size (also used for export).
@@ -251,6 +258,8 @@ class TViewMap : public ToolWindow, public PictureHost {
   void UpdateTitle();
 
   LayerList& map_;
+  // A repaint was asked for and the picture does not show it yet.
+  bool pictureStale_ = true;
   // The object last hit by a click, with its outline on the screen.
   HitTester hitTester_;
   // The mode the label button names. It starts at "Label info" while both label flags are

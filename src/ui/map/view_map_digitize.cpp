@@ -101,9 +101,9 @@ void TViewMap::FlashPoint(double wx, double wy) {
   const int32_t x = v.ToScreenX(wx), y = v.ToScreenY(wy);
   DrawCircle(x, y, 4, Mark::Inverted);
   // A repaint during the wait has taken the circle off already.
-  const int64_t paints = Painter.PaintCount();
+  const int64_t generation = Painter.PictureGeneration();
   WaitMs(app_.Ticks(), 500);
-  if (Painter.PaintCount() == paints) DrawCircle(x, y, 4, Mark::Inverted);
+  if (Painter.PictureGeneration() == generation) DrawCircle(x, y, 4, Mark::Inverted);
 }
 
 }  // namespace tervio

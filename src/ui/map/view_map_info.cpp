@@ -50,9 +50,9 @@ void TViewMap::Flash() {
   Surface->repaint();
   // The hit tester keeps its own copy of the outline, so layers closed or changed during the
   // wait cannot matter; a repaint during it has already restored the picture.
-  const int64_t paints = Painter.PaintCount();
+  const int64_t generation = Painter.PictureGeneration();
   WaitMs(app_.Ticks(), 100);
-  if (Painter.PaintCount() != paints) return;
+  if (Painter.PictureGeneration() != generation) return;
   {
     QPainterCanvas canvas(Surface->Picture());
     hitTester_.RedrawHit(canvas, true);
