@@ -79,6 +79,16 @@ struct UninitAllocator : std::allocator<T> {
 using VertexBuffer = std::vector<Vertex, UninitAllocator<Vertex>>;
 using PartBuffer = std::vector<PartSpan, UninitAllocator<PartSpan>>;
 
+// Maps coordinates between a layer's own coordinate system and the map's, in place (the
+// coordinate system room implements it). A point that cannot be mapped becomes infinite or
+// NaN.
+class CoordinateMapper {
+ public:
+  virtual ~CoordinateMapper() = default;
+  virtual void Forward(std::span<Vertex> points) const = 0;  // layer -> map
+  virtual void Inverse(std::span<Vertex> points) const = 0;  // map -> layer
+};
+
 // One geo object.
 struct TObjectRec {
   Color FillColor = kNoColor;
