@@ -220,6 +220,23 @@ bool Crs::SameAs(const Crs& other) const {
                                         PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS) != 0;
 }
 
+std::string PrjTextOf(std::string_view crsText) {
+  if (Trim(crsText).empty()) return {};
+  Crs crs;
+  if (Crs::FromText(crsText, crs).Failed()) return std::string(crsText);
+  std::string esri = crs.ToEsriWkt();
+  return esri.empty() ? std::string(crsText) : esri;
+}
+
+Error StagePrjFile(std::string_view crsText, const std::string& path,
+                   std::unique_ptr<AtomicFile>& file) {
+  file.reset();
+  const std::string text = PrjTextOf(crsText);
+  if (text.empty()) return {};
+  file = std::make_unique<AtomicFile>(path);
+  return file->Write(text.data(), text.size());
+}
+
 Error ReadPrjFile(const std::string& path, Crs& out) {
   out = Crs();
   std::error_code ec;

@@ -16,6 +16,7 @@
 
 #include "core/base/error.h"
 #include "core/geometry/geo_object.h"
+#include "core/io/atomic_file.h"
 
 namespace tervio {
 
@@ -52,6 +53,16 @@ class Crs {
  private:
   std::shared_ptr<const Impl> impl_;
 };
+
+// The text of a .prj for a layer's coordinate system text: ESRI WKT, converted when the
+// text is another form; text PROJ cannot read is kept as it is (nothing of the user's is
+// lost); empty for none.
+std::string PrjTextOf(std::string_view crsText);
+
+// Writes the .prj of `crsText` into `file` (a member of the set a writer commits); leaves
+// `file` empty when the layer names no coordinate system.
+[[nodiscard]] Error StagePrjFile(std::string_view crsText, const std::string& path,
+                                 std::unique_ptr<AtomicFile>& file);
 
 // Reads the coordinate system of a .prj (nothing when the file is missing or empty).
 [[nodiscard]] Error ReadPrjFile(const std::string& path, Crs& out);
