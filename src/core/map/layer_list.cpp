@@ -342,6 +342,11 @@ void LayerList::FullMap(int32_t mode) {
 
 void LayerList::FullMapOfLayers() {
   if (Busy) return;
+  RebuildExtent();
+  FullMap(0);
+}
+
+void LayerList::RebuildExtent() {
   View.ResetMapExtent();
   for (const auto& layer : Layers) {
     const Bounds e = layer->ShownExtent();
@@ -350,7 +355,6 @@ void LayerList::FullMapOfLayers() {
                     [](double v) { return std::abs(v) <= kMaxMapCoordinate; }))
       ExtendByLayer(*layer);
   }
-  FullMap(0);
 }
 
 void LayerList::ZoomBy(double factor) {

@@ -190,8 +190,8 @@ class LayerList {
   // shown through a transform, and its stored coordinates stay as they are. A layer without
   // a system (or whose .prj cannot be read) is taken to be in the map's (CrsUnknown).
   const Crs& MapCrs() const { return mapCrs_; }
-  // The user picks the map's system: every layer's shown coordinates are computed again,
-  // the extent rebuilt from them and the map fitted.
+  // The user (or a project) picks the map's system: every layer's shown coordinates are
+  // computed again, the extent rebuilt from them and the map fitted (unless busy).
   void SetMapCrs(const Crs& crs);
   // Sets up the shown coordinates of one layer for the map's system (taking the layer's
   // system as the map's when the map has none yet).
@@ -269,6 +269,8 @@ class LayerList {
   // Label field from the table and random default style, when the default style is wanted.
   void ApplyWantedStyle(TShapeGeo& layer);
   void ExtendByLayer(const TShapeGeo& layer);
+  // The map extent made afresh from the layers whose extent can be drawn.
+  void RebuildExtent();
   // Without a hook a selection is active while there are active selection lines.
   bool IsSelectionActive() const {
     return SelectionActive ? SelectionActive() : !ActiveSelection.empty();

@@ -21,7 +21,8 @@ void LayerList::SetMapCrs(const Crs& crs) {
   // Without a pick the first layer that names a system gives it again.
   mapCrs_ = crs;
   for (auto& layer : Layers) UpdateShownCoordinates(*layer);
-  FullMapOfLayers();
+  RebuildExtent();
+  FullMap(0);
   Notify(MapNoticeKind::LegendChanged);
 }
 
