@@ -75,4 +75,17 @@ ogrinfo -al -so "$CR/utm.shp" >"$CR/utm.txt" 2>&1
 crs_expect "GDAL reads UTM 17N" grep -q 'UTM zone 17N\|UTM_Zone_17N' "$CR/saved.txt"
 crs_expect "the stored extent is the original" \
   test "$(grep '^Extent' "$CR/saved.txt")" = "$(grep '^Extent' "$CR/utm.txt")"
+
+# info names each layer's system, in the JSON too; a .prj that does not read is said so.
+check "info of the two systems" 0 "$TOOL" info --json "$DATA/nc.shp" "$CR/utm.shp" "$DATA/baltim.shp"
+crs_expect "info names NAD27" grep -q '"crs":{"name":"NAD27","epsg":4267,"geographic":true}' /tmp/tervio_tool_out.$$
+crs_expect "info names UTM 17N" \
+  grep -q '"crs":{"name":"WGS 84 / UTM zone 17N","epsg":32617,"geographic":false}' /tmp/tervio_tool_out.$$
+crs_expect "a layer without .prj has none" grep -q '"crs":null' /tmp/tervio_tool_out.$$
+check "info as text" 0 "$TOOL" info "$CR/utm.shp"
+crs_expect "text names UTM 17N" grep -q '^  crs: WGS 84 / UTM zone 17N (EPSG:32617)$' /tmp/tervio_tool_out.$$
+cp "$DATA/baltim.shp" "$DATA/baltim.shx" "$DATA/baltim.dbf" "$CR/"
+printf 'GEOGCS["broken",DATUM[' > "$CR/baltim.prj"
+check "info of a broken .prj" 0 "$TOOL" info --json "$CR/baltim.shp"
+crs_expect "broken .prj said" grep -q '"crs":{"error":"' /tmp/tervio_tool_out.$$
 rm -rf "$CR"
