@@ -179,8 +179,8 @@ int CmdConvert(const Args& args) {
       continue;
     }
     if (!WriteLayer(*parts[k - 1], target, outExt == ".tvo", visibleOnly)) return 1;
+    // The writer puts the layer's .prj beside it.
     if (!sourceTable.empty()) CopyCompanion(sourceTable, target, ".cpg");
-    if (outExt == ".shp") CopyCompanion(in, target, ".prj");
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/base/text.h"
+#include "core/crs/crs.h"
 #include "core/geometry/shape_geo.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_io.h"
@@ -120,6 +121,35 @@ const char* TypeName(int32_t geoType) {
   }
 }
 
+// The layer's coordinate system: name and EPSG code, or why its .prj does not read.
+struct CrsFacts {
+  bool named = false;
+  Crs crs;
+  std::string error;
+};
+
+CrsFacts CrsOf(const TShapeGeo& layer) {
+  CrsFacts f;
+  if (Trim(layer.CrsText).empty()) return f;
+  f.named = true;
+  if (Error e = Crs::FromText(layer.CrsText, f.crs); e.Failed()) f.error = e.Reason();
+  return f;
+}
+
+std::string CrsJson(const CrsFacts& f) {
+  if (!f.named) return "null";
+  if (!f.error.empty()) return "{\"error\":" + JsonString(f.error) + "}";
+  return "{\"name\":" + JsonString(f.crs.Name()) +
+         ",\"epsg\":" + (f.crs.Epsg() ? std::to_string(f.crs.Epsg()) : std::string("null")) +
+         ",\"geographic\":" + (f.crs.IsGeographic() ? "true" : "false") + "}";
+}
+
+std::string CrsText(const CrsFacts& f) {
+  if (!f.named) return "none";
+  if (!f.error.empty()) return "unreadable (" + f.error + ")";
+  return f.crs.Describe();
+}
+
 }  // namespace
 
 int CmdInfo(const Args& args) {
@@ -187,6 +217,7 @@ int CmdInfo(const Args& args) {
         FileWarning(path, layer.Warning);
       }
       const THDEfile* layerTable = layer.HasDbf ? layer.Dbf.get() : nullptr;
+      const CrsFacts crs = CrsOf(layer);
       if (json) {
         out << (k ? "," : "") << "{\"geoType\":" << f.geoType;
         if (layer.FileShapeType != 0) out << ",\"shapeType\":" << layer.FileShapeType;
@@ -197,7 +228,8 @@ int CmdInfo(const Args& args) {
         else
           out << "[" << JsonNumber(f.bounds.MinX) << "," << JsonNumber(f.bounds.MinY) << ","
               << JsonNumber(f.bounds.MaxX) << "," << JsonNumber(f.bounds.MaxY) << "]";
-        out << ",\"status\":" << f.status << ",\"table\":" << TableJson(layerTable) << "}";
+        out << ",\"crs\":" << CrsJson(crs) << ",\"status\":" << f.status
+            << ",\"table\":" << TableJson(layerTable) << "}";
       } else {
         out << "  layer " << (k + 1) << ": " << TypeName(f.geoType) << " (" << f.geoType << ")";
         if (layer.FileShapeType != 0 && layer.FileShapeType != f.geoType - 50)
@@ -210,6 +242,7 @@ int CmdInfo(const Args& args) {
         else
           out << JsonNumber(f.bounds.MinX) << " " << JsonNumber(f.bounds.MinY) << " "
               << JsonNumber(f.bounds.MaxX) << " " << JsonNumber(f.bounds.MaxY) << "\n";
+        out << "  crs: " << CrsText(crs) << "\n";
         out << TableText(layerTable, "  ");
       }
     }

@@ -16,10 +16,10 @@ constexpr int kEn = kFirstLanguage;
 constexpr int kCz = kSecondLanguage;
 
 bool IsSpare(int entry) {
-  // 198..200 and 205..208 were left over when the event generator and digitizing took
-  // their entries.
+  // 198..200 and 205..206 were left over when the event generator and digitizing took
+  // their entries (207 and 208 went to the coordinate systems).
   return entry == 8 || entry == 9 || (entry >= 11 && entry <= 19) ||
-         (entry >= 198 && entry <= 200) || (entry >= 205 && entry <= 208);
+         (entry >= 198 && entry <= 200) || (entry >= 205 && entry <= 206);
 }
 
 TEST(CaptionTable, BuiltInTableHasBothLanguagesForEveryEntry) {
@@ -40,7 +40,7 @@ TEST(CaptionTable, BuiltInTableHasBothLanguagesForEveryEntry) {
     EXPECT_EQ(t.Pieces(i, kEn).size(), t.Pieces(i, kCz).size()) << i;
     EXPECT_EQ(std::count(en.begin(), en.end(), '&'), std::count(cz.begin(), cz.end(), '&')) << i;
   }
-  EXPECT_EQ(filled, kCaptionCount - 11 - 7);
+  EXPECT_EQ(filled, kCaptionCount - 11 - 3 - 2);
   EXPECT_EQ(t.Text(kCaptionCount, kEn), "");
   EXPECT_EQ(t.Text(-1, kCz), "");
 

@@ -1,6 +1,9 @@
 // The layer model: building objects, bounds, bulk style and objects from text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
 #include "support/geometry_lists.h"
@@ -211,4 +214,54 @@ TEST(ShapeGeo, BadObjectTextAddsNothing) {
   EXPECT_EQ(layer.Geo->Store.Labels.size(), 1u);
   ASSERT_TRUE(layer.AddObjectFromText("2|2|3|3|4|4|", kGeoPolyline));
   EXPECT_EQ(tervio::testing::Xs(*layer.Geo, 1), (std::vector<double>{2, 3, 4}));
+}
+
+namespace {
+// Doubles coordinates; a point with a negative X cannot be mapped.
+struct Doubling : CoordinateMapper {
+  void Forward(std::span<Vertex> points) const override {
+    for (Vertex& v : points) v = v.X < 0 ? Vertex{HUGE_VAL, HUGE_VAL} : Vertex{v.X * 2, v.Y * 2};
+  }
+  void Inverse(std::span<Vertex> points) const override {
+    for (Vertex& v : points) v = {v.X / 2, v.Y / 2};
+  }
+};
+}  // namespace
+
+TEST(GeoObject, ShownCoordinatesFollowEveryChange) {
+  TGObject g = PolygonLayer();
+  EXPECT_EQ(g.ShownVertices(0).data(), g.Vertices(0).data());  // no mapper: the stored ones
+  g.SetMapper(std::make_shared<Doubling>());
+  EXPECT_DOUBLE_EQ(g.ShownVertices(0)[11].Y, 44);
+  EXPECT_DOUBLE_EQ(g.ShownBounds(0).MaxX, 22);
+  double lx = 0, ly = 0;
+  g.ShownLabel(0, lx, ly);
+  EXPECT_DOUBLE_EQ(lx, 11);
+  // An object added, one rebuilt larger (it moves to the end of the buffer), a vertex set.
+  ASSERT_TRUE(g.SetObjectFromText(0, "1|1|3|3|5|1|-1|0|"));
+  g.BeginPoints(2);
+  g.BeginParts(1);
+  g.AddPartStart(0);
+  g.AddPoint(100, 100);
+  g.AddPoint(101, 102);
+  g.FinishObject();
+  g.SetY(1, 0, 1, 200);
+  EXPECT_DOUBLE_EQ(g.ShownVertices(0)[2].X, 10);
+  // The point that cannot be mapped stays out of the bounds.
+  EXPECT_DOUBLE_EQ(g.ShownBounds(0).MinX, 2);
+  EXPECT_DOUBLE_EQ(g.ShownBounds(1).MaxY, 400);
+  EXPECT_DOUBLE_EQ(g.ShownLayerBounds().MaxX, 202);
+  EXPECT_DOUBLE_EQ(g.Vertices(1)[1].Y, 200);  // the stored ones stay
+  // Points from the map go back into the layer's system.
+  g.SetLabelPointShown(1, 50, 60);
+  EXPECT_DOUBLE_EQ(g.Rec(1).LabelX, 25);
+  // Many rebuilds compact the buffers: the shown copy follows the new layout.
+  for (int k = 0; k < 80000; ++k)
+    ASSERT_TRUE(g.SetObjectFromText(1, k % 2 ? "1|2|3|4|5|6|7|8|" : "1|2|3|4|5|6|"));
+  ASSERT_TRUE(g.SetObjectFromText(1, "1|2|3|4|5|6|"));
+  EXPECT_LT(g.Store.Vertices.size(), 100000u);
+  EXPECT_DOUBLE_EQ(g.ShownVertices(1)[2].Y, 12);
+  EXPECT_DOUBLE_EQ(g.ShownVertices(0)[1].X, 6);
+  g.SetMapper(nullptr);
+  EXPECT_DOUBLE_EQ(g.ShownBounds(1).MaxY, 6);
 }

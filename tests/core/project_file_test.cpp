@@ -573,3 +573,56 @@ TEST_F(ProjectFileTest, SaveThatFailsKeepsTheOldFile) {
 
 }  // namespace
 }  // namespace tervio
+
+namespace tervio {
+namespace {
+
+// The map's coordinate system goes on a line after the applet line, where a reader that does
+// not know it passes over it: every other value reads the same with or without it.
+TEST_F(ProjectFileTest, MapCoordinateSystemLineIsPassedOverAndReadBack) {
+  const std::string original = Text(Demo());
+  for (const std::string& extra :
+       {std::string("Tervio(CRS)#EPSG:32617\r\n"),
+        std::string("Tervio(CRS)#PROJCS[\"WGS_1984_UTM_Zone_17N\",GEOGCS[\"x\"]]\r\n")}) {
+    const ProjectReadResult plain = ReadProject(original);
+    ProjectReadResult with = ReadProject(original + extra);
+    ASSERT_TRUE(with.Ok()) << with.Reason;
+    EXPECT_EQ(with.Project.MapCrs, Trim(extra.substr(12)));
+    with.Project.MapCrs.clear();
+    EXPECT_EQ(with.Project, plain.Project);
+  }
+  ProjectFile p = ReadProject(original).Project;
+  p.MapCrs = "EPSG:5514";
+  const std::string text = WriteProject(p, false);
+  EXPECT_TRUE(text.ends_with("\r\nTervio(CRS)#EPSG:5514\r\n"));
+  EXPECT_EQ(ReadProject(text).Project, p);
+  // A text that could pass for another line is not written.
+  p.MapCrs = "x ^*~A# y";
+  EXPECT_EQ(WriteProject(p, false).find("Tervio(CRS)"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, AProjectSavedWithAPickedSystemReopensInIt) {
+  const std::string data = TERVIO_TEST_DATA;
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  ProjectSession session;
+  const LayerOpenRequest r[2] = {{"nc", data + "/nc.shp", data + "/nc.dbf"},
+                                 {"utm", data + "/nc_utm17.shp", data + "/nc_utm17.dbf"}};
+  ASSERT_TRUE(map.NewMap(r, 1).Ok());
+  map.SetMapCrs(Crs::FromEpsg(32617));
+  const fs::path saved = root_ / "picked.hgf";
+  ASSERT_TRUE(WriteProjectFile(CaptureProject(map, session), saved.string()).Ok());
+  EXPECT_NE(Text(saved.string()).find("Tervio(CRS)#EPSG:32617"), std::string::npos);
+
+  LayerList again;
+  again.SetWindowSize(800, 600);
+  ProjectSession againSession;
+  ASSERT_EQ(Load(again, againSession, saved.string()), "");
+  EXPECT_EQ(again.MapCrs().Epsg(), 32617);
+  EXPECT_NE(again.Layer(0).Geo->Mapper(), nullptr);
+  EXPECT_EQ(again.Layer(1).Geo->Mapper(), nullptr);
+  EXPECT_NEAR(again.View.MapMinX, map.View.MapMinX, 1e-6);
+}
+
+}  // namespace
+}  // namespace tervio

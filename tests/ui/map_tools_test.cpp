@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -12,6 +13,7 @@
 #include "qtgui/qpainter_canvas.h"
 #include "support/geometry_lists.h"
 #include "support/recording_canvas.h"
+#include "ui/maptools/crs_dialog.h"
 #include "viewer_fixture.h"
 
 namespace tervio::testing {
@@ -239,7 +241,8 @@ TEST_F(MapTools, EachButtonShowsItsCommandWhoseRuleFollowsTheMap) {
       {m.SBLSet, c.LayerStyle},  {m.SBSel, c.Select},         {m.SBLbl, c.LabelMode},
       {m.SBApl, c.Applet},       {m.SBProj, c.Project},       {m.SBEvnt, c.Events},
       {m.SBAplS, c.AppletAgain}, {m.SBProjS, c.ProjectAgain}, {m.SBEventS, c.EventsAgain},
-      {m.SBImage, c.Image},      {m.SBDigi, c.Digitize},      {m.SBProp, c.Extent}};
+      {m.SBImage, c.Image},      {m.SBDigi, c.Digitize},      {m.SBProp, c.Extent},
+      {m.SBCrs, c.Crs}};
   for (const auto& [button, action] : shown) {
     SCOPED_TRACE(button->objectName().toStdString());
     ASSERT_NE(action, nullptr);
@@ -267,8 +270,8 @@ TEST_F(MapTools, EachButtonShowsItsCommandWhoseRuleFollowsTheMap) {
   EXPECT_EQ(triggered, 2);
 
   // The commands that need layers, with and without them.
-  QAction* const needLayers[] = {c.Applet, c.AppletAgain, c.Project, c.ProjectAgain,
-                                 c.Events, c.EventsAgain, c.Extent,  c.Digitize};
+  QAction* const needLayers[] = {c.Applet,      c.AppletAgain, c.Project,  c.ProjectAgain, c.Events,
+                                 c.EventsAgain, c.Extent,      c.Digitize, c.Crs};
   for (bool loaded : {true, false}) {
     if (!loaded) Layers().CloseAll();
     QApplication::processEvents();
@@ -337,6 +340,51 @@ TEST_F(MapTools, LabelDrawWritesTheFieldValueAndRightClicksEditOrClear) {
   Main().ClearLabelsClicked();
   EXPECT_EQ(Label(3), "");
   EXPECT_EQ(Map().CurrentLabelMode(), LabelMode::Info);
+}
+
+// The coordinate system dialog: typing narrows the list of EPSG systems, OK draws the map in
+// the chosen one and fits it; the layers' stored coordinates stay.
+TEST_F(MapTools, CoordinateSystemDialogRedrawsTheMapInTheChosenSystem) {
+  OpenLayer(TestData("nc_utm17.shp"));
+  ASSERT_EQ(Layers().LayerCount(), 2);
+  EXPECT_EQ(Layers().MapCrs().Epsg(), 4267);  // the first layer's
+  const double storedX = Layers().Layer(0).Geo->Vertices(0)[0].X;
+  TFCrs& dialog = *app->FindWindow<TFCrs>();
+  dialog.Fill();
+  EXPECT_EQ(dialog.ChosenCode(), 4267);
+  const int all = dialog.LCrs->count();
+  EXPECT_GT(all, 1000);
+  dialog.ESearch->insert("zone 17N");  // typed
+  int shown = 0;
+  for (int row = 0; row < all; ++row) {
+    const QListWidgetItem* item = dialog.LCrs->item(row);
+    if (item->isHidden()) continue;
+    ++shown;
+    EXPECT_TRUE(item->text().contains("zone 17N", Qt::CaseInsensitive));
+  }
+  EXPECT_GT(shown, 5);
+  EXPECT_LT(shown, 200);
+  dialog.ESearch->clear();
+  dialog.ESearch->insert("32617");  // typed
+  EXPECT_EQ(dialog.ChosenCode(), 32617);
+  EXPECT_TRUE(dialog.LNone->isHidden());
+  ASSERT_TRUE(dialog.OkClicked());
+  EXPECT_EQ(Layers().MapCrs().Epsg(), 32617);
+  // The longitude/latitude layer moved into metres, the UTM layer needs nothing.
+  EXPECT_NE(Layers().Layer(0).Geo->Mapper(), nullptr);
+  EXPECT_EQ(Layers().Layer(1).Geo->Mapper(), nullptr);
+  EXPECT_GT(Layers().Layer(0).Geo->ShownVertices(0)[0].X, 100000);
+  EXPECT_EQ(Layers().Layer(0).Geo->Vertices(0)[0].X, storedX);
+  EXPECT_NEAR(Layers().View.MapMinX, Layers().Layer(1).FileMinX, 1.0);
+  // Nothing matches: the dialog says so and OK does nothing.
+  dialog.Fill();
+  dialog.ESearch->insert("no such system");  // typed
+  EXPECT_FALSE(dialog.LNone->isHidden());
+  EXPECT_FALSE(dialog.OkClicked());
+  // In Czech the dialog names itself (captions are applied when it is shown).
+  Main().LanguageChosen(1);
+  dialog.ApplyCaptions();
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Souřadnicový systém mapy");
 }
 
 TEST_F(MapTools, ExtentDialogWithTheSameValuesChangesNothing) {

@@ -395,8 +395,13 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     // Spare.
     {"", ""},  // 205
     {"", ""},  // 206
-    {"", ""},  // 207
-    {"", ""},  // 208
+    // The legend's mark of a layer without a coordinate system.
+    {"unknown CRS", "neznámý souřadnicový systém"},  // 207
+    // The map's coordinate system dialog and its command in the map window.
+    {"Map coordinate system|Search:|OK|Cancel|Map coordinate system...|No coordinate system "
+     "matches.",
+     "Souřadnicový systém mapy|Hledat:|OK|Zrušit|Souřadnicový systém mapy...|Žádný "
+     "souřadnicový systém neodpovídá."},  // 208
     // The web package.
     {"Applet Tervio|TervioEvent", "Applet Tervio|TervioEvent"},  // 209
     {"Can't create directory:|Project contents EventLayer - importLayer:|ExportApplet:|Export "
@@ -1048,6 +1053,13 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TFBounds", "NoExtent", 165, 5),
     Title("TGeoLegend", 180, 0, "Legend"),
     Msg("TGeoLegend", "RenamePrompt", 180, 1),
+    Msg("TGeoLegend", "UnknownCrs", 207, 0),
+    Title("TFCrs", 208, 0, "Map coordinate system"),
+    Cap("TFCrs", "LSearch", 208, 1),
+    Cap("TFCrs", "BOk", 208, 2),
+    Cap("TFCrs", "BCancel", 208, 3),
+    Hint("TViewMap", "SBCrs", 208, 4),
+    Msg("TFCrs", "NoMatch", 208, 5),
     Title("TLGrid", 181, 0, "Edit label"),
     Cap("TLGrid", "BitBtn1", 181, 1),
     Msg("TLGrid", "EmptyName", 181, 2),

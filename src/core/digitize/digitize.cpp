@@ -183,13 +183,19 @@ AppendResult AppendPointsToLayer(TShapeGeo& layer, const std::vector<DigitizedPo
     }
     text.clear();
   };
+  // Points are digitized on the map; a layer in another coordinate system stores them in
+  // its own.
+  std::vector<Vertex> stored;
+  stored.reserve(points.size());
+  for (const DigitizedPoint& p : points) stored.push_back({p.X, p.Y});
+  geo.ToStored(stored);
   std::string text;
   int32_t previous = 0;
-  for (const DigitizedPoint& p : points) {
-    if (p.Object != previous) flush(text);
-    previous = p.Object;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (points[i].Object != previous) flush(text);
+    previous = points[i].Object;
     // The object text: X and Y of every vertex, each followed by "|".
-    text += FormatNumber(p.X) + "|" + FormatNumber(p.Y) + "|";
+    text += FormatNumber(stored[i].X) + "|" + FormatNumber(stored[i].Y) + "|";
   }
   flush(text);
   if (geo.ObjCount > 0) {

@@ -1,7 +1,9 @@
 #include "core/events/event_executor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "core/base/numbers.h"
 #include "core/base/text.h"
@@ -88,9 +90,44 @@ AxisMove ReadMove(const std::string& text) {
   return {kind, sign * v};
 }
 
+// Moves an object of a layer shown in another coordinate system: the event's positions and
+// shifts are the map's, so the object moves as shown and is stored back in its layer's
+// system. A move that takes a point outside that system is not made.
+void MoveShownObject(TGObject& g, int32_t k, const AxisMove& mx, const AxisMove& my) {
+  const double dx = mx.Kind == MoveKind::Add ? mx.Value : 0;
+  const double dy = my.Kind == MoveKind::Add ? my.Value : 0;
+  const bool point = g.GeoType == kGeoPoint;
+  if (!point && dx == 0 && dy == 0) return;
+  const auto shown = g.ShownVertices(k);
+  std::vector<Vertex> moved(shown.begin(), shown.end());
+  for (Vertex& v : moved) {
+    if (point && mx.Kind == MoveKind::Set) v.X = mx.Value;
+    if (point && my.Kind == MoveKind::Set) v.Y = my.Value;
+    v.X += dx;
+    v.Y += dy;
+  }
+  g.ToStored(moved);
+  const auto finite = [](const Vertex& v) {
+    return std::abs(v.X) <= kMaxMapCoordinate && std::abs(v.Y) <= kMaxMapCoordinate;
+  };
+  if (!std::all_of(moved.begin(), moved.end(), finite)) return;
+  TObjectRec& r = g.Rec(k);
+  std::copy(moved.begin(), moved.end(), g.Vertices(k).begin());
+  g.RecomputeBounds(k);
+  if (point) {
+    r.LabelX = moved[0].X;
+    r.LabelY = moved[0].Y;
+  } else {
+    r.LabelX = (r.MinX + r.MaxX) * 0.5;
+    r.LabelY = (r.MinY + r.MaxY) * 0.5;
+  }
+  g.RefreshShown(k);
+}
+
 void MoveObject(TGObject& g, int32_t k, const AxisMove& mx, const AxisMove& my) {
   TObjectRec& r = g.Rec(k);
   if (r.VertexCount == 0) return;
+  if (g.Mapper()) return MoveShownObject(g, k, mx, my);
   const bool point = g.GeoType == kGeoPoint;
   const double dx = mx.Kind == MoveKind::Add ? mx.Value : 0;
   const double dy = my.Kind == MoveKind::Add ? my.Value : 0;
@@ -268,7 +305,8 @@ void EventExecutor::FinishCommands() {
       layer.FileMinX = b.MinX, layer.FileMinY = b.MinY;
       layer.FileMaxX = b.MaxX, layer.FileMaxY = b.MaxY;
     }
-    map_.View.ExtendMapExtent(layer.FileMinX, layer.FileMinY, layer.FileMaxX, layer.FileMaxY);
+    const Bounds shown = layer.ShownExtent();
+    map_.View.ExtendMapExtent(shown.MinX, shown.MinY, shown.MaxX, shown.MaxY);
   }
   if (mapWasEmpty_ && map_.LayerCount() > 0) {
     mapWasEmpty_ = false;
@@ -441,7 +479,8 @@ void EventExecutor::Move(const EventRecord& e, int32_t layer, int32_t object, bo
     const Bounds b = l.LayerBounds();
     l.FileMinX = b.MinX, l.FileMinY = b.MinY;
     l.FileMaxX = b.MaxX, l.FileMaxY = b.MaxY;
-    view.ExtendMapExtent(b.MinX, b.MinY, b.MaxX, b.MaxY);
+    const Bounds shown = l.ShownExtent();
+    view.ExtendMapExtent(shown.MinX, shown.MinY, shown.MaxX, shown.MaxY);
   }
   if (!wasFull && view.HasExtent()) {
     // Same scale; the offsets follow the extent's corner, so every place stays at its pixel.

@@ -87,6 +87,7 @@ void TGObject::CompactIfWasteful() {
   Store.Vertices = std::move(v);
   Store.Parts = std::move(p);
   Store.UnusedVertices = Store.UnusedParts = 0;
+  RefreshAllShown();
 }
 
 void TGObject::BeginPointsAt(int32_t i, int32_t n) {
@@ -225,6 +226,7 @@ void TGObject::FinishInto(int32_t i, bool append) {
   }
   BoundsSet = 0;
   Flag2 = 0;
+  RefreshShown(i);
 }
 
 void TGObject::FinishObject() {
@@ -245,6 +247,7 @@ void TGObject::AddEmptyObject() {
   FinishObject();
   TObjectRec& r = Rec(ObjCount - 1);
   r.LabelX = r.LabelY = 0;
+  RefreshShown(ObjCount - 1);
 }
 
 void TGObject::TruncateObjects(int32_t count) {
@@ -265,6 +268,10 @@ void TGObject::TruncateObjects(int32_t count) {
   ObjCount = Store.Count = count;
   Store.Records.resize(static_cast<size_t>(count));
   Store.Labels.resize(static_cast<size_t>(count));
+  if (mapper_) {
+    shownVertices_.resize(Store.Vertices.size());
+    shownObjects_.resize(static_cast<size_t>(count));
+  }
 }
 
 Bounds TGObject::FinishLayer() {
@@ -352,6 +359,7 @@ void TGObject::SetX(int32_t i, int32_t part, int32_t k, double x) {
   if (v < 0) return;
   Store.Vertices[static_cast<size_t>(v)].X = x;
   if (TObjectRec& r = Rec(i); r.ObjType == kGeoPoint) r.MinX = r.MaxX = r.LabelX = x;
+  RefreshShown(i);
 }
 
 void TGObject::SetY(int32_t i, int32_t part, int32_t k, double y) {
@@ -359,6 +367,7 @@ void TGObject::SetY(int32_t i, int32_t part, int32_t k, double y) {
   if (v < 0) return;
   Store.Vertices[static_cast<size_t>(v)].Y = y;
   if (TObjectRec& r = Rec(i); r.ObjType == kGeoPoint) r.MinY = r.MaxY = r.LabelY = y;
+  RefreshShown(i);
 }
 
 void TGObject::GetLabelInfo(int32_t i, double& x, double& y, std::string& text) const {
@@ -377,6 +386,7 @@ void TGObject::SetLabelInfo(int32_t i, double x, double y, const std::string& te
   Rec(i).LabelX = x;
   Rec(i).LabelY = y;
   Store.SetLabel(i, text);
+  RefreshShown(i);
 }
 
 void TGObject::RecomputeBounds(int32_t i) {
@@ -400,6 +410,120 @@ void TGObject::SetLinks(int32_t count) {
 void TGObject::SetLink(int32_t k, int32_t value) {
   TObjectRec& r = BuildRecord(ObjCount);
   if (k >= 0 && k < r.LinkCount) Store.Links[static_cast<size_t>(r.FirstLink + k)] = value;
+}
+
+// ---------------------------------------------------------------- shown coordinates
+
+namespace {
+bool Finite(const Vertex& v) {
+  return std::isfinite(v.X) && std::isfinite(v.Y);
+}
+// A label anchor at 0, 0 is a cleared one: it stays cleared in the map's system.
+bool ClearedLabel(const TObjectRec& r) {
+  return r.LabelX == 0 && r.LabelY == 0;
+}
+}  // namespace
+
+void TGObject::SetMapper(std::shared_ptr<const CoordinateMapper> mapper) {
+  mapper_ = std::move(mapper);
+  if (!mapper_) {
+    shownVertices_ = VertexBuffer();
+    shownObjects_ = std::vector<ShownObject>();
+    return;
+  }
+  RefreshAllShown();
+}
+
+void TGObject::ShownObjectFromVertices(int32_t i) {
+  const TObjectRec& r = Rec(i);
+  ShownObject& o = shownObjects_[static_cast<size_t>(i)];
+  o.Box = Bounds{};
+  const std::span<const Vertex> shown(shownVertices_.data() + r.FirstVertex,
+                                      static_cast<size_t>(r.VertexCount));
+  for (const Vertex& v : shown)
+    if (Finite(v)) o.Box.Widen(v.X, v.Y);
+}
+
+void TGObject::RefreshAllShown() {
+  if (!mapper_) return;
+  // One pass over the whole buffer: the mapper works fastest on many points at once.
+  shownVertices_.assign(Store.Vertices.begin(), Store.Vertices.end());
+  mapper_->Forward(shownVertices_);
+  shownObjects_.resize(static_cast<size_t>(ObjCount));
+  std::vector<Vertex> labels(static_cast<size_t>(ObjCount));
+  for (int32_t i = 0; i < ObjCount; ++i)
+    labels[static_cast<size_t>(i)] = {Rec(i).LabelX, Rec(i).LabelY};
+  mapper_->Forward(labels);
+  for (int32_t i = 0; i < ObjCount; ++i) {
+    ShownObjectFromVertices(i);
+    ShownObject& o = shownObjects_[static_cast<size_t>(i)];
+    const Vertex l = ClearedLabel(Rec(i)) ? Vertex{0, 0} : labels[static_cast<size_t>(i)];
+    o.LabelX = l.X;
+    o.LabelY = l.Y;
+  }
+}
+
+void TGObject::RefreshShown(int32_t i) {
+  if (!mapper_ || !ValidIndex(i)) return;
+  if (shownVertices_.size() != Store.Vertices.size()) shownVertices_.resize(Store.Vertices.size());
+  if (shownObjects_.size() != static_cast<size_t>(ObjCount))
+    shownObjects_.resize(static_cast<size_t>(ObjCount));
+  const TObjectRec& r = Rec(i);
+  const std::span<Vertex> shown(shownVertices_.data() + r.FirstVertex,
+                                static_cast<size_t>(r.VertexCount));
+  const auto stored = Store.VerticesOf(r);
+  std::copy(stored.begin(), stored.end(), shown.begin());
+  mapper_->Forward(shown);
+  ShownObjectFromVertices(i);
+  Vertex label{r.LabelX, r.LabelY};
+  if (!ClearedLabel(r)) mapper_->Forward({&label, 1});
+  shownObjects_[static_cast<size_t>(i)].LabelX = label.X;
+  shownObjects_[static_cast<size_t>(i)].LabelY = label.Y;
+}
+
+std::span<const Vertex> TGObject::ShownVertices(int32_t i) const {
+  if (!mapper_ || !ValidIndex(i)) return Vertices(i);
+  const TObjectRec& r = Rec(i);
+  return {shownVertices_.data() + r.FirstVertex, static_cast<size_t>(r.VertexCount)};
+}
+
+Bounds TGObject::ShownBounds(int32_t i) const {
+  if (!mapper_) return GetBounds(i);
+  return ValidIndex(i) ? shownObjects_[static_cast<size_t>(i)].Box : Bounds{};
+}
+
+Bounds TGObject::ShownLayerBounds() const {
+  if (!mapper_) return LayerBounds();
+  Bounds b;
+  for (const ShownObject& o : shownObjects_) b.Widen(o.Box);
+  return b;
+}
+
+void TGObject::ShownLabel(int32_t i, double& x, double& y) const {
+  x = y = 0;
+  if (!ValidIndex(i)) return;
+  if (!mapper_) {
+    x = Rec(i).LabelX;
+    y = Rec(i).LabelY;
+    return;
+  }
+  x = shownObjects_[static_cast<size_t>(i)].LabelX;
+  y = shownObjects_[static_cast<size_t>(i)].LabelY;
+}
+
+void TGObject::ToStored(std::span<Vertex> points) const {
+  if (mapper_) mapper_->Inverse(points);
+}
+
+void TGObject::SetLabelPointShown(int32_t i, double x, double y) {
+  if (!ValidIndex(i)) return;
+  Vertex v{x, y};
+  ToStored({&v, 1});
+  // A point that does not map back leaves the label where it was.
+  if (!Finite(v)) return;
+  Rec(i).LabelX = v.X;
+  Rec(i).LabelY = v.Y;
+  RefreshShown(i);
 }
 
 // ---------------------------------------------------------------- layer-wide
@@ -477,6 +601,7 @@ bool TGObject::SetObjectFromText(int32_t i, const std::string& text) {
     Store.VerticesOf(r)[0] = {x, y};
     r.MinX = r.MaxX = r.LabelX = x;
     r.MinY = r.MaxY = r.LabelY = y;
+    RefreshShown(i);
     return true;
   }
   // Append the closing separator, then collapse every run of separators to one.

@@ -79,6 +79,16 @@ struct UninitAllocator : std::allocator<T> {
 using VertexBuffer = std::vector<Vertex, UninitAllocator<Vertex>>;
 using PartBuffer = std::vector<PartSpan, UninitAllocator<PartSpan>>;
 
+// Maps coordinates between a layer's own coordinate system and the map's, in place (the
+// coordinate system room implements it). A point that cannot be mapped becomes infinite or
+// NaN.
+class CoordinateMapper {
+ public:
+  virtual ~CoordinateMapper() = default;
+  virtual void Forward(std::span<Vertex> points) const = 0;  // layer -> map
+  virtual void Inverse(std::span<Vertex> points) const = 0;  // map -> layer
+};
+
 // One geo object.
 struct TObjectRec {
   Color FillColor = kNoColor;
@@ -103,6 +113,13 @@ struct TObjectRec {
   Bounds GetBounds() const { return {MinX, MinY, MaxX, MaxY}; }
   // A record without geometry (a null shape in the file): never drawn or hit.
   bool IsEmptyGeometry() const { return VertexCount == 0; }
+};
+
+// An object as the map shows it when its layer lies in another coordinate system: its
+// bounds and label point in the map's system.
+struct ShownObject {
+  Bounds Box;
+  double LabelX = 0, LabelY = 0;
 };
 
 // What a reader hands over: the records with their geometry fields set (bounds, counts,
@@ -207,6 +224,30 @@ class TGObject {
   std::span<const PartSpan> Parts(int32_t i) const;
   std::span<const int32_t> Links(int32_t i) const;
 
+  // --- Shown coordinates ---
+  // A layer in another coordinate system than the map's is drawn, hit and zoomed to in the
+  // map's: with a mapper the container keeps a copy of its vertices mapped into the map's
+  // system (the same layout as the stored ones), with each object's bounds and label point.
+  // Without one the shown coordinates are the stored ones. The copy follows objects added
+  // and rebuilt through the building operations and the setters; code that changes stored
+  // vertices directly calls RefreshShown. Writers and the table use the stored coordinates.
+  void SetMapper(std::shared_ptr<const CoordinateMapper> mapper);
+  const CoordinateMapper* Mapper() const { return mapper_.get(); }
+  std::span<const Vertex> ShownVertices(int32_t i) const;
+  // Points that could not be mapped are left out of the bounds (an object none of whose
+  // points maps has empty bounds and is neither drawn nor hit).
+  Bounds ShownBounds(int32_t i) const;
+  Bounds ShownLayerBounds() const;
+  void ShownLabel(int32_t i, double& x, double& y) const;
+  // Maps points given in the map's coordinate system into the layer's (clicks, digitized
+  // points); unchanged without a mapper.
+  void ToStored(std::span<Vertex> points) const;
+  // Places object i's label at a point of the map.
+  void SetLabelPointShown(int32_t i, double x, double y);
+  // The stored coordinates of object i (or of all objects) changed.
+  void RefreshShown(int32_t i);
+  void RefreshAllShown();
+
   // Layer-wide operations.
   Bounds LayerBounds() const;
   void ApplyDefaultStyle();
@@ -246,7 +287,11 @@ class TGObject {
   TObjectRec& BuildRecord(int32_t i);
   void FinishInto(int32_t i, bool append);
   void CompactIfWasteful();
+  void ShownObjectFromVertices(int32_t i);
   int32_t buildIndex_ = 0;  // object under construction
+  std::shared_ptr<const CoordinateMapper> mapper_;
+  VertexBuffer shownVertices_;             // parallel to Store.Vertices
+  std::vector<ShownObject> shownObjects_;  // one per object
 };
 
 }  // namespace tervio

@@ -170,11 +170,17 @@ void TShapeGeo::Rescale(double newMinX, double newMinY, double newMaxX, double n
       r.LabelY = (r.MinY + r.MaxY) * 0.5;
     }
   }
+  g.RefreshAllShown();
   const Bounds b = LayerBounds();
   FileMinX = RecMinX = b.MinX;
   FileMinY = RecMinY = b.MinY;
   FileMaxX = RecMaxX = b.MaxX;
   FileMaxY = RecMaxY = b.MaxY;
+}
+
+Bounds TShapeGeo::ShownExtent() const {
+  if (Geo && Geo->Mapper()) return Geo->ShownLayerBounds();
+  return {FileMinX, FileMinY, FileMaxX, FileMaxY};
 }
 
 void TShapeGeo::ToggleGeometry() {

@@ -58,6 +58,10 @@ class TShapeGeo {
   }
   Bounds GetBounds(int32_t i) const { return Geo ? Geo->GetBounds(i) : Bounds{}; }
   Bounds LayerBounds() const { return Geo ? Geo->LayerBounds() : Bounds{}; }
+  // Bounds as the map shows them: in the map's coordinate system (see TGObject's shown
+  // coordinates). The extent of a layer without a transform is its file bounds.
+  Bounds ShownBounds(int32_t i) const { return Geo ? Geo->ShownBounds(i) : Bounds{}; }
+  Bounds ShownExtent() const;
 
   // Layer-wide operations.
   void ClearSelection();
@@ -108,6 +112,9 @@ class TShapeGeo {
   // The layer's coordinate system as its source gives it: the text of a .prj beside the
   // file (ESRI WKT) or the WKT a dataset read through GDAL holds; empty when it names none.
   std::string CrsText;
+  // The layer names no coordinate system that could be read while the map has one: it is
+  // taken to be in the map's, and the legend says so.
+  uint8_t CrsUnknown = 0;
   // The part number of this layer within its shape file (1 for the first).
   int32_t PartNumber = 1;
   ShapeSplitState Split;

@@ -123,10 +123,10 @@ Error AtomicFile::Commit() {
 
 Error CommitTogether(std::initializer_list<AtomicFile*> files) {
   for (AtomicFile* f : files)
-    if (Error e = f->Finish(); e.Failed()) return e;
+    if (Error e = f ? f->Finish() : Error(); e.Failed()) return e;
   // Renames within a folder need no room on the disk.
   for (AtomicFile* f : files)
-    if (Error e = f->Replace(); e.Failed()) return e;
+    if (Error e = f ? f->Replace() : Error(); e.Failed()) return e;
   return {};
 }
 

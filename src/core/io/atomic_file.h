@@ -65,6 +65,7 @@ class AtomicFile {
 
 // Finishes every file of the set and only then renames each over its target; on a failure
 // no target has been replaced and every temporary file is removed with its AtomicFile.
+// A null entry (a file the set does not have this time) is passed over.
 Error CommitTogether(std::initializer_list<AtomicFile*> files);
 
 // Writes bytes to a temporary file beside `path` and renames it over the target.

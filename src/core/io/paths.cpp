@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +124,18 @@ bool IsDirectoryWritable(const std::string& dir) {
   ::close(fd);
   ::unlink(buf.data());
   return true;
+}
+
+std::string WithExtension(const std::string& path, const char* lower) {
+  std::filesystem::path p(path);
+  const std::string ext = p.extension().string();
+  // Keep the letter case of the given extension: ROADS.SHP goes with ROADS.DBF.
+  const bool upper = !ext.empty() && std::all_of(ext.begin() + 1, ext.end(), [](char c) {
+    return !std::islower(static_cast<unsigned char>(c));
+  });
+  std::string e = lower;
+  if (upper) std::transform(e.begin(), e.end(), e.begin(), [](char c) { return std::toupper(c); });
+  return p.replace_extension(e).string();
 }
 
 }  // namespace tervio

@@ -48,6 +48,10 @@ std::string LowerExtension(std::string_view path);
 // exists.
 std::string FindSiblingFile(const std::string& path, const std::string& extension);
 
+// The path with its extension replaced by `lower` (".dbf"), in capitals when the path's own
+// extension is in capitals: ROADS.SHP goes with ROADS.DBF.
+std::string WithExtension(const std::string& path, const char* lower);
+
 // True when a file can be created in the directory (probed by creating and removing one).
 bool IsDirectoryWritable(const std::string& dir);
 

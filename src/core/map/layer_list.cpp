@@ -129,7 +129,8 @@ void LayerList::SetCurrentLayer(int32_t i) {
 }
 
 void LayerList::ExtendByLayer(const TShapeGeo& layer) {
-  View.ExtendMapExtent(layer.FileMinX, layer.FileMinY, layer.FileMaxX, layer.FileMaxY);
+  const Bounds b = layer.ShownExtent();
+  View.ExtendMapExtent(b.MinX, b.MinY, b.MaxX, b.MaxY);
 }
 
 std::unique_ptr<TShapeGeo> LayerList::LoadLayer(const LayerOpenRequest& request,
@@ -205,6 +206,7 @@ Error LayerList::NewMap(std::span<const LayerOpenRequest> requests, int32_t fit,
   Notify(MapNoticeKind::LayersCleared);
   Layers.clear();
   LabelFonts.clear();
+  mapCrs_ = Crs();
   View.ResetMapExtent();
   Layers.reserve(staged.size());
   LabelFonts.reserve(staged.size());
@@ -236,6 +238,11 @@ Error LayerList::AddLayer(const LayerOpenRequest& request) {
 }
 
 int32_t LayerList::AppendLayer(std::unique_ptr<TShapeGeo> layer) {
+  // A layer built in memory (digitized, imported, made by events) has the map's
+  // coordinates: it takes the map's system, and writes it with the layer.
+  if (layer->CrsText.empty() && layer->FileName.empty() && !mapCrs_.Empty())
+    layer->CrsText = mapCrs_.Text();
+  UpdateShownCoordinates(*layer);
   ExtendByLayer(*layer);
   Layers.push_back(std::move(layer));
   LabelFonts.push_back(NewLayerFont);
@@ -314,6 +321,7 @@ void LayerList::CloseAll(bool shuttingDown) {
   }
   Layers.clear();
   LabelFonts.clear();
+  mapCrs_ = Crs();
   CurrentLayer = 0;
   ActiveSelection.clear();
   RasterSelected = 0;
@@ -334,14 +342,19 @@ void LayerList::FullMap(int32_t mode) {
 
 void LayerList::FullMapOfLayers() {
   if (Busy) return;
+  RebuildExtent();
+  FullMap(0);
+}
+
+void LayerList::RebuildExtent() {
   View.ResetMapExtent();
   for (const auto& layer : Layers) {
-    const double b[4] = {layer->FileMinX, layer->FileMinY, layer->FileMaxX, layer->FileMaxY};
+    const Bounds e = layer->ShownExtent();
+    const double b[4] = {e.MinX, e.MinY, e.MaxX, e.MaxY};
     if (std::all_of(std::begin(b), std::end(b),
                     [](double v) { return std::abs(v) <= kMaxMapCoordinate; }))
       ExtendByLayer(*layer);
   }
-  FullMap(0);
 }
 
 void LayerList::ZoomBy(double factor) {
@@ -360,7 +373,7 @@ void LayerList::ZoomAbout(double factor, int32_t x, int32_t y) {
 
 void LayerList::CenterOnObject(int32_t layer, int32_t object) {
   if (!ValidLayer(layer) || !Layer(layer).Geo || !Layer(layer).Geo->ValidIndex(object)) return;
-  const Bounds b = Layer(layer).GetBounds(object);
+  const Bounds b = Layer(layer).ShownBounds(object);
   if (b.IsEmpty()) return;
   View.CenterOnBounds(b.MinX, b.MinY, b.MaxX, b.MaxY);
   Notify(MapNoticeKind::RepaintRequested);
@@ -368,7 +381,7 @@ void LayerList::CenterOnObject(int32_t layer, int32_t object) {
 
 void LayerList::ZoomToObject(int32_t layer, int32_t object) {
   if (!ValidLayer(layer) || !Layer(layer).Geo || !Layer(layer).Geo->ValidIndex(object)) return;
-  const Bounds b = Layer(layer).GetBounds(object);
+  const Bounds b = Layer(layer).ShownBounds(object);
   if (b.IsEmpty()) return;
   const int32_t geoType = Layer(layer).GeoType;
   View.ZoomToObject(b.MinX, b.MinY, b.MaxX, b.MaxY, geoType, WindowW, WindowH, ScreenW, ScreenH);

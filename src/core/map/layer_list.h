@@ -17,6 +17,7 @@
 
 #include "core/base/error.h"
 #include "core/base/selection_line.h"
+#include "core/crs/crs.h"
 #include "core/formats/project/project_file.h"
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
@@ -183,6 +184,19 @@ class LayerList {
   }
   void SetCurrentLayer(int32_t i);
 
+  // --- The map's coordinate system ---
+  // Every layer is drawn in the map's coordinate system. The map takes the system of the
+  // first layer that names one (a new map starts without); a layer in another system is
+  // shown through a transform, and its stored coordinates stay as they are. A layer without
+  // a system (or whose .prj cannot be read) is taken to be in the map's (CrsUnknown).
+  const Crs& MapCrs() const { return mapCrs_; }
+  // The user (or a project) picks the map's system: every layer's shown coordinates are
+  // computed again, the extent rebuilt from them and the map fitted (unless busy).
+  void SetMapCrs(const Crs& crs);
+  // Sets up the shown coordinates of one layer for the map's system (taking the layer's
+  // system as the map's when the map has none yet).
+  void UpdateShownCoordinates(TShapeGeo& layer);
+
   // Sends a notice to every observer.
   void Notify(MapNoticeKind kind, int32_t index = -1, int32_t other = -1);
   void Notify(const MapNotice& notice);
@@ -255,6 +269,8 @@ class LayerList {
   // Label field from the table and random default style, when the default style is wanted.
   void ApplyWantedStyle(TShapeGeo& layer);
   void ExtendByLayer(const TShapeGeo& layer);
+  // The map extent made afresh from the layers whose extent can be drawn.
+  void RebuildExtent();
   // Without a hook a selection is active while there are active selection lines.
   bool IsSelectionActive() const {
     return SelectionActive ? SelectionActive() : !ActiveSelection.empty();
@@ -266,6 +282,7 @@ class LayerList {
   };
   std::vector<Observer> observers_;
   int32_t nextObserverId_ = 1;
+  Crs mapCrs_;
 };
 
 }  // namespace tervio

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/crs/crs.h"
 #include "core/formats/native/native_file.h"
 #include "core/formats/shape/shape_reader.h"
 #include "core/io/file_io.h"
@@ -54,6 +55,11 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
       l.Split.Position = read.NextPosition;
       l.Split.GeoType = geometry.GeoType;
     }
+  }
+  // The coordinate system of a .prj beside the file (the map reads it when the layer is
+  // added); a file too large for one is not taken.
+  if (const std::string prj = FindSiblingFile(l.FileName, ".prj"); !prj.empty()) {
+    if (ReadWholeFile(prj, l.CrsText, kMaxCrsTextBytes).Failed()) l.CrsText.clear();
   }
   l.GeoType = geometry.GeoType;
   l.Geo = std::make_unique<TGObject>(l.Style, std::move(geometry));

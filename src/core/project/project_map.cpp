@@ -284,6 +284,8 @@ ProjectFile CaptureProject(const LayerList& map, const ProjectSession& session) 
   p.Titles = session.Titles;
   p.EventsLine = map.EventsLine;
   p.AppletLine = map.AppletLine;
+  if (const Crs& crs = map.MapCrs(); !crs.Empty())
+    p.MapCrs = crs.Epsg() != 0 ? "EPSG:" + std::to_string(crs.Epsg()) : crs.Text();
   return p;
 }
 
@@ -374,6 +376,10 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
   session.SelectionName = first.Name;
   map.EventsLine = project.EventsLine;
   map.AppletLine = project.AppletLine;
+  // The map's system as saved; a project without one (or with one that does not read) keeps
+  // the system of its first layer.
+  if (Crs crs; !project.MapCrs.empty() && Crs::FromText(project.MapCrs, crs).Ok())
+    map.SetMapCrs(crs);
   session.Top = project.Top;
   session.Left = project.Left;
   session.Width = project.Width;

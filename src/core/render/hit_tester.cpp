@@ -46,7 +46,7 @@ bool HitTester::HitTest(TGObject& geo, int32_t index, Canvas& canvas, const Draw
 
   if (geoType == kGeoPoint) {
     LastIndex = index;
-    const Vertex v = geo.Vertices(index)[0];
+    const Vertex v = geo.ShownVertices(index)[0];
     const int32_t sx = dp.ScreenX(v.X), sy = dp.ScreenY(v.Y);
     const int64_t dx = sx - mx, dy = sy - my;
     const double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
@@ -71,8 +71,9 @@ bool HitTester::HitTest(TGObject& geo, int32_t index, Canvas& canvas, const Draw
   // hit a few pixels beside it, so its box is widened by that much; this also lets a purely
   // horizontal or vertical line be hit from beside its flat bounds.
   const double margin = geoType == kGeoPolyline ? kLineTolerance : 0.0;
-  const double left = dp.ScreenXd(r.MinX), right = dp.ScreenXd(r.MaxX);
-  const double top = dp.ScreenYd(r.MaxY), bottom = dp.ScreenYd(r.MinY);
+  const Bounds box = geo.ShownBounds(index);
+  const double left = dp.ScreenXd(box.MinX), right = dp.ScreenXd(box.MaxX);
+  const double top = dp.ScreenYd(box.MaxY), bottom = dp.ScreenYd(box.MinY);
   if (!(mx >= std::min(left, right) - margin && mx <= std::max(left, right) + margin &&
         my >= std::min(top, bottom) - margin && my <= std::max(top, bottom) + margin))
     return false;
@@ -108,10 +109,10 @@ bool HitTester::HitTest(TGObject& geo, int32_t index, Canvas& canvas, const Draw
   hitLine_ = r.LineColor;
   hitFill_ = r.FillColor;
   if (mode == 1) {
-    r.LabelX = dp.MapX(mx);
-    r.LabelY = dp.MapY(my);
+    geo.SetLabelPointShown(index, dp.MapX(mx), dp.MapY(my));
   } else if (mode == 2) {
     r.LabelX = r.LabelY = 0;
+    geo.RefreshShown(index);
   }
   return true;
 }

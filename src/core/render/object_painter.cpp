@@ -23,7 +23,7 @@ struct ScreenBox {
   double Left, Top, Right, Bottom;
 };
 
-ScreenBox BoxOf(const TObjectRec& r, const DrawParams& dp) {
+ScreenBox BoxOf(const Bounds& r, const DrawParams& dp) {
   const double x1 = dp.ScreenXd(r.MinX), x2 = dp.ScreenXd(r.MaxX);
   const double y1 = dp.ScreenYd(r.MaxY), y2 = dp.ScreenYd(r.MinY);
   return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
@@ -50,7 +50,7 @@ bool IsBlank(const std::string& s) {
 }  // namespace
 
 bool FullyOnScreen(const TGObject& geo, int32_t index, const DrawParams& dp) {
-  return geo.ValidIndex(index) && InDrawRange(BoxOf(geo.Rec(index), dp));
+  return geo.ValidIndex(index) && InDrawRange(BoxOf(geo.ShownBounds(index), dp));
 }
 
 int32_t TransformObject(const TGObject& geo, int32_t index, const DrawParams& dp,
@@ -58,21 +58,37 @@ int32_t TransformObject(const TGObject& geo, int32_t index, const DrawParams& dp
   points.clear();
   rings.clear();
   if (!geo.ValidIndex(index)) return 0;
-  const std::span<const Vertex> vertices = geo.Vertices(index);
+  const std::span<const Vertex> vertices = geo.ShownVertices(index);
   const size_t avail = vertices.size();
   const double scale = dp.Scale, orgX = dp.OrgX, orgY = dp.OrgY;
   const int32_t offX = dp.OffX, baseY = dp.ViewH - dp.OffY;
+  // Mapped coordinates may hold points outside the map's coordinate system (infinite or
+  // NaN): those are left out of their ring.
+  const bool mapped = geo.Mapper() != nullptr;
   for (const PartSpan& part : geo.Parts(index)) {
     if (part.Start < 0 || static_cast<size_t>(part.Start) >= avail || part.Length <= 0) continue;
     const size_t s = static_cast<size_t>(part.Start);
-    const size_t n = std::min(static_cast<size_t>(part.Length), avail - s);
+    size_t n = std::min(static_cast<size_t>(part.Length), avail - s);
     const size_t first = points.size();
     points.resize(first + n);
     const Vertex* in = vertices.data() + s;
     ScreenPoint* out = points.data() + first;
-    for (size_t k = 0; k < n; ++k) {
-      out[k].x = RoundToPixel((in[k].X - orgX) * scale) + offX;
-      out[k].y = baseY - RoundToPixel((in[k].Y - orgY) * scale);
+    if (!mapped) {
+      for (size_t k = 0; k < n; ++k) {
+        out[k].x = RoundToPixel((in[k].X - orgX) * scale) + offX;
+        out[k].y = baseY - RoundToPixel((in[k].Y - orgY) * scale);
+      }
+    } else {
+      size_t kept = 0;
+      for (size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(in[k].X) || !std::isfinite(in[k].Y)) continue;
+        out[kept].x = RoundToPixel((in[k].X - orgX) * scale) + offX;
+        out[kept].y = baseY - RoundToPixel((in[k].Y - orgY) * scale);
+        ++kept;
+      }
+      n = kept;
+      points.resize(first + n);
+      if (n == 0) continue;
     }
     rings.push_back(static_cast<int32_t>(n));
   }
@@ -189,7 +205,7 @@ void ObjectPainter::DrawObject(const TGObject& geo, int32_t index, Canvas& canva
   if (r.IsEmptyGeometry()) return;
 
   if (geoType == kGeoPoint) {
-    const Vertex v = geo.Vertices(index)[0];
+    const Vertex v = geo.ShownVertices(index)[0];
     const double sx = dp.ScreenXd(v.X), sy = dp.ScreenYd(v.Y);
     if (!InDrawRange(sx) || !InDrawRange(sy)) return;
     const double margin = std::abs(static_cast<double>(r.SymbolSize)) + 4;
@@ -209,7 +225,7 @@ void ObjectPainter::DrawObject(const TGObject& geo, int32_t index, Canvas& canva
   if (geoType != kGeoPolyline && geoType != kGeoPolygon) return;
 
   // Reject by bounds before any vertex is transformed.
-  const ScreenBox box = BoxOf(r, dp);
+  const ScreenBox box = BoxOf(geo.ShownBounds(index), dp);
   if (!InDrawRange(box) || !TouchesWindow(box, dp, 4)) return;
   canvas.SetPenWidth(r.Thick == 1 ? 2 : 1);
   canvas.SetBrushColor(r.FillColor);
@@ -263,9 +279,11 @@ void ObjectPainter::DrawLabel(const TGObject& geo, int32_t index, Canvas& canvas
   int32_t size = RoundToPixel(font.Size > 0 ? font.Size * ratio : 0.5 * ratio);
   size = std::clamp(size, 1, kMaxLabelSize);
 
-  const double x = std::nearbyint((r.LabelX - dp.OrgX) * dp.Scale) + dp.OffX;
+  double labelX = 0, labelY = 0;
+  geo.ShownLabel(index, labelX, labelY);
+  const double x = std::nearbyint((labelX - dp.OrgX) * dp.Scale) + dp.OffX;
   const double y = dp.ViewH - std::nearbyint(size * 1.3 + dp.OffY) -
-                   std::nearbyint((r.LabelY - dp.OrgY) * dp.Scale);
+                   std::nearbyint((labelY - dp.OrgY) * dp.Scale);
   // An anchor far off the map (a cleared anchor at 0, 0) is not written.
   if (!InDrawRange(x) || !InDrawRange(y)) return;
 

@@ -68,6 +68,7 @@ std::vector<LegendEntry> BuildLegend(LayerList& map,
     }
     e.Shown = layer.Shown != 0;
     e.Name = layer.LayerName.substr(0, kMaxLegendName);
+    e.CrsUnknown = layer.CrsUnknown != 0;
     e.GeoType = layer.GeoType;
     if (layer.Geo) {
       const TLayer& s = layer.Geo->Store;

@@ -22,6 +22,8 @@ struct LegendEntry {
   bool Double = false;
   int32_t GeoType = 0, StyleIndex = 0;
   int32_t SampleSize = 10;
+  // The layer names no coordinate system while the map has one (shown as "unknown CRS").
+  bool CrsUnknown = false;
 
   int32_t ClassCount() const { return static_cast<int32_t>(Classes.size()); }
   // 20 pixels plus 14 per class.

@@ -141,8 +141,8 @@ bool AddToLayer(App& app, int32_t index) {
   digi.FirstNewRecord = hasTable ? layer.Dbf->GetRecordCount() : 0;
   const AppendResult added = AppendPointsToLayer(layer, digi.Points.List);
   for (int32_t i = 0; i < map.LayerCount(); ++i) {
-    const TShapeGeo& l = map.Layer(i);
-    map.View.ExtendMapExtent(l.FileMinX, l.FileMinY, l.FileMaxX, l.FileMaxY);
+    const Bounds b = map.Layer(i).ShownExtent();
+    map.View.ExtendMapExtent(b.MinX, b.MinY, b.MaxX, b.MaxY);
   }
   map.FullMap(0);
   const auto* clip = app.FindWindow<TFClip>();

@@ -13,6 +13,7 @@
 #include "ui/main/action_window.h"
 #include "ui/map/view_map.h"
 #include "ui/maptools/bounds_dialog.h"
+#include "ui/maptools/crs_dialog.h"
 #include "ui/maptools/image_dialog.h"
 #include "ui/project/gauge.h"
 #include "ui/project/log_window.h"
@@ -46,6 +47,7 @@ void App::Create() {
   CreateWindow<TActionDbf>();
   CreateWindow<TGProject>();
   CreateWindow<TFBounds>();
+  CreateWindow<TFCrs>();
   CreateWindow<TFImage>();
   CreateWindow<TPrnForm>();
   CreateWindow<TFNewDbf>();

@@ -22,6 +22,7 @@
 #include "ui/app/icons.h"
 #include "ui/app/wait_cursor.h"
 #include "ui/maptools/bounds_dialog.h"
+#include "ui/maptools/crs_dialog.h"
 #include "ui/maptools/image_tool.h"
 
 namespace tervio {
@@ -169,7 +170,10 @@ TViewMap::TViewMap(App& app)
   SBImage = ToolButton(tools_, "SBImage", MapIcon(MapGlyph::Image));
   SBDigi = ToolButton(tools_, "SBDigi", MapIcon(MapGlyph::Digitize));
   SBProp = ToolButton(tools_, "SBProp", MapIcon(MapGlyph::Extent));
-  for (QToolButton* b : {SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi, SBProp})
+  SBCrs = ToolButton(tools_, "SBCrs", QIcon());
+  SBCrs->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (QToolButton* b :
+       {SBApl, SBProj, SBEvnt, SBAplS, SBProjS, SBEventS, SBImage, SBDigi, SBProp, SBCrs})
     toolsLayout->addWidget(b);
   toolsLayout->addStretch(1);
   topLayout->addWidget(tools_, 1);
@@ -234,6 +238,8 @@ TViewMap::TViewMap(App& app)
   c.Image = Command(SBImage, "Image resize, move  (VodoDar)");
   c.Digitize = Command(SBDigi, "Digitize GeoObject");
   c.Extent = Command(SBProp, "Map Extent ");
+  c.Crs = Command(SBCrs, "Map coordinate system...");
+  c.Crs->setIconText("CRS");
   c.LabelMode->setIconText("Abc");
   // Insert switches digitizing as SBDigi does; Ctrl+F shows the find window.
   c.Digitize->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -257,6 +263,7 @@ TViewMap::TViewMap(App& app)
   connect(c.FullMap, &QAction::triggered, this, [this] { FullMapClicked(); });
   connect(c.LabelMode, &QAction::triggered, this, [this] { LabelModeClicked(); });
   connect(c.Extent, &QAction::triggered, this, [this] { ExtentClicked(); });
+  connect(c.Crs, &QAction::triggered, this, [this] { CrsClicked(); });
   connect(c.Select, &QAction::triggered, this, [this] { ShowToolWindow("TSelectGeo", true); });
   connect(c.Find, &QAction::triggered, this, [this] { ShowToolWindow("TfindGeo", false); });
   connect(c.PointsFromClipboard, &QAction::triggered, this, [this] { PointsFromClipboard(); });
@@ -676,6 +683,12 @@ void TViewMap::ExtentClicked() {
   extent->Open();
 }
 
+void TViewMap::CrsClicked() {
+  TFCrs* dialog = app_.FindWindow<TFCrs>();
+  if (map_.LayerCount() == 0 || !dialog) return;
+  dialog->Open();
+}
+
 void TViewMap::ShowToolWindow(const char* name, bool toggle) {
   ToolWindowCore* window = app_.FindWindow(name);
   if (!window) return;
@@ -700,6 +713,7 @@ void TViewMap::UpdateButtons() {
   // A map being built or closed (Busy) has no layers to work on yet, or any more.
   const bool layers = map_.LayerCount() > 0 && !map_.Busy;
   c.Extent->setEnabled(layers);
+  c.Crs->setEnabled(layers);
   // A project or web package without layers could not be opened again.
   for (QAction* a : {c.Applet, c.Project, c.Events, c.AppletAgain, c.ProjectAgain, c.EventsAgain})
     a->setEnabled(layers);

@@ -90,6 +90,7 @@ struct MapCommands {
   QAction* Image = nullptr;     // SBImage: place a picture, or the image tool on and off
   QAction* Digitize = nullptr;  // SBDigi and Insert: digitizing on and off
   QAction* Extent = nullptr;    // SBProp: the map extent dialog
+  QAction* Crs = nullptr;       // SBCrs: the map's coordinate system dialog
   QAction* Find = nullptr;      // Ctrl+F: the find window
   // Space: the clipboard's text becomes the digitized point list (and goes back on the
   // clipboard); Delete: the list is emptied and its numbering starts again.
@@ -126,6 +127,7 @@ class TViewMap : public ToolWindow, public PictureHost {
   // Steps to the next label mode (info -> draw -> hide -> info).
   void LabelModeClicked();
   void ExtentClicked();  // the map extent dialog
+  void CrsClicked();     // the map's coordinate system dialog
   // The selection (SBSel, toggled) and find (Ctrl+F, shown) windows, when registered.
   void ShowToolWindow(const char* name, bool toggle);
   void ToolPanelsClicked();
@@ -206,7 +208,7 @@ class TViewMap : public ToolWindow, public PictureHost {
   MapSurface* Surface = nullptr;
   MapCommands Commands;
   QToolButton *SBTools, *SBPlus, *SBminus, *SBReset, *SBLSet, *SBSel, *SBLbl, *SBApl, *SBProj,
-      *SBEvnt, *SBAplS, *SBProjS, *SBEventS, *SBImage, *SBDigi, *SBProp;
+      *SBEvnt, *SBAplS, *SBProjS, *SBEventS, *SBImage, *SBDigi, *SBProp, *SBCrs;
 
  signals:
   // The windows above the map follow it through these.

@@ -52,6 +52,7 @@ TGeoLegend::~TGeoLegend() {
 
 void TGeoLegend::Build() {
   entries_ = BuildLegend(app_.Map, app_.SelectionLines);
+  DG->UnknownCrsText = app_.Message("TGeoLegend", "UnknownCrs");
   DG->SetEntries(&entries_);
 }
 

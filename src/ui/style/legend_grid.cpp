@@ -59,7 +59,8 @@ void DrawClassSample(Canvas& canvas, const LegendEntry& e, int32_t k, int32_t le
   }
 }
 
-void DrawRow(Canvas& canvas, const LegendEntry& e, int32_t top, int32_t width) {
+void DrawRow(Canvas& canvas, const LegendEntry& e, int32_t top, int32_t width,
+             const std::string& unknownCrs) {
   const int32_t bottom = top + e.RowHeight();
   // Column 0: the layer's style on white, the class samples below it.
   canvas.SetBrush({kWhite, BrushStyle::Solid});
@@ -83,7 +84,7 @@ void DrawRow(Canvas& canvas, const LegendEntry& e, int32_t top, int32_t width) {
   font.Bold = true;
   font.Colour = e.Shown ? 0 : kGrey;
   canvas.SetFont(font);
-  canvas.TextOut(left + 3, top + 3, e.Name);
+  canvas.TextOut(left + 3, top + 3, e.CrsUnknown ? e.Name + " (" + unknownCrs + ")" : e.Name);
   font.Colour = 0;
   canvas.SetFont(font);
   for (int32_t k = 1; k <= e.ClassCount(); ++k) {
@@ -161,7 +162,7 @@ void LegendGrid::paintEvent(QPaintEvent*) {
   for (int32_t r = 0; r < RowCount(); ++r) {
     const LegendEntry& e = (*entries_)[static_cast<size_t>(r)];
     const int32_t top = RowTop(r);
-    DrawRow(canvas, e, top, width());
+    DrawRow(canvas, e, top, width(), UnknownCrsText);
     // The grid lines below the row and between the columns.
     canvas.SetBrush({kGrey, BrushStyle::Solid});
     canvas.FillRect(0, top + e.RowHeight(), width(), top + e.RowHeight() + 1);

@@ -22,6 +22,8 @@ class LegendGrid : public QWidget {
 
   // Shows these rows (the owner keeps them alive while they are shown).
   void SetEntries(const std::vector<LegendEntry>* entries);
+  // Written after the name of a layer without a coordinate system in a map that has one.
+  std::string UnknownCrsText = "unknown CRS";
   int32_t RowCount() const;
   int32_t CurrentRow() const { return currentRow_; }
   void SetCurrentRow(int32_t row);

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "core/crs/crs.h"
 #include "core/geometry/shape_geo.h"
 #include "core/io/atomic_file.h"
 #include "core/io/byte_reader.h"
 #include "core/io/byte_writer.h"
+#include "core/io/paths.h"
 
 namespace tervio {
 
@@ -292,9 +294,12 @@ Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::strin
     for (int32_t i : objects) table.WriteRecord(i);
     if (Error e = table.FinishTable(tableFile); e.Failed()) return tableFailed(e);
   }
-  // The layer and its table replace the old pair together, once both are on the disk.
-  const Error committed =
-      tableFile ? CommitTogether({&geoFile, tableFile.get()}) : geoFile.Commit();
+  std::unique_ptr<AtomicFile> prj;
+  if (Error e = StagePrjFile(layer.CrsText, WithExtension(fileName, ".prj"), prj); e.Failed())
+    return fail(LayerFault::Geometry, e.Reason());
+  // The layer, its table and its .prj replace the old files together, once all are on the
+  // disk.
+  const Error committed = CommitTogether({&geoFile, tableFile.get(), prj.get()});
   if (committed.Failed()) return fail(LayerFault::Geometry, committed.Reason());
   if (tableFile) {
     if (Error e = layer.Dbf->WriteCodePageFile(tableName); e.Failed())

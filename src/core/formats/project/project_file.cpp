@@ -18,6 +18,7 @@ constexpr std::string_view kEndMarker = "Tervio(LME)";
 constexpr std::string_view kNoLabels = "noLab##";
 constexpr std::string_view kEventsTag = "~^E";
 constexpr std::string_view kAppletTag = "^*~A#";
+constexpr std::string_view kCrsTag = "Tervio(CRS)#";
 constexpr std::string_view kSkippedEntry = "||0|";
 constexpr std::string_view kNoSelection = "noSel";
 constexpr size_t kMaxFontName = 31;
@@ -353,7 +354,13 @@ ProjectReadResult ReadProject(std::string_view text) {
     return line.find(kEventsTag) != std::string_view::npos ||
            line.find(kAppletTag) != std::string_view::npos;
   };
-  if (at < lines.size() && !tagged(lines[at])) p.Titles = std::string(lines[at++]);
+  if (at < lines.size() && !tagged(lines[at]) && !lines[at].starts_with(kCrsTag))
+    p.Titles = std::string(lines[at++]);
+  for (size_t k = at; k < lines.size(); ++k)
+    if (lines[k].starts_with(kCrsTag)) {
+      p.MapCrs = std::string(Trim(lines[k].substr(kCrsTag.size())));
+      break;
+    }
   // The applet line is the last one with its mark (it is written last); the events line the
   // first other one with its mark.
   size_t applet = lines.size();
@@ -486,6 +493,13 @@ std::string WriteProject(const ProjectFile& p, bool eventsProject) {
     line(p.EventsLine.empty() ? FormatEventsLine(DefaultEventsValues())
                               : FieldText(p.EventsLine, false, true));
   line(p.AppletLine.empty() ? DefaultAppletLine() : FieldText(p.AppletLine, false, true));
+  // One line, and none the reader could take for the events or applet line.
+  std::string crs(Trim(p.MapCrs));
+  for (char& c : crs)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (!crs.empty() && crs.find(kEventsTag) == std::string::npos &&
+      crs.find(kAppletTag) == std::string::npos)
+    line(std::string(kCrsTag) + crs);
   return out;
 }
 

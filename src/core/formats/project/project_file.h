@@ -10,6 +10,9 @@
 //   titles          the stored selections' titles (only when not empty)
 //   events line     only in .hge files
 //   applet line     "^*~A#..."
+//   map CRS         "Tervio(CRS)#" and the map's coordinate system ("EPSG:n" or WKT on one
+//                   line); only when the map has one. Written after the applet line, where
+//                   readers that do not know it pass over it.
 //
 // The reader returns a value and never reads outside the text; the writer takes a const value.
 // Reading the text a writer produced gives the same value back, and writing that value the
@@ -96,6 +99,7 @@ struct ProjectFile {
   std::string Titles;      // the titles line as kept; empty: no such line
   std::string EventsLine;  // written only to .hge files; kept as read
   std::string AppletLine;  // kept as read; a default one is written when empty
+  std::string MapCrs;      // the map's coordinate system; empty: none stored
   bool operator==(const ProjectFile&) const = default;
 };
 

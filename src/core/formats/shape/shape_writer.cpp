@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/crs/crs.h"
 #include "core/geometry/shape_geo.h"
 #include "core/io/atomic_file.h"
 #include "core/io/byte_writer.h"
+#include "core/io/paths.h"
 
 namespace tervio {
 
@@ -73,18 +75,6 @@ void PutHeader(ByteWriter& w, int32_t shapeType, const Bounds& box) {
   const bool empty = box.IsEmpty();
   for (double v : {box.MinX, box.MinY, box.MaxX, box.MaxY}) w.LEDouble(empty ? 0.0 : v);
   for (int k = 0; k < 4; ++k) w.LEDouble(0.0);  // Z and M ranges
-}
-
-std::string WithExtension(const std::string& path, const char* lower) {
-  std::filesystem::path p(path);
-  const std::string ext = p.extension().string();
-  // Keep the letter case of the given extension: ROADS.SHP goes with ROADS.DBF.
-  const bool upper = !ext.empty() && std::all_of(ext.begin() + 1, ext.end(), [](char c) {
-    return !std::islower(static_cast<unsigned char>(c));
-  });
-  std::string e = lower;
-  if (upper) std::transform(e.begin(), e.end(), e.begin(), [](char c) { return std::toupper(c); });
-  return p.replace_extension(e).string();
 }
 
 // The table written for a layer that has none, like the one a shape file without a table gets.
@@ -197,8 +187,11 @@ Error WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool vi
   for (int32_t i : objects) table->WriteRecord(i);
   std::unique_ptr<AtomicFile> dbf;
   if (Error e = table->FinishTable(dbf); e.Failed()) return tableFailed(e);
-  // The three files replace the old set together, once all of them are on the disk.
-  if (Error e = CommitTogether({&shp, &shx, dbf.get()}); e.Failed()) return e;
+  std::unique_ptr<AtomicFile> prj;
+  if (Error e = StagePrjFile(layer.CrsText, WithExtension(shpPath, ".prj"), prj); e.Failed())
+    return e;
+  // The files replace the old set together, once all of them are on the disk.
+  if (Error e = CommitTogether({&shp, &shx, dbf.get(), prj.get()}); e.Failed()) return e;
   if (Error e = table->WriteCodePageFile(dbfPath); e.Failed()) return tableFailed(e);
   report.Written = static_cast<int32_t>(objects.size());
   return {};
