@@ -43,20 +43,23 @@ std::string Collection(const std::vector<std::string>& features) {
 TEST(VectorDataset, FieldNamesAreShortenedAndMadeUniqueAsTheShapeWriterDoes) {
   // What ogr2ogr writes into a shape file for these names (case is ignored in the clash).
   const std::vector<std::string> names = {
-      "population_total", "population_male", "population_female", "pop", "POPULATION_T",
-      "longfieldname_00", "longfieldname_01", "longfieldname_02", "longfieldname_03",
-      "longfieldname_04", "longfieldname_05", "longfieldname_06", "longfieldname_07",
-      "longfieldname_08", "longfieldname_09", "longfieldname_10", "longfieldname_11"};
+      "population_total", "population_male",  "population_female", "pop",
+      "POPULATION_T",     "longfieldname_00", "longfieldname_01",  "longfieldname_02",
+      "longfieldname_03", "longfieldname_04", "longfieldname_05",  "longfieldname_06",
+      "longfieldname_07", "longfieldname_08", "longfieldname_09",  "longfieldname_10",
+      "longfieldname_11"};
   const std::vector<std::string> expected = {
       "population", "populati_1", "populati_2", "pop",        "POPULATI_3", "longfieldn",
       "longfiel_1", "longfiel_2", "longfiel_3", "longfiel_4", "longfiel_5", "longfiel_6",
       "longfiel_7", "longfiel_8", "longfiel_9", "longfiel10", "longfiel11"};
-  const auto got = ReadText(Collection({Feature(R"({"type":"Point","coordinates":[1,2]})", [&] {
-                              std::string p = "{";
-                              for (size_t k = 0; k < names.size(); ++k)
-                                p += (k ? "," : "") + ("\"" + names[k] + "\":1");
-                              return p + "}";
-                            }())}),
+  const auto got = ReadText(Collection({Feature(R"({"type":"Point","coordinates":[1,2]})",
+                                                [&] {
+                                                  std::string p = "{";
+                                                  for (size_t k = 0; k < names.size(); ++k)
+                                                    p +=
+                                                        (k ? "," : "") + ("\"" + names[k] + "\":1");
+                                                  return p + "}";
+                                                }())}),
                             ".geojson");
   ASSERT_TRUE(got.Table);
   std::vector<std::string> fieldNames;
@@ -72,11 +75,12 @@ TEST(VectorDataset, FieldNamesAreShortenedAndMadeUniqueAsTheShapeWriterDoes) {
 TEST(VectorDataset, FieldTypesMapToDbaseTypesAndTextsStayUtf8) {
   const std::string longText(300, 'x');
   const auto got = ReadText(
-      Collection({Feature(R"({"type":"Point","coordinates":[1,2]})",
-                          R"({"i":7,"big":12345678901234,"r":1.5,"s":"Žluťoučký kůň","d":"2020-01-02",)"
-                          R"("dt":"2020-01-02T10:11:12Z","b":true,"long":")" +
-                              longText + R"("})"),
-                  Feature(R"({"type":"Point","coordinates":[3,4]})", R"({"i":null})")}),
+      Collection(
+          {Feature(R"({"type":"Point","coordinates":[1,2]})",
+                   R"({"i":7,"big":12345678901234,"r":1.5,"s":"Žluťoučký kůň","d":"2020-01-02",)"
+                   R"("dt":"2020-01-02T10:11:12Z","b":true,"long":")" +
+                       longText + R"("})"),
+           Feature(R"({"type":"Point","coordinates":[3,4]})", R"({"i":null})")}),
       ".geojson");
   ASSERT_TRUE(got.Table);
   const THDEfile& t = *got.Table;
@@ -105,7 +109,7 @@ TEST(VectorDataset, FieldTypesMapToDbaseTypesAndTextsStayUtf8) {
     EXPECT_EQ(std::string(Trim(t.DisplayValue(0, f))), c.value) << c.name;
   }
   EXPECT_EQ(Trim(t.DisplayValue(1, t.GetFieldNum("i"))), "");  // null: blank
-  EXPECT_EQ(t.Header[29], 0);                                   // no code page: shown as stored
+  EXPECT_EQ(t.Header[29], 0);                                  // no code page: shown as stored
   EXPECT_NE(got.Warning.find("1 texts of field long were cut to 254 bytes"), std::string::npos)
       << got.Warning;
 }
@@ -122,18 +126,27 @@ TEST(VectorDataset, GeometriesBecomeObjectsInStepWithTheRecords) {
   const std::vector<Case> cases = {
       {"multi-polygon with a hole: one object of three parts",
        {R"({"type":"MultiPolygon","coordinates":[[[[0,0],[4,0],[4,4],[0,0]],[[1,1],[2,1],[2,2],[1,1]]],[[[5,5],[6,5],[6,6],[5,5]]]]})"},
-       kGeoPolygon, {3}, {12}, false},
+       kGeoPolygon,
+       {3},
+       {12},
+       false},
       {"lines; the polygon after them and an empty line keep their records without geometry",
        {R"({"type":"LineString","coordinates":[[0,0,9],[1,1,9]]})",
         R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1],[0,0]]]})",
         R"({"type":"LineString","coordinates":[]})",
         R"({"type":"MultiLineString","coordinates":[[[0,0],[1,1]],[[2,2],[3,3],[4,4]]]})"},
-       kGeoPolyline, {1, -1, -1, 2}, {2, 0, 0, 5}, true},
+       kGeoPolyline,
+       {1, -1, -1, 2},
+       {2, 0, 0, 5},
+       true},
       {"points; a multipoint of one point is a point, of two an object without geometry",
        {"null", R"({"type":"Point","coordinates":[5,6]})",
         R"({"type":"MultiPoint","coordinates":[[7,8]]})",
         R"({"type":"MultiPoint","coordinates":[[7,8],[9,9]]})"},
-       kGeoPoint, {-1, 0, 0, -1}, {0, 1, 1, 0}, true},
+       kGeoPoint,
+       {-1, 0, 0, -1},
+       {0, 1, 1, 0},
+       true},
   };
   for (const Case& c : cases) {
     std::vector<std::string> features;
@@ -162,14 +175,14 @@ TEST(VectorDataset, CurvesAreLinearisedAndTheCrsIsKept) {
   EXPECT_NEAR(r.MinX, 0.0, 1e-9);
   EXPECT_NEAR(r.MaxX, 2.0, 1e-9);
 
-  const auto geojson = ReadText(Collection({Feature(R"({"type":"Point","coordinates":[1,2]})")}),
-                                ".geojson");
+  const auto geojson =
+      ReadText(Collection({Feature(R"({"type":"Point","coordinates":[1,2]})")}), ".geojson");
   EXPECT_NE(geojson.CrsText.find("WGS 84"), std::string::npos) << geojson.CrsText;
 }
 
 TEST(VectorDataset, WhatGdalCannotReadFailsWithItsReason) {
-  const Error malformed = ReadVectorBytes(Bytes(R"({"type":"FeatureCollection","features":[{)"),
-                                          ".geojson");
+  const Error malformed =
+      ReadVectorBytes(Bytes(R"({"type":"FeatureCollection","features":[{)"), ".geojson");
   ASSERT_TRUE(malformed.Failed());
   EXPECT_FALSE(malformed.Reason().empty());
   const Error notSqlite = ReadVectorBytes(Bytes("this is not a database"), ".gpkg");

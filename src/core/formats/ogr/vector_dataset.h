@@ -25,7 +25,7 @@ namespace tervio {
 // One vector layer of a dataset as the list of layers shows it.
 struct VectorLayerInfo {
   std::string Name;
-  std::string GeometryName;  // "Polygon", "Multi Line String", ... as GDAL names it
+  std::string GeometryName;   // "Polygon", "Multi Line String", ... as GDAL names it
   int64_t FeatureCount = -1;  // -1 when the format cannot tell without reading every feature
 };
 

@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <ogr_geometry.h>
 #include <ogr_srs_api.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,8 +42,10 @@ class TempDirectory {
  public:
   explicit TempDirectory(const std::string& target) {
     std::string pattern = target + ".tmpXXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-    else error_ = std::strerror(errno);
+    if (mkdtemp(pattern.data()))
+      path_ = pattern;
+    else
+      error_ = std::strerror(errno);
   }
   ~TempDirectory() {
     std::error_code ec;
@@ -89,7 +91,10 @@ std::vector<FieldPlan> CreateFields(OGRLayerH out, const THDEfile& table, Error&
     p.SourceType = table.GetFieldType(f);
     const int width = table.GetFieldLength(f), decimals = table.GetFieldDecimals(f);
     if (p.SourceType == 'N' || p.SourceType == 'F') {
-      p.Type = decimals > 0 ? OFTReal : width < 10 ? OFTInteger : width < 19 ? OFTInteger64 : OFTReal;
+      p.Type = decimals > 0 ? OFTReal
+               : width < 10 ? OFTInteger
+               : width < 19 ? OFTInteger64
+                            : OFTReal;
     } else if (p.SourceType == 'D') {
       p.Type = OFTDate;
     }
@@ -157,8 +162,8 @@ OGRGeometry* GeometryOf(const TGObject& geo, int32_t i) {
   if (geo.GeoType == kGeoPolyline) {
     auto* multi = new OGRMultiLineString();
     for (const PartSpan& p : parts)
-      multi->addGeometryDirectly(LineOf(v.subspan(static_cast<size_t>(p.Start),
-                                                  static_cast<size_t>(p.Length))));
+      multi->addGeometryDirectly(
+          LineOf(v.subspan(static_cast<size_t>(p.Start), static_cast<size_t>(p.Length))));
     return multi;
   }
   std::vector<OGRGeometry*> rings;
@@ -167,16 +172,17 @@ OGRGeometry* GeometryOf(const TGObject& geo, int32_t i) {
     auto* ring = new OGRLinearRing();
     const auto part = v.subspan(static_cast<size_t>(p.Start), static_cast<size_t>(p.Length));
     ring->setNumPoints(static_cast<int>(part.size()), FALSE);
-    for (size_t k = 0; k < part.size(); ++k) ring->setPoint(static_cast<int>(k), part[k].X, part[k].Y);
+    for (size_t k = 0; k < part.size(); ++k)
+      ring->setPoint(static_cast<int>(k), part[k].X, part[k].Y);
     ring->closeRings();
     polygon->addRingDirectly(ring);
     rings.push_back(polygon);
   }
   int valid = 0;
-  OGRGeometry* organized =
-      rings.size() == 1 ? rings[0]
-                        : OGRGeometryFactory::organizePolygons(
-                              rings.data(), static_cast<int>(rings.size()), &valid, nullptr);
+  OGRGeometry* organized = rings.size() == 1
+                               ? rings[0]
+                               : OGRGeometryFactory::organizePolygons(
+                                     rings.data(), static_cast<int>(rings.size()), &valid, nullptr);
   return OGRGeometryFactory::forceToMultiPolygon(organized);
 }
 
@@ -194,11 +200,17 @@ Error WriteDataset(const TShapeGeo& layer, const std::string& path, VectorFormat
   Dataset ds(GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   if (!ds) return Error::Fail(LastGdalError());
   auto srs = SrsOf(layer.CrsText);
-  OGRLayerH out = GDALDatasetCreateLayer(ds.get(), layerName.c_str(), srs.get(),
-                                         LayerTypeOf(layer.GeoType), nullptr);
+  // A FlatGeobuf file with a spatial index holds its features sorted by place: without one
+  // they keep the layer's order, so object i stays record i.
+  char noIndex[] = "SPATIAL_INDEX=NO";
+  char* options[] = {noIndex, nullptr};
+  OGRLayerH out =
+      GDALDatasetCreateLayer(ds.get(), layerName.c_str(), srs.get(), LayerTypeOf(layer.GeoType),
+                             format == VectorFormat::FlatGeobuf ? options : nullptr);
   if (!out) return Error::Fail(LastGdalError());
   Error failure;
-  const THDEfile* table = layer.HasDbf && layer.Dbf && layer.Dbf->IsValid() ? layer.Dbf.get() : nullptr;
+  const THDEfile* table =
+      layer.HasDbf && layer.Dbf && layer.Dbf->IsValid() ? layer.Dbf.get() : nullptr;
   std::vector<FieldPlan> plan;
   if (table) {
     plan = CreateFields(out, *table, failure);
@@ -249,8 +261,7 @@ Error WriteVectorLayer(const TShapeGeo& layer, const std::string& path, VectorFo
   const std::string inner = (fs::path(temp.Path()) / fs::path(path).filename()).string();
   if (Error e = WriteDataset(layer, inner, format, layerName); e.Failed()) return e;
   std::error_code ec;
-  if (!fs::is_regular_file(inner, ec))
-    return Error::Fail("GDAL wrote no single file for " + path);
+  if (!fs::is_regular_file(inner, ec)) return Error::Fail("GDAL wrote no single file for " + path);
   // On the disk before it takes the target's name, as every file the program saves.
   if (const int fd = ::open(inner.c_str(), O_RDONLY); fd >= 0) {
     const bool synced = ::fsync(fd) == 0;
