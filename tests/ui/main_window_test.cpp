@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/io/paths.h"
 #include "ui/app/tool_window.h"
 #include "viewer_fixture.h"
@@ -301,6 +304,50 @@ TEST_F(MainWindow, OpenReplacesAndAddStacksLayers) {
   EXPECT_EQ(Layers().LayerCount(), 1);
 }
 
+// Open and Add of a GeoPackage of two layers ask which layers to take, all checked at first;
+// the layers chosen are opened, each under its name in the file.
+TEST_F(MainWindow, DatasetOfSeveralLayersAsksWhichToOpen) {
+  Start();
+  const std::string gpkg = (home / "two.gpkg").string();
+  if (std::system(("ogr2ogr -f GPKG -nlt MULTIPOLYGON -nln counties '" + gpkg + "' '" +
+                   TestData("nc.shp") + "' && ogr2ogr -f GPKG -update -nln houses '" + gpkg +
+                   "' '" + TestData("baltim.shp") + "'")
+                      .c_str()) != 0)
+    GTEST_SKIP() << "ogr2ogr is not installed";
+  OpenLayer(TestData("columbus.shp"));
+  ASSERT_EQ(Layers().LayerCount(), 1);
+
+  dialogs.Files.push_back(gpkg);
+  dialogs.Choices.push_back(std::vector<int32_t>{1});
+  Main().AddLayerClicked();
+  const auto asked = std::find_if(dialogs.Log.rbegin(), dialogs.Log.rend(),
+                                  [](const auto& a) { return a.Kind == "choose"; });
+  ASSERT_NE(asked, dialogs.Log.rend());
+  EXPECT_EQ(asked->Title, "Choose layers");
+  EXPECT_EQ(asked->Value, "counties (Multi Polygon, 100)\nhouses (Point, 211)\n");
+  ASSERT_EQ(Layers().LayerCount(), 2);
+  EXPECT_EQ(Layers().Layer(1).DatasetLayer, "houses");
+  EXPECT_EQ(Layers().Layer(1).LayerName, "houses");
+  EXPECT_EQ(Layers().Layer(1).GetObjectCount(), 211);
+
+  // Cancelled: nothing changes.
+  dialogs.Files.push_back(gpkg);
+  Main().AddLayerClicked();
+  EXPECT_EQ(Layers().LayerCount(), 2);
+
+  // Open with both chosen: they replace the map.
+  Main().LanguageChosen(1);
+  dialogs.Files.push_back(gpkg);
+  dialogs.Choices.push_back(std::vector<int32_t>{0, 1});
+  Main().OpenLayerClicked();
+  EXPECT_EQ(dialogs.Log.back().Title, "Vybrat vrstvy");
+  ASSERT_EQ(Layers().LayerCount(), 2);
+  EXPECT_EQ(Layers().Layer(0).DatasetLayer, "counties");
+  EXPECT_EQ(Layers().Layer(0).GetObjectCount(), 100);
+  EXPECT_EQ(Layers().Layer(1).DatasetLayer, "houses");
+  Main().LanguageChosen(0);
+}
+
 TEST_F(MainWindow, ExportWritesEachFormatAndCopyPutsThreeOnTheClipboard) {
   Start();
   OpenLayer(TestData("nc.shp"));
@@ -383,6 +430,10 @@ TEST_F(MainWindow, BadLayerFileLeavesTheLoadedMapUsable) {
   const std::string empty = (home / "x.shp").string(), text = (home / "text.shp").string();
   std::ofstream(empty, std::ios::binary);
   std::ofstream(text, std::ios::binary) << std::string(300, 't');
+  const std::string badJson = (home / "bad.geojson").string();
+  const std::string notSqlite = (home / "bad.gpkg").string();
+  std::ofstream(badJson, std::ios::binary) << R"({"type":"FeatureCollection","features":[{)";
+  std::ofstream(notSqlite, std::ios::binary) << std::string(2000, 'x');
   struct Case {
     std::string file, reason;
     bool open;
@@ -392,6 +443,9 @@ TEST_F(MainWindow, BadLayerFileLeavesTheLoadedMapUsable) {
       {empty, "file shorter than a shape file header", false, 0, "Layer not opened"},
       {text, "not a shape file (wrong file code)", true, 0, "Layer not opened"},
       {empty, "soubor je kratší než hlavička souboru shape", false, 1, "Vrstva neotevřena"},
+      // Formats read through GDAL: its reason.
+      {badJson, "Failed to read GeoJSON data", false, 0, "Layer not opened"},
+      {notSqlite, "not recognized as a supported file format", true, 0, "Layer not opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

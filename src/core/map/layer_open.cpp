@@ -32,6 +32,13 @@ bool IsDatasetFile(const std::string& path) {
   return ext != ".shp" && ext != ".tvo";
 }
 
+const std::vector<std::string>& DatasetExtensions() {
+  static const std::vector<std::string> extensions = {".gpkg", ".geojson", ".json", ".fgb", ".kml",
+                                                      ".kmz",  ".gml",     ".gpx",  ".tab", ".mif",
+                                                      ".csv",  ".sqlite",  ".dxf"};
+  return extensions;
+}
+
 namespace {
 
 // A layer of a dataset read through GDAL, with the table it brings.

@@ -28,6 +28,9 @@ std::string JoinLayerSource(const std::string& file, const std::string& layer);
 std::string LayerSourceOf(const TShapeGeo& layer);
 // True for a file read through GDAL: any extension but .shp and .tvo.
 bool IsDatasetFile(const std::string& path);
+// The extensions of the vector formats the file dialogs offer besides .shp and .tvo
+// (".gpkg", ".geojson", ...); GDAL opens others too.
+const std::vector<std::string>& DatasetExtensions();
 
 // Loads one layer from geoFile with the attribute table tableFile. With `previous` set to a
 // layer whose load left a split pending, the layer is the continuation of that shape file.

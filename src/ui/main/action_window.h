@@ -88,10 +88,12 @@ class TAction : public MainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  // Opens a layer file into the map: replacing all layers or added on top.
-  void OpenLayerFile(const std::string& path, bool add);
+  // Opens a layer file into the map: replacing all layers or added on top; false when it
+  // did not load (the map stays as it was).
+  bool OpenLayerFile(const std::string& path, bool add);
   // Open and Add: the layer file dialog (starting where the last layer file was opened),
-  // then the file chosen is opened.
+  // then the file chosen is opened; of a dataset of several layers, the layers the user
+  // picks in a list.
   void ChooseLayerFile(const char* title, const char* defaultExtension, bool add);
   // The action of window button `button`, or null.
   QAction* WindowAction(const QPushButton* button) const;
