@@ -263,6 +263,8 @@ TEST_F(MainWindow, ProjectListSkipsEntriesWithoutPath) {
 TEST_F(MainWindow, SaveLayerProposesALowerCaseNativeNameAndWritesIt) {
   EXPECT_EQ(TAction::ProposedLayerName("/data/Roads.SHP"), "roads.tvo");
   EXPECT_EQ(TAction::ProposedLayerName("/data/Roads.tvo"), "roads.tvo");
+  EXPECT_EQ(TAction::ProposedLayerName("/data/Roads.gpkg"), "roads.tvo");
+  EXPECT_EQ(TAction::ProposedLayerName("bridges"), "bridges.tvo");
   EXPECT_EQ(TAction::ProposedLayerName("/data/Roads.dat"), "roads.dat");
 
   Start();

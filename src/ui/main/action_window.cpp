@@ -490,7 +490,13 @@ void TAction::DeleteLayerClicked() {
 
 std::string TAction::ProposedLayerName(const std::string& layerFile) {
   std::string name = AsciiLower(FileNameOf(layerFile));
-  if (name.ends_with(".shp")) name.replace(name.size() - 4, 4, ".tvo");
+  // Not the name of the file the layer came from in another format: a shape file or a
+  // dataset read through GDAL would be replaced by a native layer file of its name.
+  const std::string ext = ExtensionOf(name);
+  const auto& datasets = DatasetExtensions();
+  if (ext.empty() || ext == ".shp" ||
+      std::find(datasets.begin(), datasets.end(), ext) != datasets.end())
+    name = name.substr(0, name.size() - ext.size()) + ".tvo";
   return name;
 }
 
@@ -518,7 +524,8 @@ void TAction::SaveLayerClicked() {
   r.Title = WithoutAmpersands(app_.Message("TAction", "SaveLayerTitle"));
   const TgF& s = app_.Settings;
   r.Directory = s.LastLayerSaveDir.empty() ? s.VectorDir : s.LastLayerSaveDir;
-  r.FileName = ProposedLayerName(layer.FileName);
+  // A layer of a dataset of several is proposed under its name there.
+  r.FileName = ProposedLayerName(layer.DatasetLayer.empty() ? layer.FileName : layer.DatasetLayer);
   r.DefaultExtension = "TVO";
   r.Filter = LayerFilter(true);
   r.ConfirmOverwrite = true;

@@ -64,7 +64,9 @@ class TAction : public MainWindow {
   // Colours a window button: red while its window is shown, grey while hidden.
   static void ColorWindowButton(QPushButton* button, bool shown);
 
-  // The save-layer dialog's proposed name for a layer file: lower-cased, ".shp" -> ".tvo".
+  // The save-layer dialog's proposed name for a layer file: lower-cased, ".shp" and the
+  // extensions of the formats read through GDAL (".gpkg", ...) replaced by ".tvo", which a
+  // name without one gets.
   static std::string ProposedLayerName(const std::string& layerFile);
 
   // Menu entries (object names are the control names of the caption table).
