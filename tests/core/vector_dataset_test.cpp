@@ -114,6 +114,23 @@ TEST(VectorDataset, FieldTypesMapToDbaseTypesAndTextsStayUtf8) {
       << got.Warning;
 }
 
+TEST(VectorDataset, FieldsBeyondWhatARecordHoldsAreLeftOut) {
+  // 60 texts of 200 bytes: a table record holds 9,999 bytes, so the last fields go.
+  std::string header, row;
+  for (int k = 0; k < 60; ++k) {
+    header += "t" + std::to_string(k) + ",";
+    row += std::string(200, 'a' + k % 26) + ",";
+  }
+  const auto got = ReadText(header + "WKT\n" + row + "\"POINT (1 2)\"\n", ".csv");
+  ASSERT_TRUE(got.Table);
+  ASSERT_TRUE(got.Table->IsValid()) << got.Table->OpenError().Reason();
+  EXPECT_EQ(got.Table->GetRecordCount(), 1);
+  EXPECT_EQ(got.Table->GetFieldCount(), 49);
+  EXPECT_NE(got.Warning.find("fields left out (a table record holds no more): t49,"),
+            std::string::npos)
+      << got.Warning;
+}
+
 TEST(VectorDataset, GeometriesBecomeObjectsInStepWithTheRecords) {
   struct Case {
     const char* what;

@@ -226,7 +226,12 @@ void ReadLayer(OGRLayerH layer, const std::string& tableName, VectorReadResult& 
                       " features with more vertices than an object holds are kept as objects "
                       "without geometry";
   }
-  if (table.HasFields()) result.Table = table.Build(tableName, result.Warning);
+  if (!table.HasFields()) return;
+  result.Table = table.Build(tableName, result.Warning);
+  if (!result.Table->IsValid()) {
+    result.Failure = result.Table->OpenError();
+    result.Table.reset();
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMaxNameBytes = 10;
 constexpr int kMaxFieldWidth = 254;  // the longest text a field holds
-constexpr int kMaxRecordLength = 65535;
+constexpr int kMaxRecordLength = 9999;  // the longest record the table engine reads
 
 // The first `n` bytes of `text`, shortened to the start of a UTF-8 character.
 std::string CutUtf8(const std::string& text, size_t n) {
