@@ -43,6 +43,8 @@ done
 check "desktop entry valid" desktop-file-validate "$root/usr/share/applications/tervio.desktop"
 depends=$(dpkg-deb -f "$deb" Depends)
 check "dependencies found in the binaries ($depends)" grep -q 'libqt6widgets6' <<<"$depends"
+# The other vector formats are read through GDAL, which the programs link.
+check "GDAL among the dependencies ($depends)" grep -q 'libgdal' <<<"$depends"
 check "lintian finds no error" lintian --fail-on error --info "$deb"
 [[ $fail == 0 ]] || exit 1
 echo "$deb"

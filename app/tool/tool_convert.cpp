@@ -1,6 +1,7 @@
-// tervio-tool convert: writes a layer file (.shp or .tvo) as a native layer file or a shape
-// file, with its table beside it, or as an ASCII layer file (.e01, .d01, .d02); ASCII layer
-// files are read as input too.
+// tervio-tool convert: writes a layer (a shape file, a native layer file or any vector format
+// GDAL reads) as a native layer file or a shape file, with its table beside it, as an ASCII
+// layer file (.e01, .d01, .d02), or through GDAL as GeoPackage, GeoJSON or FlatGeobuf
+// (.gpkg, .geojson, .fgb); ASCII layer files are read as input too.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "core/base/text.h"
 #include "core/formats/ascii/ascii_export.h"
 #include "core/formats/native/native_file.h"
+#include "core/formats/ogr/vector_dataset.h"
 #include "core/formats/shape/shape_writer.h"
 #include "core/geometry/shape_geo.h"
 #include "core/io/atomic_file.h"
@@ -51,7 +53,14 @@ void CopyCompanion(const std::string& from, const std::string& to, const char* e
 bool WriteLayer(TShapeGeo& layer, const std::string& out, bool native, bool visibleOnly) {
   std::string error, warning;
   int32_t written = 0;
-  if (native) {
+  if (const VectorFormat format = VectorFormatOf(out); format != VectorFormat::None) {
+    // The layer keeps the name it had in its dataset, or takes the file's.
+    const std::string name =
+        layer.DatasetLayer.empty() ? fs::path(out).stem().string() : layer.DatasetLayer;
+    if (const Error e = WriteVectorLayer(std::as_const(layer), out, format, name); e.Failed())
+      error = e.Reason();
+    written = layer.GetObjectCount();
+  } else if (native) {
     NativeWriteReport report;
     const std::string table = fs::path(out).replace_extension(".dbf").string();
     if (const Error e =
@@ -104,9 +113,12 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 std::optional<std::pair<std::string, std::string>> OverwrittenInput(const std::string& in,
                                                                     const std::string& out,
                                                                     size_t partCount) {
-  std::vector<std::string> inputs = {in};
-  for (const char* ext : {".dbf", ".shx"})
-    if (std::string found = FindSiblingFile(in, ext); !found.empty()) inputs.push_back(found);
+  // A layer of a dataset is read from the dataset's file; a shape file's table and index
+  // are its files too.
+  std::vector<std::string> inputs = {SplitLayerSource(in).File};
+  if (!IsDatasetFile(in))
+    for (const char* ext : {".dbf", ".shx"})
+      if (std::string found = FindSiblingFile(in, ext); !found.empty()) inputs.push_back(found);
   for (size_t k = 1; k <= partCount; ++k) {
     const std::string target = PartFileName(out, k);
     std::vector<std::string> written = {target};
@@ -138,9 +150,11 @@ int CmdConvert(const Args& args) {
   const std::string& out = files[1];
   const std::string outExt = LowerExtension(out);
   const bool asciiOut = AsciiFormOf(out) != AsciiForm::None;
-  if (outExt != ".tvo" && outExt != ".shp" && !asciiOut)
-    return UsageError("OUT must end in .tvo, .shp, .e01, .d01 or .d02");
-  if (asciiOut && visibleOnly) return UsageError("--visible-only needs OUT in .tvo or .shp");
+  const bool vectorOut = VectorFormatOf(out) != VectorFormat::None;
+  if (outExt != ".tvo" && outExt != ".shp" && !asciiOut && !vectorOut)
+    return UsageError("OUT must end in .tvo, .shp, .e01, .d01, .d02, .gpkg, .geojson or .fgb");
+  if ((asciiOut || vectorOut) && visibleOnly)
+    return UsageError("--visible-only needs OUT in .tvo or .shp");
 
   if (const std::string missing = MissingFileReason(in); !missing.empty()) {
     FileError(in, missing);
@@ -180,6 +194,7 @@ int CmdConvert(const Args& args) {
     }
     if (!WriteLayer(*parts[k - 1], target, outExt == ".tvo", visibleOnly)) return 1;
     // The writer puts the layer's .prj beside it.
+    if (vectorOut) continue;
     if (!sourceTable.empty()) CopyCompanion(sourceTable, target, ".cpg");
   }
   return 0;

@@ -221,6 +221,8 @@ int CmdInfo(const Args& args) {
       if (json) {
         out << (k ? "," : "") << "{\"geoType\":" << f.geoType;
         if (layer.FileShapeType != 0) out << ",\"shapeType\":" << layer.FileShapeType;
+        if (!layer.DatasetLayer.empty())
+          out << ",\"datasetLayer\":" << JsonString(layer.DatasetLayer);
         out << ",\"objects\":" << f.objects << ",\"parts\":" << f.parts
             << ",\"vertices\":" << f.vertices << ",\"bounds\":";
         if (f.bounds.IsEmpty())
@@ -234,8 +236,9 @@ int CmdInfo(const Args& args) {
         out << "  layer " << (k + 1) << ": " << TypeName(f.geoType) << " (" << f.geoType << ")";
         if (layer.FileShapeType != 0 && layer.FileShapeType != f.geoType - 50)
           out << ", file shape type " << layer.FileShapeType << " read without its Z and M values";
-        out << ", status " << f.status << "\n"
-            << "  objects " << f.objects << ", parts " << f.parts << ", vertices " << f.vertices
+        out << ", status " << f.status << "\n";
+        if (!layer.DatasetLayer.empty()) out << "  dataset layer " << layer.DatasetLayer << "\n";
+        out << "  objects " << f.objects << ", parts " << f.parts << ", vertices " << f.vertices
             << "\n  bounds ";
         if (f.bounds.IsEmpty())
           out << "empty\n";

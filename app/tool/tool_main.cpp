@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/map/layer_open.h"
 #include "tool.h"
 
 #ifndef TERVIO_VERSION
@@ -72,7 +73,8 @@ void FileWarning(const std::string& path, const std::string& warning) {
 std::string MissingFileReason(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
+  // A layer of a dataset ("x.gpkg|roads") is there when its dataset is.
+  const fs::file_status st = fs::status(SplitLayerSource(path).File, ec);
   if (st.type() == fs::file_type::not_found)
     ec = std::make_error_code(std::errc::no_such_file_or_directory);
   if (ec) return "cannot open \"" + path + "\": " + ec.message();

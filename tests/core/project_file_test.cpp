@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "core/base/text.h"
+#include "core/digitize/digitize.h"
 #include "core/io/file_io.h"
 #include "core/project/project_map.h"
 #include "core/project/underlay.h"
@@ -569,6 +571,44 @@ TEST_F(ProjectFileTest, SaveThatFailsKeepsTheOldFile) {
   p.Layers[0].LayerFile = "/x/a#b.shp";
   EXPECT_TRUE(WriteProjectFile(p, (root_ / "q.hgf").string()).Failed());
   EXPECT_FALSE(fs::exists(root_ / "q.hgf"));
+}
+
+// A layer of a GeoPackage of two layers keeps pointing to its dataset: the project names the
+// file and the layer, writes no copy of it, and opens the same layer again with its label
+// field; digitized objects go to a native file beside the dataset, never into it.
+TEST_F(ProjectFileTest, DatasetLayerReopensFromTheProject) {
+  const fs::path dir = root_ / "dataset";
+  fs::create_directories(dir);
+  const std::string gpkg = (dir / "two.gpkg").string();
+  const std::string data = TERVIO_TEST_DATA;
+  if (std::system(("ogr2ogr -f GPKG -nlt MULTIPOLYGON -nln counties '" + gpkg + "' '" + data +
+                   "/nc.shp' && " + "ogr2ogr -f GPKG -update -nln houses '" + gpkg + "' '" + data +
+                   "/baltim.shp'")
+                      .c_str()) != 0)
+    GTEST_SKIP() << "ogr2ogr is not installed";
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  ASSERT_TRUE(map.OpenLayerFile(gpkg + "|houses").Ok());
+  ASSERT_EQ(map.LayerCount(), 1);
+  EXPECT_EQ(map.Layer(0).LayerName, "houses");
+  EXPECT_EQ(map.Layer(0).GetObjectCount(), 211);
+  map.Layer(0).LabelField = "PRICE";
+  EXPECT_TRUE(PlanLayerFileSaves(map, dir.string()).empty());
+
+  ProjectSession session;
+  const fs::path project = dir / "dataset.hgf";
+  ASSERT_TRUE(WriteProjectFile(CaptureProject(map, session), project.string()).Ok());
+  EXPECT_NE(Text(project.string()).find("two.gpkg|houses#"), std::string::npos);
+  LayerList again;
+  again.SetWindowSize(800, 600);
+  ASSERT_EQ(Load(again, session, project.string()), "");
+  ASSERT_EQ(again.LayerCount(), 1);
+  EXPECT_EQ(again.Layer(0).FileName, gpkg);
+  EXPECT_EQ(again.Layer(0).DatasetLayer, "houses");
+  EXPECT_EQ(again.Layer(0).GetObjectCount(), 211);
+  EXPECT_EQ(again.Layer(0).LabelField, "PRICE");
+
+  EXPECT_EQ(NativeLayerName(gpkg), (dir / "two_gpkg.tvo").string());
 }
 
 }  // namespace

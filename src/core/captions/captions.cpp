@@ -248,9 +248,11 @@ constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
      "není číslo|je mimo rozsah|Levý a pravý okraj jsou stejné: šířka je nulová.|Horní a "
      "dolní okraj jsou stejné: výška je nulová.|Dolní okraj je nad horním.|Schránka "
      "neobsahuje rozsah (čtyři čísla: levý, horní, pravý, dolní okraj)."},  // 165
-    {"Layer files|Shape file ESRI|Tervio File",
-     "Soubory vrstev|Soubor shape ESRI|Soubor Tervio"},  // 166
-    {"Edit:", "Upravit:"},                               // 167
+    {"Layer files|Shape file ESRI|Tervio File|Vector data (GDAL)|All files|Choose layers|The "
+     "file holds several layers. Open these:",
+     "Soubory vrstev|Soubor shape ESRI|Soubor Tervio|Vektorová data (GDAL)|Všechny "
+     "soubory|Vybrat vrstvy|Soubor obsahuje více vrstev. Otevřít tyto:"},  // 166
+    {"Edit:", "Upravit:"},                                                 // 167
     // The layer that failed to load.
     {"Layer not opened|Cannot open the layer file:",
      "Vrstva neotevřena|Soubor vrstvy nelze otevřít:"},  // 168
@@ -528,6 +530,10 @@ constexpr CaptionBinding kBindings[] = {
     Msg("TAction", "LayerFilesFilter", 166, 0),
     Msg("TAction", "ShapeFilter", 166, 1),
     Msg("TAction", "TervioFilter", 166, 2),
+    Msg("TAction", "DatasetFilter", 166, 3),
+    Msg("TAction", "AllFilesFilter", 166, 4),
+    Msg("TAction", "ChooseLayersTitle", 166, 5),
+    Msg("TAction", "ChooseLayersText", 166, 6),
 
     // Map window.
     Title("TViewMap", 30, 0),

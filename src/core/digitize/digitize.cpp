@@ -9,6 +9,7 @@
 #include "core/base/numbers.h"
 #include "core/base/text.h"
 #include "core/geometry/shape_geo.h"
+#include "core/io/paths.h"
 
 namespace tervio {
 
@@ -68,11 +69,12 @@ double RoundToClick(double value, double scale) {
 }
 
 std::string NativeLayerName(const std::string& fileName) {
-  if (fileName.size() < 4 || AsciiLower(fileName.substr(fileName.size() - 4)) != ".shp")
-    return fileName;
+  const std::string ext = LowerExtension(fileName);
+  if (ext.empty() || ext == ".tvo") return fileName;
   // A native file named like the shape file ("roads.tvo") would pair with the shape file's
-  // own table (roads.dbf) and write over it.
-  const std::string stem = fileName.substr(0, fileName.size() - 4) + "_shp";
+  // own table (roads.dbf) and write over it; a dataset read through GDAL ("roads.gpkg") has
+  // no native file to save into.
+  const std::string stem = fileName.substr(0, fileName.size() - ext.size()) + "_" + ext.substr(1);
   std::string name = stem;
   for (int k = 2;; ++k) {
     std::error_code ec;

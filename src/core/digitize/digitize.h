@@ -48,8 +48,9 @@ double RoundToClick(double value, double scale);
 // The native layer file a shape layer that got digitized objects is saved as, beside it:
 // the shape file's name with "_shp.tvo" ("roads.shp" -> "roads_shp.tvo", its table
 // "roads_shp.dbf"), so neither the shape file nor its own table is touched, and no other
-// file either: while that .tvo or its .dbf exists, "_shp_2", "_shp_3", ... are tried. Any
-// other name is returned as it is (the layer saves over its own files).
+// file either: while that .tvo or its .dbf exists, "_shp_2", "_shp_3", ... are tried. A layer
+// of a dataset read through GDAL goes the same way ("roads.gpkg" -> "roads_gpkg.tvo"). A
+// native file's name is returned as it is (the layer saves over its own files).
 std::string NativeLayerName(const std::string& fileName);
 
 class Digitizer {

@@ -1,6 +1,6 @@
 // A map layer as the rest of the program sees it: geometry, attribute table, file bounds,
-// default style and the file that failed, if one did. Created from a shape file (.shp) or a native
-// layer file (.tvo).
+// default style and the file that failed, if one did. Created from a shape file (.shp), a native
+// layer file (.tvo) or a layer of a dataset read through GDAL (GeoPackage, GeoJSON, ...).
 #pragma once
 
 #include <cstdint>
@@ -115,6 +115,9 @@ class TShapeGeo {
   // The layer names no coordinate system that could be read while the map has one: it is
   // taken to be in the map's, and the legend says so.
   uint8_t CrsUnknown = 0;
+  // The layer of a dataset of several (a GeoPackage, ...) the layer was read from; empty
+  // for a layer of a file of its own (a shape file, a native layer file).
+  std::string DatasetLayer;
   // The part number of this layer within its shape file (1 for the first).
   int32_t PartNumber = 1;
   ShapeSplitState Split;

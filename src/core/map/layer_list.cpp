@@ -395,9 +395,11 @@ void LayerList::ZoomToObject(int32_t layer, int32_t object) {
 
 Error LayerList::OpenLayerFile(const std::string& path, bool replace) {
   LayerOpenRequest request;
-  request.DisplayName = FileNameOf(path);
+  // A layer of a dataset of several is called by its name there.
+  const LayerSource source = SplitLayerSource(path);
+  request.DisplayName = source.Layer.empty() ? FileNameOf(path) : source.Layer;
   request.FilePath = path;
-  request.TablePath = FindSiblingFile(path, ".dbf");
+  if (!IsDatasetFile(path)) request.TablePath = FindSiblingFile(path, ".dbf");
   request.Style = LayerStyle{0x808000, kNoColor, 0, 41, 10};
   DefaultStyleWanted = 1;
   return replace || LayerCount() == 0 ? NewMap({&request, 1}, 1, replace) : AddLayer(request);

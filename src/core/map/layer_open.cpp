@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "core/base/text.h"
 #include "core/crs/crs.h"
 #include "core/formats/native/native_file.h"
+#include "core/formats/ogr/vector_dataset.h"
 #include "core/formats/shape/shape_reader.h"
 #include "core/io/file_io.h"
 #include "core/io/paths.h"
@@ -11,6 +13,66 @@
 namespace tervio {
 
 namespace fs = std::filesystem;
+
+LayerSource SplitLayerSource(const std::string& path) {
+  const size_t bar = path.rfind('|');
+  if (bar == std::string::npos || FileExists(path)) return {path, {}};
+  return {path.substr(0, bar), path.substr(bar + 1)};
+}
+
+std::string JoinLayerSource(const std::string& file, const std::string& layer) {
+  return layer.empty() ? file : file + "|" + layer;
+}
+
+std::string LayerSourceOf(const TShapeGeo& layer) {
+  return JoinLayerSource(layer.FileName, layer.DatasetLayer);
+}
+
+bool IsDatasetFile(const std::string& path) {
+  const std::string ext = LowerExtension(SplitLayerSource(path).File);
+  return ext != ".shp" && ext != ".tvo";
+}
+
+const std::vector<std::string>& DatasetExtensions() {
+  static const std::vector<std::string> extensions = {".gpkg", ".geojson", ".json", ".fgb", ".kml",
+                                                      ".kmz",  ".gml",     ".gpx",  ".tab", ".mif",
+                                                      ".csv",  ".sqlite",  ".dxf"};
+  return extensions;
+}
+
+namespace {
+
+// A layer of a dataset read through GDAL, with the table it brings.
+void LoadDatasetLayer(TShapeGeo& l, const std::string& path, const std::string& labelField,
+                      Error& failure) {
+  const LayerSource source = SplitLayerSource(path);
+  l.FileName = source.File;
+  VectorReadResult read = ReadVectorLayer(source.File, source.Layer, path);
+  if (read.Failure.Failed()) {
+    failure = std::move(read.Failure);
+    return;
+  }
+  l.DatasetLayer = read.LayerName;
+  l.CrsText = std::move(read.CrsText);
+  l.Warning = std::move(read.Warning);
+  l.GeoType = read.Geometry.GeoType;
+  l.Geo = std::make_unique<TGObject>(l.Style, std::move(read.Geometry));
+  l.FinishGeometry();
+  l.Loaded = l.Shown = 1;
+  if (!read.Table) {
+    l.AttachGeneratedTable();
+    return;
+  }
+  // The table is named by the layer's path, which is no file: nothing writes over the
+  // dataset in its place.
+  read.Table->FileName = LayerSourceOf(l);
+  l.Dbf = std::move(read.Table);
+  l.HasDbf = 1;
+  l.LabelField = labelField.substr(0, 30);
+  if (!Trim(l.LabelField).empty()) l.Dbf->SortBy(l.LabelField);
+}
+
+}  // namespace
 
 std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::string& tableFile,
                                          const std::string& labelField, const LayerStyle& style,
@@ -25,9 +87,13 @@ std::unique_ptr<TShapeGeo> LoadLayerFile(const std::string& geoFile, const std::
   };
   l.FileName = geoFile;
   const bool continuation = previous && previous->SplitPending();
+  if (!continuation && IsDatasetFile(geoFile)) {
+    Error e;
+    LoadDatasetLayer(l, geoFile, labelField, e);
+    if (e.Failed()) return failed(e);
+    return layer;
+  }
   const std::string ext = continuation ? ".shp" : LowerExtension(geoFile);
-  if (ext != ".shp" && ext != ".tvo")
-    return failed(Error::Fail("unknown layer file type \"" + ext + "\""));
   if (continuation) {
     l.FileName = previous->FileName;
     l.PartNumber = previous->PartNumber + 1;
@@ -86,6 +152,20 @@ std::vector<std::unique_ptr<TShapeGeo>> OpenLayerParts(const std::string& geoFil
                                                        const std::string& labelField,
                                                        const LayerStyle& style) {
   std::vector<std::unique_ptr<TShapeGeo>> parts;
+  if (IsDatasetFile(geoFile)) {
+    // Every vector layer of the dataset, or the one the path names.
+    const LayerSource source = SplitLayerSource(geoFile);
+    VectorListResult list;
+    if (source.Layer.empty()) list = ListVectorLayers(source.File);
+    if (source.Layer.empty() && list.Failure.Ok()) {
+      for (const VectorLayerInfo& info : list.Layers)
+        parts.push_back(
+            LoadLayerFile(JoinLayerSource(source.File, info.Name), "", labelField, style));
+    } else {
+      parts.push_back(LoadLayerFile(geoFile, "", labelField, style));
+    }
+    return parts;
+  }
   std::string table = FindSiblingFile(geoFile, ".dbf");
   if (table.empty()) table = fs::path(geoFile).replace_extension(".dbf").string();
   parts.push_back(LoadLayerFile(geoFile, table, labelField, style));

@@ -41,6 +41,11 @@ class Dialogs {
   virtual std::optional<std::string> OpenFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
   virtual std::optional<Font> ChooseFont(const Font& current) = 0;
+  // A list of items with a check box each, all checked at first: the positions of the items
+  // left checked, no value when the user cancels.
+  virtual std::optional<std::vector<int32_t>> ChooseItems(
+      const std::string& title, const std::string& prompt,
+      const std::vector<std::string>& items) = 0;
 };
 
 class Clipboard {
@@ -74,10 +79,11 @@ class Shell {
 class ScriptedDialogs : public Dialogs {
  public:
   struct Asked {
-    std::string Kind;  // "message", "okcancel", "yesno", "input", "open", "save", "font"
+    // "message", "okcancel", "yesno", "input", "open", "save", "font", "choose"
+    std::string Kind;
     std::string Title;
     std::string Text;   // message text, prompt, or the directory of a file dialog
-    std::string Value;  // input value shown, or the proposed file name
+    std::string Value;  // input value shown, the proposed file name, or the items, one a line
     FileDialogRequest Request;
   };
 
@@ -113,8 +119,21 @@ class ScriptedDialogs : public Dialogs {
     return f;
   }
 
+  std::optional<std::vector<int32_t>> ChooseItems(const std::string& title,
+                                                  const std::string& prompt,
+                                                  const std::vector<std::string>& items) override {
+    std::string listed;
+    for (const std::string& item : items) listed += item + "\n";
+    Log.push_back({"choose", title, prompt, listed, {}});
+    if (Choices.empty()) return std::nullopt;
+    auto v = Choices.front();
+    Choices.pop_front();
+    return v;
+  }
+
   std::deque<bool> Confirms;
-  std::deque<std::optional<std::string>> Inputs;  // nullopt = the user cancels
+  std::deque<std::optional<std::vector<int32_t>>> Choices;  // nullopt = the user cancels
+  std::deque<std::optional<std::string>> Inputs;            // nullopt = the user cancels
   std::deque<std::optional<std::string>> Files;
   std::deque<Font> Fonts;
   std::vector<Asked> Log;

@@ -6,6 +6,7 @@
 #include "core/formats/native/native_file.h"
 #include "core/io/file_stem.h"
 #include "core/io/paths.h"
+#include "core/map/layer_open.h"
 #include "core/project/underlay.h"
 #include "core/text/hde_text.h"
 
@@ -58,7 +59,7 @@ ProjectLayer CaptureLayer(const TShapeGeo& layer, const Font& font) {
   p.Switched = layer.OutlineMode ? 1 : 0;
   p.StyleIndex = style.StyleIndex;
   p.SymbolSize = style.SymbolSize;
-  p.LayerFile = layer.FileName;
+  p.LayerFile = LayerSourceOf(layer);
   p.Lines = layer.Lines;
   if (layer.HasDbf && layer.Dbf) {
     p.HasTable = true;
@@ -305,7 +306,12 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
     // outline layer: the outline is the file beside the picture ("photo_jpg.tvo").
     const std::string ext = LowerExtension(p.LayerFile);
     const bool picture = ext == ".jpg" || ext == ".jpeg";
-    const std::string named = picture ? OutlineFileName(p.LayerFile) : p.LayerFile;
+    // A layer of a dataset of several is its file and the layer's name ("x.gpkg|roads"):
+    // the file is looked for, the name kept.
+    const bool dataset = !picture && IsDatasetFile(p.LayerFile);
+    const LayerSource source =
+        dataset ? SplitLayerSource(NativePath(p.LayerFile)) : LayerSource{p.LayerFile, {}};
+    const std::string named = picture ? OutlineFileName(p.LayerFile) : source.File;
     r.FilePath = resolve(0, named);
     if (r.FilePath.empty() || !FileExists(r.FilePath)) {
       result.Fault = ProjectLoadFault::FileMissing;
@@ -313,7 +319,10 @@ ProjectLoadResult LoadProjectIntoMap(LayerList& map, ProjectSession& session,
       return result;
     }
     NoteFound(result, named, r.FilePath);
-    if (picture) {
+    r.FilePath = JoinLayerSource(r.FilePath, source.Layer);
+    if (dataset) {
+      // The dataset brings its own table.
+    } else if (picture) {
       r.TablePath = TableBeside(r.FilePath);
     } else if (p.HasTable && !Trim(p.TableFile).empty()) {
       r.TablePath = NativePath(p.TableFile);

@@ -41,6 +41,12 @@ class LocalizedDialogs : public Dialogs {
   std::optional<Font> ChooseFont(const Font& current) override {
     return target_->ChooseFont(current);
   }
+  // The items are names from the user's files and stay as they are.
+  std::optional<std::vector<int32_t>> ChooseItems(const std::string& title,
+                                                  const std::string& prompt,
+                                                  const std::vector<std::string>& items) override {
+    return target_->ChooseItems(L(title), L(prompt), items);
+  }
 
  private:
   std::string L(const std::string& text) const;

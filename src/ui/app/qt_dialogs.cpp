@@ -1,13 +1,18 @@
 #include "ui/app/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -154,6 +159,32 @@ std::optional<Font> QtDialogs::ChooseFont(const Font& current) {
   f.Underline = chosen.underline();
   f.StrikeOut = chosen.strikeOut();
   return f;
+}
+
+std::optional<std::vector<int32_t>> QtDialogs::ChooseItems(const std::string& title,
+                                                           const std::string& prompt,
+                                                           const std::vector<std::string>& items) {
+  Centred<QDialog> dialog(Owner());
+  dialog.setWindowTitle(ToQ(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(ToQ(prompt), &dialog));
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName("ChooseItemsList");
+  for (const std::string& item : items) {
+    auto* row = new QListWidgetItem(ToQ(item), list);
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(Qt::Checked);
+  }
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  std::vector<int32_t> chosen;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->checkState() == Qt::Checked) chosen.push_back(i);
+  return chosen;
 }
 
 }  // namespace tervio

@@ -35,6 +35,9 @@ class QtDialogs : public Dialogs {
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
   std::optional<Font> ChooseFont(const Font& current) override;
+  std::optional<std::vector<int32_t>> ChooseItems(const std::string& title,
+                                                  const std::string& prompt,
+                                                  const std::vector<std::string>& items) override;
 
  private:
   QWidget* parent_ = nullptr;

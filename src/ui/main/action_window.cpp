@@ -15,7 +15,9 @@
 #include <algorithm>
 
 #include "core/base/text.h"
+#include "core/formats/ogr/vector_dataset.h"
 #include "core/io/paths.h"
+#include "core/map/layer_open.h"
 #include "core/settings/shell_open.h"
 #include "qtgui/qt_platform.h"
 #include "ui/app/app.h"
@@ -385,19 +387,24 @@ void TAction::ClearLabelsClicked() {
 
 // --- File commands ---
 
-void TAction::OpenLayerFile(const std::string& path, bool add) {
+bool TAction::OpenLayerFile(const std::string& path, bool add) {
   TViewMap& view = *app_.ViewMap;
   if (!view.isVisible()) view.ShowAndRaise();
   // Opening replaces the map only once the new layer has loaded.
-  view.OpenLayerByName(path, !add);
+  const bool opened = view.OpenLayerByName(path, !add) != 0;
   UpdateMenuState();
+  return opened;
 }
 
 std::string TAction::LayerFilter(bool forSave) const {
   std::string tervio = app_.Message("TAction", "TervioFilter");
   if (forSave) return tervio + "|*.tvo";
-  return app_.Message("TAction", "LayerFilesFilter") + "|*.shp;*.tvo|" +
-         app_.Message("TAction", "ShapeFilter") + "|*.shp|" + tervio + "|*.tvo";
+  std::string datasets;
+  for (const std::string& ext : DatasetExtensions()) datasets += ";*" + ext;
+  return app_.Message("TAction", "LayerFilesFilter") + "|*.shp;*.tvo" + datasets + "|" +
+         app_.Message("TAction", "ShapeFilter") + "|*.shp|" + tervio + "|*.tvo|" +
+         app_.Message("TAction", "DatasetFilter") + "|" + datasets.substr(1) + "|" +
+         app_.Message("TAction", "AllFilesFilter") + "|*";
 }
 
 void TAction::OpenLayerClicked() {
@@ -423,7 +430,36 @@ void TAction::ChooseLayerFile(const char* title, const char* defaultExtension, b
     return;
   }
   s.VectorDir = s.LastLayerOpenDir = DirectoryOf(*file);
-  OpenLayerFile(*file, add);
+  if (!IsDatasetFile(*file)) {
+    OpenLayerFile(*file, add);
+    return;
+  }
+  // A dataset of several layers: the user picks which (all at first). One that cannot be
+  // listed is opened as it is, so its failure is told the way any layer's is.
+  const VectorListResult list = ListVectorLayers(*file);
+  if (list.Failure.Failed() || list.Layers.size() < 2) {
+    OpenLayerFile(*file, add);
+    return;
+  }
+  std::vector<std::string> names;
+  for (const VectorLayerInfo& layer : list.Layers) {
+    std::string line = layer.Name + " (" + layer.GeometryName;
+    if (layer.FeatureCount >= 0) line += ", " + std::to_string(layer.FeatureCount);
+    names.push_back(line + ")");
+  }
+  const auto chosen = app_.Dialog().ChooseItems(app_.Message("TAction", "ChooseLayersTitle"),
+                                                app_.Message("TAction", "ChooseLayersText"), names);
+  if (!chosen || chosen->empty()) return;
+  // Open replaces the map with the first layer chosen; the others are added to it. A layer
+  // that fails ends it there (its box says why).
+  bool replaced = false;
+  for (const int32_t index : *chosen) {
+    if (index < 0 || static_cast<size_t>(index) >= list.Layers.size()) continue;
+    if (!OpenLayerFile(JoinLayerSource(*file, list.Layers[static_cast<size_t>(index)].Name),
+                       add || replaced))
+      return;
+    replaced = true;
+  }
 }
 
 void TAction::AddImage(const std::string& path) {
@@ -454,7 +490,13 @@ void TAction::DeleteLayerClicked() {
 
 std::string TAction::ProposedLayerName(const std::string& layerFile) {
   std::string name = AsciiLower(FileNameOf(layerFile));
-  if (name.ends_with(".shp")) name.replace(name.size() - 4, 4, ".tvo");
+  // Not the name of the file the layer came from in another format: a shape file or a
+  // dataset read through GDAL would be replaced by a native layer file of its name.
+  const std::string ext = ExtensionOf(name);
+  const auto& datasets = DatasetExtensions();
+  if (ext.empty() || ext == ".shp" ||
+      std::find(datasets.begin(), datasets.end(), ext) != datasets.end())
+    name = name.substr(0, name.size() - ext.size()) + ".tvo";
   return name;
 }
 
@@ -482,7 +524,8 @@ void TAction::SaveLayerClicked() {
   r.Title = WithoutAmpersands(app_.Message("TAction", "SaveLayerTitle"));
   const TgF& s = app_.Settings;
   r.Directory = s.LastLayerSaveDir.empty() ? s.VectorDir : s.LastLayerSaveDir;
-  r.FileName = ProposedLayerName(layer.FileName);
+  // A layer of a dataset of several is proposed under its name there.
+  r.FileName = ProposedLayerName(layer.DatasetLayer.empty() ? layer.FileName : layer.DatasetLayer);
   r.DefaultExtension = "TVO";
   r.Filter = LayerFilter(true);
   r.ConfirmOverwrite = true;

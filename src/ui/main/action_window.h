@@ -64,7 +64,9 @@ class TAction : public MainWindow {
   // Colours a window button: red while its window is shown, grey while hidden.
   static void ColorWindowButton(QPushButton* button, bool shown);
 
-  // The save-layer dialog's proposed name for a layer file: lower-cased, ".shp" -> ".tvo".
+  // The save-layer dialog's proposed name for a layer file: lower-cased, ".shp" and the
+  // extensions of the formats read through GDAL (".gpkg", ...) replaced by ".tvo", which a
+  // name without one gets.
   static std::string ProposedLayerName(const std::string& layerFile);
 
   // Menu entries (object names are the control names of the caption table).
@@ -88,10 +90,12 @@ class TAction : public MainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  // Opens a layer file into the map: replacing all layers or added on top.
-  void OpenLayerFile(const std::string& path, bool add);
+  // Opens a layer file into the map: replacing all layers or added on top; false when it
+  // did not load (the map stays as it was).
+  bool OpenLayerFile(const std::string& path, bool add);
   // Open and Add: the layer file dialog (starting where the last layer file was opened),
-  // then the file chosen is opened.
+  // then the file chosen is opened; of a dataset of several layers, the layers the user
+  // picks in a list.
   void ChooseLayerFile(const char* title, const char* defaultExtension, bool add);
   // The action of window button `button`, or null.
   QAction* WindowAction(const QPushButton* button) const;
