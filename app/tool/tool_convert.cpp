@@ -33,8 +33,8 @@ std::string PartFileName(const std::string& out, size_t k) {
   return p.replace_extension().string() + "_" + std::to_string(k) + ext;
 }
 
-// Copies a small companion file (code page, projection) of the source table or layer, so the
-// written files are read the same way as the original.
+// Copies a small companion file (the projection) of the source layer, so the written files
+// are read the same way as the original.
 void CopyCompanion(const std::string& from, const std::string& to, const char* ext) {
   const std::string src = FindSiblingFile(from, ext);
   if (src.empty()) return;
@@ -171,7 +171,7 @@ int CmdConvert(const Args& args) {
                  input.c_str(), written == input ? "" : (" (as " + written + ")").c_str());
     return 2;
   }
-  const std::string sourceTable = FindSiblingFile(in, ".dbf");
+  // The table's ".cpg" is written with it, naming the encoding its texts are in.
   for (size_t k = 1; k <= parts.size(); ++k) {
     const std::string target = PartFileName(out, k);
     if (asciiOut) {
@@ -179,7 +179,6 @@ int CmdConvert(const Args& args) {
       continue;
     }
     if (!WriteLayer(*parts[k - 1], target, outExt == ".tvo", visibleOnly)) return 1;
-    if (!sourceTable.empty()) CopyCompanion(sourceTable, target, ".cpg");
     if (outExt == ".shp") CopyCompanion(in, target, ".prj");
   }
   return 0;

@@ -430,7 +430,7 @@ TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   ASSERT_TRUE(t.WriteTable(out, t.GetRecordCount(), false).Ok());
   for (int k = 0; k < t.GetRecordCount(); ++k) t.WriteRecord(k);
   ASSERT_TRUE(t.CloseTable().Ok());
-  EXPECT_TRUE(HoldsOnly({"copy.dbf"}));
+  EXPECT_TRUE(HoldsOnly({"copy.cpg", "copy.dbf"}));
 
   THDEfile back(out);
   ASSERT_TRUE(back.IsValid()) << back.OpenError().Reason();
@@ -441,10 +441,12 @@ TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   }
   for (int r = 0; r < t.GetRecordCount(); ++r)
     for (int f = 0; f < t.GetFieldCount(); ++f) EXPECT_EQ(back.RawField(r, f), t.RawField(r, f));
-  // The written file is the original one byte for byte, but for the trailing marker
-  // the original lacks.
-  const std::string original = ReadBytes(Data("cz_obce.dbf"));
+  // The written file is the original one byte for byte, but for the trailing marker the
+  // original lacks and the language byte of the Windows-1250 its ".cpg" names.
+  std::string original = ReadBytes(Data("cz_obce.dbf"));
+  original[29] = '\xC8';
   EXPECT_EQ(ReadBytes(out), original + "\x1A");
+  EXPECT_EQ(ReadBytes(Path("copy.cpg")), "1250");
 }
 
 TEST_F(DbaseWriteTest, FieldFormattingAndSelection) {
@@ -549,6 +551,7 @@ TEST_F(DbaseWriteTest, AJoinStaysOutOfTheLayersOwnTable) {
     if (c.useSelection) parcels->setGridList = c.grid;
     const std::string out = Path("parcely.dbf");
     std::filesystem::remove(out);
+    std::filesystem::remove(Path("parcely.cpg"));
     const Error started = parcels->WriteTable(out, 2, c.useSelection);
     if (std::string(c.fields).empty()) {
       EXPECT_TRUE(started.Failed());

@@ -70,6 +70,8 @@ constexpr MessagePattern kPatterns[] = {
     {"no source file", "není zdrojový soubor"},
     {"no target file", "není cílový soubor"},
     {"not a dBase table \"{1}\": {2:msg}", "není to tabulka dBase \"{1}\": {2}"},
+    {"the code page \"{1}\" (Western European) is not supported",
+     "kódová stránka \"{1}\" (západoevropská) není podporována", true},
     {"the dBase header is damaged", "hlavička dBase je poškozená"},
     {"the fields together are longer than a record holds ({1} bytes)",
      "položky jsou dohromady delší, než pojme záznam ({1} bajtů)"},
@@ -81,7 +83,10 @@ constexpr MessagePattern kPatterns[] = {
     {"the table \"{1}\" is invalid", "tabulka \"{1}\" je neplatná"},
     {"the two tables together would have {1} fields, more than {2}",
      "obě tabulky by dohromady měly {1} položek, více než {2}"},
+    {"unknown code page \"{1}\"", "neznámá kódová stránka \"{1}\"", true},
     {"Wrong field number !", "Chybné číslo položky !"},
+    {"{1:msg} in \"{2}\": the texts are read as without it",
+     "{1} v \"{2}\": texty se čtou jako bez něj"},
 
     // --- geometry: layers.
     {"\"{1}\" is not a file", "\"{1}\" není soubor"},

@@ -280,7 +280,7 @@ Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::strin
   if (Error e = geoFile.Write(bytes.data(), bytes.size()); e.Failed()) {
     return fail(LayerFault::Geometry, e.Reason());
   }
-  std::unique_ptr<AtomicFile> tableFile;
+  std::unique_ptr<AtomicFile> tableFile, codePageFile;
   if (layer.HasDbf && layer.Dbf && !tableName.empty()) {
     THDEfile& table = *layer.Dbf;
     const auto tableFailed = [&](const Error& e) {
@@ -290,16 +290,14 @@ Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::strin
     if (Error e = table.WriteTable(tableName, n, useFieldSelection); e.Failed())
       return tableFailed(e);
     for (int32_t i : objects) table.WriteRecord(i);
-    if (Error e = table.FinishTable(tableFile); e.Failed()) return tableFailed(e);
+    if (Error e = table.FinishTable(tableFile, codePageFile); e.Failed()) return tableFailed(e);
   }
-  // The layer and its table replace the old pair together, once both are on the disk.
-  const Error committed =
-      tableFile ? CommitTogether({&geoFile, tableFile.get()}) : geoFile.Commit();
+  // The layer, its table and the table's code page replace the old set together, once all
+  // of them are on the disk.
+  const Error committed = tableFile
+                              ? CommitTogether({&geoFile, tableFile.get(), codePageFile.get()})
+                              : geoFile.Commit();
   if (committed.Failed()) return fail(LayerFault::Geometry, committed.Reason());
-  if (tableFile) {
-    if (Error e = layer.Dbf->WriteCodePageFile(tableName); e.Failed())
-      return fail(LayerFault::Table, e.Reason());
-  }
   report.Fault = LayerFault::None;
   report.Written = n;
   if (report.SkippedEmpty > 0) {
