@@ -140,6 +140,18 @@ TEST(DbaseGenerated, TableForALayerWithoutAttributes) {
   EXPECT_EQ(t.setGridList, (Strings{"3", "Label|Label|1|", "ID|ID|1|", "ID_|ID_|1|"}));
 }
 
+// A label from an event file (Windows-1250, or UTF-8) goes into a table in the encoding its
+// ".cpg" names, so it shows right beside the values already there.
+TEST(DbaseAppend, TextsGoInInTheTablesEncoding) {
+  THDEfile utf8(Data("cz_obce_utf8.dbf"));
+  utf8.AppendRecordFromText("Studna Hlavn\xED|Plze\xC5\x88sk\xC3\xBD|");
+  EXPECT_EQ(Trimmed(utf8.RawField(16, 0)), "Studna Hlavní");
+  EXPECT_EQ(Trimmed(utf8.RawField(16, 1)), "Plzeňský");
+  THDEfile cp1250(Data("cz_obce.dbf"));
+  cp1250.AppendRecordFromText("Studna Hlavn\xED|");
+  EXPECT_EQ(Trimmed(cp1250.RawField(16, 0)), "Studna Hlavn\xED");
+}
+
 TEST(DbaseAppend, NewRecordsComeLastInAnyView) {
   THDEfile t(Data("cz_obce.dbf"));
   ASSERT_TRUE(t.SortBy("NAZEV"));
