@@ -35,21 +35,6 @@ std::string PartFileName(const std::string& out, size_t k) {
   return p.replace_extension().string() + "_" + std::to_string(k) + ext;
 }
 
-// Copies a small companion file (code page, projection) of the source table or layer, so the
-// written files are read the same way as the original.
-void CopyCompanion(const std::string& from, const std::string& to, const char* ext) {
-  const std::string src = FindSiblingFile(from, ext);
-  if (src.empty()) return;
-  FileBytes bytes;
-  const std::string dst = fs::path(to).replace_extension(ext).string();
-  Error e = ReadWholeFile(src, bytes);
-  if (e.Ok()) e = WriteFileAtomically(dst, bytes.data(), bytes.size());
-  if (e.Failed()) {
-    std::fprintf(stderr, "tervio-tool: warning: %s not copied to %s (%s)\n", src.c_str(),
-                 dst.c_str(), e.Reason().c_str());
-  }
-}
-
 bool WriteLayer(TShapeGeo& layer, const std::string& out, bool native, bool visibleOnly) {
   std::string error, warning;
   int32_t written = 0;
@@ -185,17 +170,15 @@ int CmdConvert(const Args& args) {
                  input.c_str(), written == input ? "" : (" (as " + written + ")").c_str());
     return 2;
   }
-  const std::string sourceTable = FindSiblingFile(in, ".dbf");
+  // The table's ".cpg" is written with it, naming the encoding its texts are in.
   for (size_t k = 1; k <= parts.size(); ++k) {
     const std::string target = PartFileName(out, k);
     if (asciiOut) {
       if (!WriteAsciiLayer(*parts[k - 1], target)) return 1;
       continue;
     }
+    // The writer puts the layer's .prj and the table's .cpg beside it.
     if (!WriteLayer(*parts[k - 1], target, outExt == ".tvo", visibleOnly)) return 1;
-    // The writer puts the layer's .prj beside it.
-    if (vectorOut) continue;
-    if (!sourceTable.empty()) CopyCompanion(sourceTable, target, ".cpg");
   }
   return 0;
 }

@@ -33,7 +33,8 @@ TEST_F(CodePageFileTest, DbaseFileConvertedInPlaceKeepsItsHeaderAndBinaryFields)
   // The integer field holds a number, not text.
   EXPECT_EQ(out.substr(headerSize + 6, 4), "\xe8\xe8\xe8\xe8");
   EXPECT_EQ(out.substr(headerSize + 11, 3), "abc");
-  EXPECT_EQ(std::filesystem::directory_iterator(dir_)->path(), path);  // no temporary left
+  EXPECT_TRUE(HoldsOnly({"t.cpg", "t.dbf"}));  // no temporary left
+  EXPECT_EQ(ReadBytes(Path("t.cpg")), "852");
 }
 
 TEST_F(CodePageFileTest, BinaryFieldsKeptAcrossBlocks) {
@@ -133,6 +134,46 @@ TEST_F(CodePageFileTest, CzechTableRoundTrip) {
     ASSERT_TRUE(ConvertCodePageFile(path, path, row, 1).Ok());
     EXPECT_EQ(ReadBytes(path), original);
   }
+}
+
+// A converted table's ".cpg" names the encoding it was converted to, in place or into a new
+// file (its header, the language byte too, stays as it was); a copy unchanged takes the
+// source's; a row without a name drops the old ".cpg". A UTF-8 table is refused.
+TEST_F(CodePageFileTest, ConvertedTablesNameTheirNewEncoding) {
+  const std::string dbf = testing::MakeDbf({{"NAME", 'C', 6}}, {{"\xe8"}});
+  struct Case {
+    const char* sourceCpg;  // nullptr: none
+    int32_t from, to;
+    bool inPlace;
+    const char* destCpg;  // nullptr: none afterwards
+  } cases[] = {
+      {nullptr, 1, 4, true, "852"},  {"1250", 1, 3, false, "88592"}, {"852", 4, 10, true, "1250"},
+      {"1250", 1, 0, true, nullptr}, {"852", 6, 1, false, "852"},    {nullptr, 4, 2, false, "1250"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    const std::string source = Write("s.dbf", dbf);
+    if (c.sourceCpg) Write("s.cpg", c.sourceCpg);
+    const std::string dest = c.inPlace ? source : Path("d.dbf");
+    if (!c.inPlace) Write("d.cpg", "UTF-8");  // left from an older d.dbf
+    ASSERT_TRUE(ConvertCodePageFile(source, dest, c.from, c.to).Ok());
+    EXPECT_EQ(ReadBytes(dest).substr(0, 32), dbf.substr(0, 32));
+    const std::string cpg = c.inPlace ? Path("s.cpg") : Path("d.cpg");
+    if (c.destCpg)
+      EXPECT_EQ(ReadBytes(cpg), c.destCpg);
+    else
+      EXPECT_FALSE(std::filesystem::exists(cpg));
+  }
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+  const std::string source = Write("u.dbf", dbf);
+  Write("u.CPG", "UTF-8");
+  const Error e = ConvertCodePageFile(source, Path("out.dbf"), 1, 4);
+  EXPECT_NE(e.Reason().find("UTF-8"), std::string::npos) << e.Reason();
+  EXPECT_TRUE(HoldsOnly({"u.CPG", "u.dbf"}));
+  EXPECT_EQ(ReadBytes(source), dbf);
 }
 
 }  // namespace

@@ -140,6 +140,18 @@ TEST(DbaseGenerated, TableForALayerWithoutAttributes) {
   EXPECT_EQ(t.setGridList, (Strings{"3", "Label|Label|1|", "ID|ID|1|", "ID_|ID_|1|"}));
 }
 
+// A label from an event file (Windows-1250, or UTF-8) goes into a table in the encoding its
+// ".cpg" names, so it shows right beside the values already there.
+TEST(DbaseAppend, TextsGoInInTheTablesEncoding) {
+  THDEfile utf8(Data("cz_obce_utf8.dbf"));
+  utf8.AppendRecordFromText("Studna Hlavn\xED|Plze\xC5\x88sk\xC3\xBD|");
+  EXPECT_EQ(Trimmed(utf8.RawField(16, 0)), "Studna Hlavní");
+  EXPECT_EQ(Trimmed(utf8.RawField(16, 1)), "Plzeňský");
+  THDEfile cp1250(Data("cz_obce.dbf"));
+  cp1250.AppendRecordFromText("Studna Hlavn\xED|");
+  EXPECT_EQ(Trimmed(cp1250.RawField(16, 0)), "Studna Hlavn\xED");
+}
+
 TEST(DbaseAppend, NewRecordsComeLastInAnyView) {
   THDEfile t(Data("cz_obce.dbf"));
   ASSERT_TRUE(t.SortBy("NAZEV"));
@@ -430,7 +442,7 @@ TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   ASSERT_TRUE(t.WriteTable(out, t.GetRecordCount(), false).Ok());
   for (int k = 0; k < t.GetRecordCount(); ++k) t.WriteRecord(k);
   ASSERT_TRUE(t.CloseTable().Ok());
-  EXPECT_TRUE(HoldsOnly({"copy.dbf"}));
+  EXPECT_TRUE(HoldsOnly({"copy.cpg", "copy.dbf"}));
 
   THDEfile back(out);
   ASSERT_TRUE(back.IsValid()) << back.OpenError().Reason();
@@ -441,10 +453,12 @@ TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   }
   for (int r = 0; r < t.GetRecordCount(); ++r)
     for (int f = 0; f < t.GetFieldCount(); ++f) EXPECT_EQ(back.RawField(r, f), t.RawField(r, f));
-  // The written file is the original one byte for byte, but for the trailing marker
-  // the original lacks.
-  const std::string original = ReadBytes(Data("cz_obce.dbf"));
+  // The written file is the original one byte for byte, but for the trailing marker the
+  // original lacks and the language byte of the Windows-1250 its ".cpg" names.
+  std::string original = ReadBytes(Data("cz_obce.dbf"));
+  original[29] = '\xC8';
   EXPECT_EQ(ReadBytes(out), original + "\x1A");
+  EXPECT_EQ(ReadBytes(Path("copy.cpg")), "1250");
 }
 
 TEST_F(DbaseWriteTest, FieldFormattingAndSelection) {
@@ -549,6 +563,7 @@ TEST_F(DbaseWriteTest, AJoinStaysOutOfTheLayersOwnTable) {
     if (c.useSelection) parcels->setGridList = c.grid;
     const std::string out = Path("parcely.dbf");
     std::filesystem::remove(out);
+    std::filesystem::remove(Path("parcely.cpg"));
     const Error started = parcels->WriteTable(out, 2, c.useSelection);
     if (std::string(c.fields).empty()) {
       EXPECT_TRUE(started.Failed());

@@ -2,6 +2,7 @@
 // record access, finding and code pages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -271,11 +272,14 @@ TEST_F(DbaseFileTest, DeletedRecordOfALayerKeepsItsPlace) {
   EXPECT_EQ(alone.RawField(1, 0), "tri ");
   EXPECT_FALSE(alone.IsDeleted(1));
 
-  // Written back, a layer's table keeps the record with its flag.
+  // Written back, a layer's table keeps the record with its flag (and now says its texts
+  // are Windows-1250, as the viewer reads them).
   ASSERT_TRUE(layer.WriteTable(Path("copy.dbf"), 3, false).Ok());
   for (int k = 0; k < 3; ++k) layer.WriteRecord(k);
   ASSERT_TRUE(layer.CloseTable().Ok());
-  EXPECT_EQ(testing::ReadBytes(Path("copy.dbf")), testing::ReadBytes(path));
+  std::string expected = testing::ReadBytes(path);
+  expected[29] = '\xC8';
+  EXPECT_EQ(testing::ReadBytes(Path("copy.dbf")), expected);
 }
 
 TEST(DbaseOpen, TableWithoutRecordsHasNoSettingsLines) {
@@ -382,6 +386,102 @@ TEST(DbaseAccess, CodePagesConvertCharacterFieldsOnly) {
     EXPECT_EQ(t.CodeFrom, 6);
     EXPECT_EQ(t.CodeTo, 6);
   }
+}
+
+// The ".cpg" beside a table (either case of its name) says how its texts are read, in any of
+// the usual spellings; the texts are shown as Windows-1250 bytes or as UTF-8. A name it does
+// not know leaves the texts as without it and says so.
+TEST_F(DbaseFileTest, CodePageFileDecidesHowTextsAreShown) {
+  struct Case {
+    const char* cpg;
+    const char* cpgName;
+    std::string stored;  // a "C" value as stored
+    std::string shown;   // as shown: Windows-1250 bytes, or UTF-8
+    TableEncoding encoding;
+    const char* warning;  // part of OpenWarning; empty: none
+  } cases[] = {
+      {"UTF-8", "t.cpg", "Plze\xC5\x88", "Plze\xC5\x88", TableEncoding::Utf8, ""},
+      {"utf8\r\n", "t.CPG", "\xC3\x9Ast\xC3\xAD", "\xC3\x9Ast\xC3\xAD", TableEncoding::Utf8, ""},
+      {"65001", "t.cpg", "Plze\xC5\x88", "Plze\xC5\x88", TableEncoding::Utf8, ""},
+      // A character cut at the end of its field reads as U+FFFD, the rest stays UTF-8.
+      {"UTF-8", "t.cpg", "Plze\xC5", "Plze\xEF\xBF\xBD", TableEncoding::Utf8, ""},
+      {"1250", "t.cpg", "Plze\xF2", "Plze\xF2", TableEncoding::Windows1250, ""},
+      {"CP1250", "t.cpg", "Plze\xF2", "Plze\xF2", TableEncoding::Windows1250, ""},
+      {"Windows-1250", "t.cpg", "Plze\xF2", "Plze\xF2", TableEncoding::Windows1250, ""},
+      {" ANSI 1250 ", "t.cpg", "Plze\xF2", "Plze\xF2", TableEncoding::Windows1250, ""},
+      {"852", "t.cpg", "Plze\xE5", "Plze\xF2", TableEncoding::Cp852, ""},
+      {"CP852", "t.cpg", "\x9F", "\xE8", TableEncoding::Cp852, ""},
+      {"OEM 852", "t.cpg", "\x9F", "\xE8", TableEncoding::Cp852, ""},
+      {"IBM852", "t.CPG", "\x9F", "\xE8", TableEncoding::Cp852, ""},
+      {"ISO-8859-2", "t.cpg", "\xA9umava", "\x8Aumava", TableEncoding::Iso88592, ""},
+      {"ISO8859-2", "t.cpg", "\xA9", "\x8A", TableEncoding::Iso88592, ""},
+      {"88592", "t.cpg", "\xA9", "\x8A", TableEncoding::Iso88592, ""},
+      {"8859_2", "t.cpg", "\xA9", "\x8A", TableEncoding::Iso88592, ""},
+      {"ISO 88592", "t.cpg", "\xA9", "\x8A", TableEncoding::Iso88592, ""},
+      {"Latin2", "t.cpg", "\xA9", "\x8A", TableEncoding::Iso88592, ""},
+      {"US-ASCII", "t.cpg", "Brno", "Brno", TableEncoding::Ascii, ""},
+      {"ASCII", "t.cpg", "Brno", "Brno", TableEncoding::Ascii, ""},
+      {"KOI8-R", "t.cpg", "Plze\xF2", "Plze\xF2", TableEncoding::Unknown,
+       "unknown code page \"KOI8-R\""},
+      {"1252", "t.cpg", "Plze\xF2", "Plze\xF2", TableEncoding::Windows1252,
+       "the code page \"1252\" (Western European) is not supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cpg);
+    std::filesystem::remove(Path("t.cpg"));
+    std::filesystem::remove(Path("t.CPG"));
+    Write(c.cpgName, c.cpg);
+    const std::string dbf = Write("t.dbf", MakeDbf({{"NAME", 'C', 8}}, {{c.stored}}));
+    for (const TableOpenOptions& options : {TableOpenOptions{}, TableOpenOptions::LayerPart()}) {
+      THDEfile t(dbf, options);
+      ASSERT_TRUE(t.IsValid());
+      EXPECT_EQ(Trimmed(t.DisplayValue(0, 0)), c.shown);
+      EXPECT_EQ(t.Encoding, c.encoding);
+      EXPECT_EQ(t.EncodingFromCpg, c.encoding != TableEncoding::Unknown);
+      if (*c.warning) {
+        EXPECT_NE(t.OpenWarning.find(c.warning), std::string::npos) << t.OpenWarning;
+        EXPECT_NE(t.OpenWarning.find(c.cpgName), std::string::npos) << t.OpenWarning;
+      } else {
+        EXPECT_EQ(t.OpenWarning, "");
+      }
+    }
+  }
+}
+
+// A UTF-8 table written by another program: the texts show as stored, and finding (typed
+// with or without diacritics, in either case) and sorting work on them.
+TEST(DbaseAccess, Utf8TableShowsFindsAndSortsItsTexts) {
+  THDEfile t(Data("cz_obce_utf8.dbf"));
+  ASSERT_TRUE(t.IsValid());
+  ASSERT_EQ(t.Encoding, TableEncoding::Utf8);
+  t.SetCodePages(4, 10);  // what a project's map code page would set is taken back by the .cpg
+  t.SetEncoding(TableEncoding::Utf8, true);
+  EXPECT_EQ(Trimmed(t.DisplayValue(3, 0)), "Plzeň");
+  EXPECT_EQ(Trimmed(t.DisplayValue(14, 0)), "Žďár nad Sázavou");
+  struct Find {
+    const char* value;
+    bool partial;
+    std::vector<int> records;
+  } finds[] = {
+      {"Plzeň", false, {3}}, {"PLZEŇ", false, {3}},          {"Plzen", false, {}},
+      {"ústí", true, {8}},   {"Ústí nad Labem", false, {8}}, {"ŘEB", true, {13}},
+      {"é", true, {6, 7}},
+  };
+  for (const Find& f : finds) {
+    SCOPED_TRACE(f.value);
+    std::vector<int> found;
+    for (bool hit = t.Find("NAZEV", f.value, f.partial); hit; hit = t.FindNext()) {
+      found.push_back(t.CurRecord);
+      t.Next();
+    }
+    EXPECT_EQ(found, f.records);
+  }
+  // Sorted by the stored bytes: the UTF-8 letters after the ASCII ones.
+  t.ResetView();
+  ASSERT_TRUE(t.SortBy("NAZEV"));
+  EXPECT_EQ(Trimmed(t.DisplayValue(t.RecordAt(0), 0)), "Brno");
+  const char* last[] = {"Zlín", "Ústí nad Labem", "České Budějovice", "Žďár nad Sázavou"};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(Trimmed(t.DisplayValue(t.RecordAt(12 + k), 0)), last[k]);
 }
 
 TEST_F(DbaseFileTest, LargeTableSplitsIntoLayerPartsButOpensWholeOnItsOwn) {

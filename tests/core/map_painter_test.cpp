@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/base/text.h"
+#include "core/style/layer_style.h"
 #include "support/recording_canvas.h"
 
 namespace tervio {
@@ -102,6 +106,21 @@ TEST_F(MapPainterTest, LabelsLieAboveAllObjectsAndHiddenLayersAreSkipped) {
   canvas.ClearCalls();
   painter.PaintMap(canvas);
   EXPECT_EQ(Ops(canvas), (std::vector<std::string>{"FillRect", "Polygon"}));
+}
+
+// Labels from a UTF-8 table's field (GDAL's UTF-8 copy of the Czech towns) reach the canvas
+// with their letters, which the canvas reads as UTF-8.
+TEST_F(MapPainterTest, LabelsOfAUtf8TableKeepTheirLetters) {
+  ASSERT_TRUE(map.OpenLayerFile(std::string(TERVIO_TEST_DATA) + "/cz_obce_utf8.shp").Ok());
+  DrawAutoLabels(map, 0, "NAZEV");
+  RecordingCanvas canvas(200, 200);
+  painter.PaintMap(canvas);
+  std::vector<std::string> texts;
+  for (const RecordedCall& call : canvas.Calls())
+    if (call.Op == CanvasOp::TextOut) texts.emplace_back(Trim(call.Text));
+  EXPECT_EQ(texts.size(), 16u);
+  for (const char* town : {"Plzeň", "Ústí nad Labem", "Žďár nad Sázavou", "Třebíč"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), town), texts.end()) << town;
 }
 
 TEST_F(MapPainterTest, ResizedWindowIsRefittedAtPaint) {

@@ -429,6 +429,39 @@ TEST_F(ProjectFileTest, HiddenLayerIsSavedSoThatTheProjectOpensAgain) {
   EXPECT_EQ(again.LayerCount(), 3);
 }
 
+// A project whose map shows tables from code page 852 (as for old DOS tables) converts the
+// tables without a ".cpg" from it, but a table whose ".cpg" names its encoding keeps it:
+// a UTF-8 and a Windows-1250 table show their own letters.
+TEST_F(ProjectFileTest, TablesWithACodePageFileKeepItWhateverTheMapsCodePage) {
+  const fs::path dir = root_ / "cpg";
+  fs::create_directories(dir);
+  for (const char* name : {"cz_obce_utf8", "cz_obce"})
+    for (const char* ext : {".shp", ".shx", ".dbf", ".cpg"})
+      fs::copy_file(std::string(TERVIO_TEST_DATA) + "/" + name + ext,
+                    dir / (std::string(name) + ext), fs::copy_options::overwrite_existing);
+  fs::copy_file(dir / "cz_obce.dbf", dir / "nocpg.dbf", fs::copy_options::overwrite_existing);
+  fs::copy_file(dir / "cz_obce.shp", dir / "nocpg.shp", fs::copy_options::overwrite_existing);
+  fs::copy_file(dir / "cz_obce.shx", dir / "nocpg.shx", fs::copy_options::overwrite_existing);
+  LayerList map;
+  map.SetWindowSize(800, 600);
+  for (const char* name : {"cz_obce_utf8", "cz_obce", "nocpg"})
+    ASSERT_TRUE(map.OpenLayerFile((dir / (std::string(name) + ".shp")).string()).Ok()) << name;
+  ProjectSession session;
+  session.CodePage = 4;
+  const fs::path path = dir / "cpg.hgf";
+  ASSERT_TRUE(WriteProjectFile(CaptureProject(map, session), path.string()).Ok());
+  LayerList again;
+  ASSERT_EQ(Load(again, session, path.string()), "");
+  ASSERT_EQ(again.LayerCount(), 3);
+  const auto shown = [&](int32_t layer) {
+    return std::string(Trim(again.Layer(layer).Dbf->DisplayValue(3, 0)));
+  };
+  EXPECT_EQ(shown(0), "Plze\xC5\x88");  // UTF-8
+  EXPECT_EQ(shown(1), "Plze\xF2");      // Windows-1250
+  // No ".cpg": read from the map's code page 852, as before (0xF2 is no letter there).
+  EXPECT_EQ(again.Layer(2).Dbf->CodeFrom, 4);
+}
+
 TEST_F(ProjectFileTest, MissingJoinTableIsSkipped) {
   std::string text = Text(Demo());
   const size_t at = text.find("vlastnici.dbf|");

@@ -2,7 +2,11 @@
 // visible-only saving, digitized polygons, generated tables and failed saves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "core/base/text.h"
+#include "core/formats/native/native_file.h"
 #include "core/formats/shape/shape_writer.h"
 #include "core/io/atomic_file.h"
 #include "core/io/byte_reader.h"
@@ -30,6 +34,17 @@ std::unique_ptr<TShapeGeo> ReadBack(const std::string& shp) {
   EXPECT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0]->Fault, LayerFault::None) << parts[0]->Warning;
   return std::move(parts[0]);
+}
+
+// What ogrinfo (GDAL, which decodes the texts as the ".cpg" says) reads from a shape file.
+std::string OgrInfo(const std::string& shp) {
+  std::string out;
+  if (FILE* pipe = ::popen(("ogrinfo -q -al '" + shp + "' 2>&1").c_str(), "r")) {
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
 }
 
 std::unique_ptr<TShapeGeo> FromText(int32_t geoType, const std::vector<std::string>& texts) {
@@ -155,4 +170,51 @@ TEST(ShapeWriter, NothingWrittenOnFailure) {
   AtomicFile::FailWritesAfterForTesting(-1);
   EXPECT_EQ(FileContents(dir.File("g.shp")), before);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"g.cpg", "g.dbf", "g.shp", "g.shx"}));
+}
+
+// Every written table says what its texts are in: the language byte and a ".cpg" beside it,
+// committed with the table, so another program (GDAL here) reads the right letters: a table
+// whose ".cpg" names Windows-1250 or UTF-8, and a table made for digitized points, with
+// Windows-1250 labels or with a UTF-8 one (a letter Windows-1250 lacks).
+TEST(ShapeWriter, WrittenTablesNameTheirEncoding) {
+  ScratchDir dir("tervio_shape_cpg");
+  const auto digitized = [](const std::string& label) {
+    auto layer = FromText(kGeoPoint, {"1|2|"});
+    layer->Dbf = std::make_unique<THDEfile>("~studny|" + label + "|0|1|");
+    return layer;
+  };
+  struct Case {
+    const char* name;
+    std::unique_ptr<TShapeGeo> layer;
+    uint8_t languageByte;
+    std::string cpg;
+    std::string shown;  // a line ogrinfo prints
+  } cases[] = {
+      {"obce1250", ReadBack(kData + "/cz_obce.shp"), 0xC8, "1250", "NAZEV (String) = Plzeň"},
+      {"obceutf8", ReadBack(kData + "/cz_obce_utf8.shp"), 0x00, "UTF-8",
+       "NAZEV (String) = Žďár nad Sázavou"},
+      {"studny", digitized("Studna Hlavn\xED"), 0xC8, "1250", "Label (String) = Studna Hlavní"},
+      {"lodz", digitized("Studna Łódź"), 0x00, "UTF-8", "Label (String) = Studna Łódź"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* ext : {".shp", ".tvo"}) {
+      const std::string out = dir.File(std::string(c.name) + ext);
+      const std::string dbf = dir.File(std::string(c.name) + ".dbf");
+      if (std::string(ext) == ".shp") {
+        ShapeWriteReport report;
+        ASSERT_TRUE(WriteShapeFile(*c.layer, out, false, report).Ok());
+      } else {
+        NativeWriteReport report;
+        ASSERT_TRUE(WriteNativeFile(std::as_const(*c.layer), false, out, dbf, false, report).Ok());
+      }
+      const std::vector<uint8_t> table = FileContents(dbf);
+      ASSERT_GT(table.size(), 29u);
+      EXPECT_EQ(table[29], c.languageByte) << ext;
+      const std::vector<uint8_t> cpg = FileContents(dir.File(std::string(c.name) + ".cpg"));
+      EXPECT_EQ(std::string(cpg.begin(), cpg.end()), c.cpg) << ext;
+      if (std::string(ext) == ".shp")
+        EXPECT_NE(OgrInfo(out).find(c.shown), std::string::npos) << OgrInfo(out);
+    }
+  }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/text.h"
+#include "core/text/hde_text.h"
 #include "dbf_builder.h"
 
 namespace tervio {
@@ -284,6 +285,44 @@ TEST_F(StructureSave, FailedSaveLeavesTheFileUntouched) {
   EXPECT_FALSE(reloaded);
   EXPECT_EQ(testing::ReadBytes(path), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);  // no leftovers
+}
+
+// The saved table keeps the encoding its ".cpg" names (or Windows-1250, as the viewer reads
+// a table that names none): a typed text (Windows-1250 bytes, as the window keeps it) goes
+// in in that encoding, the language byte and the ".cpg" say so, and the values already there
+// stay as they were.
+TEST_F(StructureSave, TypedTextsGoInInTheTablesEncoding) {
+  struct Case {
+    const char* cpg;  // nullptr: none
+    std::string stored;
+    std::string typedStored;  // "Studna Hlavní" as the file holds it afterwards
+    uint8_t languageByte;
+    const char* writtenCpg;
+  } cases[] = {
+      {"UTF-8", "Plze\xC5\x88", "Studna Hlavn\xC3\xAD", 0x00, "UTF-8"},
+      {"852", "Plze\xE5", "Studna Hlavn\xA1", 0x64, "852"},
+      {"ISO-8859-2", "\xA9umava", "Studna Hlavn\xED", 0x00, "88592"},
+      {nullptr, "Plze\xF2", "Studna Hlavn\xED", 0xC8, "1250"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writtenCpg);
+    std::filesystem::remove(Path("t.cpg"));
+    if (c.cpg) Write("t.cpg", c.cpg);
+    const std::string path = Write("t.dbf", MakeDbf({{"NAME", 'C', 16}}, {{c.stored}, {"Brno"}}));
+    THDEfile table(path, Options());
+    StructureGrid grid = LoadStructure(table);
+    grid.Cells[2][1] = "Studna Hlavn\xED";
+    std::unique_ptr<THDEfile> reloaded;
+    ASSERT_TRUE(SaveStructure(table, grid, Options(), reloaded).Ok());
+    const std::string bytes = testing::ReadBytes(path);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[hde::kLanguageByte]), c.languageByte);
+    EXPECT_EQ(testing::ReadBytes(Path("t.cpg")), c.writtenCpg);
+    THDEfile back(path, Options());
+    EXPECT_EQ(Trim(back.RawField(0, 0)), c.stored);
+    EXPECT_EQ(Trim(back.RawField(1, 0)), c.typedStored);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->DisplayValue(1, 0), back.DisplayValue(1, 0));
+  }
 }
 
 }  // namespace

@@ -70,6 +70,18 @@ TEST(TableExport, CsvFileHoldsTheShownViewInUtf8) {
             "Name,Population\r\nPlzeň,170000\r\nČeské,93000\r\nBrno,380000\r\n");
   fs::remove(path);
   EXPECT_TRUE(WriteViewCsv(*t, "/nonexistent-dir/x.csv").Failed());
+
+  // The Czech towns in Windows-1250 and in UTF-8 (each with its ".cpg") give the same
+  // UTF-8 file.
+  std::string csv[2];
+  for (int k = 0; k < 2; ++k) {
+    THDEfile towns(std::string(TERVIO_TEST_DATA) + (k == 0 ? "/cz_obce.dbf" : "/cz_obce_utf8.dbf"));
+    ASSERT_TRUE(WriteViewCsv(towns, path.string()).Ok());
+    csv[k] = testing::ReadBytes(path);
+    fs::remove(path);
+  }
+  EXPECT_NE(csv[0].find("\r\nŽďár nad Sázavou,Vysočina,"), std::string::npos) << csv[0];
+  EXPECT_EQ(csv[1], csv[0]);
 }
 
 TEST(TableExport, FieldNamesFromDescriptorsAreBoundsChecked) {

@@ -1,6 +1,8 @@
 // The selection and find windows on the North Carolina counties: lines built from the
 // controls, the grid and the list kept aligned, Select and Find on the map, .lsb lists and
 // the Czech captions.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -291,6 +293,41 @@ TEST_F(QueryWindows, FindListsExactLinesAndShowAllShowsThem) {
   EXPECT_TRUE(f.ResultLines().empty());
   f.ShowAllClicked();
   EXPECT_EQ(Visible(Layers().Layer(0)), 0);
+}
+
+// Typed with diacritics, in any case, the find window finds the Czech towns of a UTF-8
+// table (GDAL's UTF-8 copy of them), equal and within.
+TEST_F(QueryWindows, FindTypedWithDiacriticsFindsUtf8Texts) {
+  OpenLayer(TestData("cz_obce_utf8.shp"));
+  TfindGeo& f = Find();
+  f.show();
+  f.CBLayer->setCurrentIndex(f.CBLayer->count() - 1);
+  f.LayerChosen();
+  f.CBField->setCurrentIndex(f.CBField->findText("NAZEV"));
+  struct Case {
+    const char* typed;
+    int mode;  // 0 equal, 1 within
+    std::vector<std::string> towns;
+  } cases[] = {
+      {"Plzeň", 0, {"Plzeň"}},
+      {"PLZEŇ", 0, {"Plzeň"}},
+      {"Ústí", 0, {}},
+      {"ústí", 1, {"Ústí nad Labem"}},
+      {"žĎÁR", 1, {"Žďár nad Sázavou"}},
+      {"ě", 1, {"Kroměříž", "České Budějovice"}},  // in byte order
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    f.Edit1->setText(QString::fromUtf8(c.typed));
+    f.RG->SetItemIndex(c.mode);
+    f.FindClicked();
+    std::vector<std::string> towns;
+    for (const std::string& line : f.ResultLines())
+      towns.emplace_back(Trim(line.substr(line.find("NAZEV = ") + 8)));
+    std::sort(towns.begin(), towns.end());
+    EXPECT_EQ(towns, c.towns);
+    EXPECT_EQ(f.lst->count(), static_cast<int>(c.towns.size()));
+  }
 }
 
 TEST_F(QueryWindows, SavedListLoadsBackAndShowsTheSameObjects) {

@@ -178,6 +178,28 @@ TEST_F(TableWindow, ColumnSortReadsInTheLanguagesOrder) {
             "Ústí nad Labem");
 }
 
+// GDAL's UTF-8 copy of the Czech towns (its ".cpg" says UTF-8) shows the same letters as the
+// Windows-1250 original, in the caption language's order, also in a map whose code page
+// converts tables from 852.
+TEST_F(TableWindow, Utf8TableShowsItsLettersAndSortsLikeTheOriginal) {
+  std::vector<std::string> shown[2];
+  for (int k = 0; k < 2; ++k) {
+    OpenLayer(TestData(k == 0 ? "cz_obce.shp" : "cz_obce_utf8.shp"));
+    const int32_t cz = Layers().LayerCount() - 1;
+    THDEfile& table = *Layers().Layer(cz).Dbf;
+    if (!table.EncodingFromCpg) table.SetCodePages(4, 10);
+    app->Settings.LanguageIndex = 1;
+    Db().ShowTable(cz, 2);
+    Db().TitleDoubleClicked(0);  // NAZEV
+    for (int r = 0; r < Db().Model().rowCount(); ++r)
+      shown[k].push_back(Cell(r, 0) + "|" + Cell(r, 1));
+  }
+  ASSERT_EQ(shown[1].size(), 16u);
+  EXPECT_EQ(shown[1][1], "České Budějovice|Jihočeský");
+  EXPECT_EQ(shown[1][15], "Žďár nad Sázavou|Vysočina");
+  EXPECT_EQ(shown[1], shown[0]);
+}
+
 TEST_F(TableWindow, SavesTheShownViewAsCsv) {
   ThreeColumns();
   Db().TitleDoubleClicked(0);

@@ -123,10 +123,10 @@ void RestoreLayerSettings(TShapeGeo& layer, const ProjectLayer& p, int32_t codeP
   }
   if (layer.HasDbf && layer.Dbf) {
     if (!p.Columns.empty()) layer.Dbf->setGridList = ColumnSettings(*layer.Dbf, p.Columns);
-    if (codePage == kPlainCodePage)
-      layer.Dbf->SetCodePages(kPlainCodePage, kPlainCodePage);
-    else
-      layer.Dbf->SetCodePages(codePage, kDisplayCodePage);
+    // A table whose ".cpg" names its encoding keeps it whatever the map's code page is.
+    if (!layer.Dbf->EncodingFromCpg)
+      layer.Dbf->SetCodePages(codePage,
+                              codePage == kPlainCodePage ? kPlainCodePage : kDisplayCodePage);
   }
   if (p.HasRowAction) {
     layer.ExtProgram = p.RowAction.Program;

@@ -94,7 +94,10 @@ void THDEfile::AppendRecord(std::vector<std::string> values) {
   values.resize(static_cast<size_t>(FieldCount));
   for (int32_t f = 0; f < FieldCount; ++f) {
     const FieldSlot slot = slots_[f];
-    const std::string text = hde::FormatField(values[f], slot.Length, Fields[f].Type() == 'C');
+    // A text (Windows-1250 or UTF-8, from an event file or typed) in the table's encoding.
+    const bool isText = Fields[f].Type() == 'C';
+    const std::string text =
+        hde::FormatField(isText ? StoredText(values[f], Encoding) : values[f], slot.Length, isText);
     std::memcpy(ownRecords_.data() + at + slot.Offset, text.data(), text.size());
   }
   for (JoinedBlock& block : joins_) block.HasValues.push_back(1);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/io/file_io.h"
+#include "core/io/paths.h"
 #include "core/text/code_page.h"
 #include "core/text/encoding.h"
 #include "core/text/hde_text.h"
@@ -47,6 +48,7 @@ THDEfile::THDEfile(const std::string& fileName, const TableOpenOptions& options)
     return;
   }
   Load(std::move(bytes), options);
+  ReadCodePageFile();
 }
 
 THDEfile::THDEfile(std::shared_ptr<const FileBytes> bytes, const std::string& fileName,
@@ -57,6 +59,21 @@ THDEfile::THDEfile(std::shared_ptr<const FileBytes> bytes, const std::string& fi
     return;
   }
   Load(std::move(bytes), options, true);
+  ReadCodePageFile();
+}
+
+void THDEfile::ReadCodePageFile() {
+  if (!IsValid()) return;
+  const std::string cpg = FindSiblingFile(FileName, ".cpg");
+  std::string text;
+  // A code page name is a few bytes; anything larger is no such file.
+  if (cpg.empty() || ReadWholeFile(cpg, text, 4096).Failed()) return;
+  std::string problem;
+  const TableEncoding encoding = ParseCodePageName(text, problem);
+  if (encoding != TableEncoding::Unknown) SetEncoding(encoding, true);
+  if (problem.empty()) return;
+  OpenWarning += (OpenWarning.empty() ? "" : "\n") + problem + " in \"" + cpg +
+                 "\": the texts are read as without it";
 }
 
 THDEfile::THDEfile(BytesTag, std::string_view bytes, const std::string& fileName,
@@ -76,6 +93,8 @@ THDEfile::~THDEfile() = default;
 void THDEfile::Reset(const std::string& fileName) {
   Loaded = 0;
   CodeFrom = CodeTo = kDefaultCodePageRow;
+  Encoding = TableEncoding::Unknown;
+  EncodingFromCpg = false;
   FieldCount = 0;
   Cursor = 0;
   CurRecord = 0;
@@ -339,6 +358,7 @@ bool THDEfile::IsDeleted(int32_t r) const {
 std::string THDEfile::DisplayText(std::string_view raw, int32_t f) const {
   switch (GetFieldType(f)) {
     case 'C':
+      if (CodeFrom == kUtf8CodePage) return ValidUtf8(raw);
       return CodeFrom != CodeTo ? ConvertString(raw, CodeFrom, CodeTo) : std::string(raw);
     case 'D':
       return hde::DateText(raw);
@@ -365,6 +385,19 @@ void THDEfile::SetCodePages(int32_t from, int32_t to) {
   if (from >= 0 && to >= 0 && from < kCodePageRows && to < kCodePageRows && from != to) {
     CodeFrom = from;
     CodeTo = to;
+  }
+}
+
+void THDEfile::SetEncoding(TableEncoding encoding, bool fromCodePageFile) {
+  Encoding = encoding;
+  EncodingFromCpg = fromCodePageFile;
+  const int32_t row = CodePageRowOf(encoding);
+  // Windows-1250 and ASCII are shown as stored, as the viewer reads every 8-bit text.
+  CodeFrom = CodeTo = kDefaultCodePageRow;
+  if (row == kUtf8CodePage || EncodingOfRow(row) == TableEncoding::Cp852 ||
+      EncodingOfRow(row) == TableEncoding::Iso88592) {
+    CodeFrom = row;
+    CodeTo = kDisplayCodePageRow;
   }
 }
 
@@ -483,6 +516,8 @@ Error THDEfile::WriteTable(const std::string& fileName, int32_t recordCount, boo
   PutU16(header, 8, static_cast<uint32_t>(32 * marked + 33));
   PutU16(header, 10, static_cast<uint32_t>(recordLength));
   header[28] = 0;
+  writeEncoding_ = WrittenEncoding();
+  header[hde::kLanguageByte] = LanguageByteOf(writeEncoding_);
   std::string head(reinterpret_cast<const char*>(header.data()), 32);
   for (int32_t f = 0; f < FieldCount; ++f) {
     if (!Export[f]) continue;
@@ -527,35 +562,59 @@ Error THDEfile::CannotWrite(const std::string& fileName, const Error& why) {
   return Error::Fail("Error: cannot write DBF file...:" + fileName + " (" + why.Reason() + ")");
 }
 
-Error THDEfile::FinishTable(std::unique_ptr<AtomicFile>& finished) {
+Error THDEfile::FinishTable(std::unique_ptr<AtomicFile>& finished,
+                            std::unique_ptr<AtomicFile>& codePage) {
   finished.reset();
+  codePage.reset();
   if (!hgg) return Error::Fail("Error: the table is not being written...:" + FileName);
   std::unique_ptr<AtomicFile> out = std::move(hgg);
   const char end = kEndOfFile;
   Error e = writeFailed_ ? out->Append(nullptr, 0) : out->Append(&end, 1);
   if (e.Ok()) e = out->Finish();
   if (e.Failed()) return CannotWrite(out->Target(), e);
+  // The code page of the texts for programs that read the ".cpg" rather than the byte.
+  const std::string cpg = hde::CodePageFileName(out->Target());
+  const std::string_view name = CodePageFileText(writeEncoding_);
+  auto cpgFile = std::make_unique<AtomicFile>(cpg);
+  if (e = cpgFile->Write(name.data(), name.size()); e.Ok()) e = cpgFile->Finish();
+  if (e.Failed()) {
+    return Error::Fail("Error: cannot write the code page file...:" + cpg + " (" + e.Reason() +
+                       ")");
+  }
   finished = std::move(out);
+  codePage = std::move(cpgFile);
   return {};
 }
 
 Error THDEfile::CloseTable() {
-  std::unique_ptr<AtomicFile> out;
-  if (Error e = FinishTable(out); e.Failed()) return e;
-  if (Error e = out->Replace(); e.Failed()) return CannotWrite(out->Target(), e);
-  return WriteCodePageFile(out->Target());
+  std::unique_ptr<AtomicFile> out, cpg;
+  if (Error e = FinishTable(out, cpg); e.Failed()) return e;
+  if (Error e = CommitTogether({out.get(), cpg.get()}); e.Failed())
+    return CannotWrite(out->Target(), e);
+  return {};
 }
 
-Error THDEfile::WriteCodePageFile(const std::string& tablePath) {
-  if (Header[hde::kLanguageByte] != hde::kLanguageWindows1250) return {};
-  // Once the table is in place: the code page of its text for programs that read the
-  // ".cpg" rather than the language byte.
-  const std::string cpg = hde::CodePageFileName(tablePath);
-  if (const Error e = WriteFileAtomically(cpg, "1250", 4); e.Failed()) {
-    return Error::Fail("Error: cannot write the code page file...:" + cpg + " (" + e.Reason() +
-                       ")");
-  }
-  return {};
+TableEncoding THDEfile::WrittenEncoding() const {
+  if (Encoding != TableEncoding::Unknown) return Encoding;
+  if (CodeFrom != CodeTo && EncodingOfRow(CodeFrom) != TableEncoding::Unknown)
+    return EncodingOfRow(CodeFrom);
+  // Whether the 8-bit texts of the "C" fields are UTF-8: 0 there are none, -1 one is not.
+  const int32_t utf8 = [&] {
+    int32_t kind = 0;
+    for (int32_t f = 0; f < FieldCount; ++f) {
+      if (GetFieldType(f) != 'C') continue;
+      for (int32_t r = 0; r < storedRecords_; ++r) {
+        const std::string_view text = RawField(r, f);
+        if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) continue;
+        if (!IsValidUtf8(text)) return -1;
+        kind = 1;
+      }
+    }
+    return kind;
+  }();
+  if (utf8 > 0) return TableEncoding::Utf8;
+  const TableEncoding marked = EncodingOfLanguageByte(Header[hde::kLanguageByte]);
+  return marked != TableEncoding::Unknown ? marked : TableEncoding::Windows1250;
 }
 
 Error THDEfile::SaveAs(const std::string& fileName) {

@@ -15,6 +15,7 @@
 #include "core/base/error.h"
 #include "core/io/atomic_file.h"
 #include "core/io/file_io.h"
+#include "core/text/table_encoding.h"
 
 namespace tervio {
 
@@ -145,6 +146,10 @@ class THDEfile {
   std::string GetFieldData(int32_t f) const;
   std::string GetFieldDataByName(const std::string& name) const;
   void SetCodePages(int32_t from, int32_t to);
+  // Takes the texts as being in `encoding` (as the ".cpg" beside the file says when
+  // `fromCodePageFile`, which then decides over the map window's code page): sets Encoding
+  // and the code pages that show such texts.
+  void SetEncoding(TableEncoding encoding, bool fromCodePageFile);
 
   // Random access without moving the cursor, for the table window's item model.
   // Number of positions in the view (sorted, maybe filtered).
@@ -176,15 +181,18 @@ class THDEfile {
   void WriteRecord(int32_t k);
   // Writes the current record in view order, for "save as".
   void WriteCurrentRecord();
-  // Ends the table started by WriteTable and puts it in place (with its ".cpg").
+  // Ends the table started by WriteTable and puts it in place with its ".cpg".
   Error CloseTable();
   // Ends the table as CloseTable does but leaves the file beside its target, written out,
-  // in `finished` for the caller to commit with the files it belongs with; fails when the
-  // table could not be written.
-  Error FinishTable(std::unique_ptr<AtomicFile>& finished);
-  // Writes the ".cpg" beside a table just put in place when its language byte marks
-  // Windows-1250 text.
-  Error WriteCodePageFile(const std::string& tablePath);
+  // in `finished` for the caller to commit with the files it belongs with, and its ".cpg"
+  // (naming the encoding the language byte marks) in `codePage`; fails when the table could
+  // not be written.
+  Error FinishTable(std::unique_ptr<AtomicFile>& finished, std::unique_ptr<AtomicFile>& codePage);
+  // The encoding a written copy of the table says its texts are in (language byte and
+  // ".cpg"): the one its ".cpg" named, else the one of the code page it is shown from, else
+  // UTF-8 when every 8-bit text is UTF-8, else what the language byte marks (852), else
+  // Windows-1250, as the viewer reads 8-bit text.
+  TableEncoding WrittenEncoding() const;
   // "Save as": the whole view, in view order, to a new file.
   Error SaveAs(const std::string& fileName);
 
@@ -230,6 +238,10 @@ class THDEfile {
   char SortType = ' ';
   int32_t SortField = -1;
   int32_t CodeFrom = 6, CodeTo = 6;
+  // The encoding of the texts when known; EncodingFromCpg when a ".cpg" beside the file said
+  // so (the map window's code page then leaves the table alone).
+  TableEncoding Encoding = TableEncoding::Unknown;
+  bool EncodingFromCpg = false;
   // What a valid table's file claims but does not hold ("the table header announces 1000
   // records, the file holds 16"): the records there are read; empty when the file agrees.
   std::string OpenWarning;
@@ -267,6 +279,9 @@ class THDEfile {
   // The failure of writing the table file `fileName`, with the system's reason.
   static Error CannotWrite(const std::string& fileName, const Error& why);
   bool ValidField(int32_t f) const;
+  // Takes the encoding from the ".cpg" beside the table's file, if there is one; a name it
+  // does not know goes into OpenWarning and leaves the texts read as without it.
+  void ReadCodePageFile();
   void CreateGenerated(const std::string& text);
   void BuildGridList();
   void AppendRecord(std::vector<std::string> values);
@@ -305,6 +320,7 @@ class THDEfile {
   Error openError_;                 // why the table could not be opened
   bool writeFailed_ = false;
   int32_t writeRecordLength_ = 0;
+  TableEncoding writeEncoding_ = TableEncoding::Unknown;
   int32_t headerRecords_ = 0;  // announced record count, clamped to the file's bytes
   bool findPartial_ = false;   // match mode of the last successful Find
 };

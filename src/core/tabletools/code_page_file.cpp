@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "core/io/atomic_file.h"
+#include "core/io/file_io.h"
 #include "core/io/paths.h"
 #include "core/text/code_page.h"
+#include "core/text/hde_text.h"
+#include "core/text/table_encoding.h"
 
 namespace tervio {
 
@@ -111,6 +114,45 @@ void ConvertBlock(char* bytes, size_t count, uint64_t offset, const DbfLayout& l
   ConvertRange(bytes, last - offset, count, map);
 }
 
+// The ".cpg" text a converted table gets: the name of the target row's encoding, or the
+// source's own ".cpg" when the file is copied unchanged; empty when there is none to name.
+// Fails for a source whose ".cpg" says UTF-8: its letters are byte sequences that a
+// conversion between 8-bit rows would break apart.
+Error TargetCodePageText(const std::string& source, int32_t fromRow, int32_t toRow,
+                         std::string& text) {
+  text.clear();
+  const std::string sourceCpg = FindSiblingFile(source, ".cpg");
+  std::string sourceText;
+  if (!sourceCpg.empty() && ReadWholeFile(sourceCpg, sourceText, 4096).Failed()) sourceText.clear();
+  if (fromRow == kDefaultCodePageRow) {
+    text = sourceText;
+    return {};
+  }
+  std::string problem;
+  if (ParseCodePageName(sourceText, problem) == TableEncoding::Utf8)
+    return Error::Fail("the texts of " + source + " are UTF-8 (" + sourceCpg +
+                       "): a code page conversion would damage them");
+  text = CodePageFileText(EncodingOfRow(toRow));
+  return {};
+}
+
+// Puts the converted table in place with the ".cpg" naming its encoding, both together; a
+// ".cpg" left from the file's old contents goes when there is no encoding to name.
+Error CommitTable(AtomicFile& out, const std::string& dest, const std::string& cpgText) {
+  std::string cpgPath = FindSiblingFile(dest, ".cpg");
+  if (cpgText.empty()) {
+    if (Error e = out.Commit(); e.Failed()) return e;
+    std::error_code ec;
+    if (!cpgPath.empty() && !std::filesystem::remove(cpgPath, ec) && ec)
+      return Error::Fail("cannot remove " + cpgPath + ": " + ec.message());
+    return {};
+  }
+  if (cpgPath.empty()) cpgPath = hde::CodePageFileName(dest);
+  AtomicFile cpg(cpgPath);
+  if (Error e = cpg.Write(cpgText.data(), cpgText.size()); e.Failed()) return e;
+  return CommitTogether({&out, &cpg});
+}
+
 }  // namespace
 
 bool IsDbaseFileName(const std::string& path) {
@@ -129,6 +171,11 @@ Error ConvertCodePageFile(const std::string& source, const std::string& dest, in
   std::ifstream in(source, std::ios::binary);
   if (!in) return Error::Fail("cannot read " + source + ": " + std::strerror(errno));
   if (dest.empty()) return Error::Fail("no target file");
+
+  std::string cpgText;
+  if (IsDbaseFileName(source)) {
+    if (Error e = TargetCodePageText(source, fromRow, toRow, cpgText); e.Failed()) return e;
+  }
 
   AtomicFile out(dest);
   DbfLayout layout;
@@ -149,7 +196,7 @@ Error ConvertCodePageFile(const std::string& source, const std::string& dest, in
   }
   if (in.bad()) return Error::Fail("cannot read " + source);
   in.close();
-  return out.Commit();
+  return IsDbaseFileName(dest) ? CommitTable(out, dest, cpgText) : out.Commit();
 }
 
 }  // namespace tervio

@@ -26,6 +26,12 @@ bool IsDbaseFileName(const std::string& path);
 // double, autoincrement, memo and picture block numbers) stay as they are, since they
 // are numbers and not text; every other byte is converted.
 //
+// A converted dBase file gets a ".cpg" naming the target row's encoding (rows 1, 2 and 10
+// "1250", row 3 "88592", row 4 "852"), put in place together with it; a file copied
+// unchanged gets the source's ".cpg"; for the other rows an old ".cpg" beside `dest` is
+// removed, as it no longer names the file's encoding. A source whose ".cpg" says UTF-8 is
+// refused (converting its bytes would break its letters).
+//
 // The result goes to a temporary file beside `dest` that is renamed over it at the end,
 // so a failure leaves `dest` (and a source converted in place) untouched.
 Error ConvertCodePageFile(const std::string& source, const std::string& dest, int32_t fromRow,

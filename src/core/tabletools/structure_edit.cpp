@@ -499,6 +499,8 @@ Error SaveStructure(const THDEfile& table, const StructureGrid& grid,
   header[10] = static_cast<uint8_t>(recordLength & 0xFF);
   header[11] = static_cast<uint8_t>(recordLength >> 8);
   header[28] = 0;
+  const TableEncoding encoding = table.WrittenEncoding();
+  header[hde::kLanguageByte] = LanguageByteOf(encoding);
 
   std::string bytes(reinterpret_cast<const char*>(header.data()), header.size());
   bytes.reserve(headerLength + static_cast<size_t>(recordLength) * count + 1);
@@ -517,16 +519,25 @@ Error SaveStructure(const THDEfile& table, const StructureGrid& grid,
       if (row >= 0 && static_cast<size_t>(f + 1) < grid.Cells[row].size()) {
         value = std::string(Trim(grid.Cells[row][f + 1]));
         if (d.Type() == 'D') value = StoreDate(value);
+        if (d.Type() == 'C') value = StoredText(value, encoding);
       }
       bytes += hde::FormatField(value, d.Length(), d.Type() == 'C');
     }
   }
   bytes.push_back(0x1A);
 
-  if (const Error e = WriteFileAtomically(table.FileName, bytes.data(), bytes.size()); e.Failed())
-    return e;
+  // The table and the ".cpg" naming its encoding replace the old pair together.
+  AtomicFile dbf(table.FileName), cpg(hde::CodePageFileName(table.FileName));
+  const std::string_view cpgText = CodePageFileText(encoding);
+  if (Error e = dbf.Write(bytes.data(), bytes.size()); e.Failed()) return e;
+  if (Error e = cpg.Write(cpgText.data(), cpgText.size()); e.Failed()) return e;
+  if (Error e = CommitTogether({&dbf, &cpg}); e.Failed()) return e;
   reloaded = THDEfile::FromBytes(bytes, table.FileName, options);
-  reloaded->SetCodePages(table.CodeFrom, table.CodeTo);
+  // The texts read as before the save.
+  reloaded->CodeFrom = table.CodeFrom;
+  reloaded->CodeTo = table.CodeTo;
+  reloaded->Encoding = table.Encoding;
+  reloaded->EncodingFromCpg = table.EncodingFromCpg;
   reloaded->setGridList = {std::to_string(fields)};
   for (const TFieldDesc& d : grid.Fields) {
     const std::string name(Trim(d.Name()));

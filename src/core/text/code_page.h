@@ -14,6 +14,9 @@ constexpr int32_t kCodePageRowLength = 127;
 // Row used when nothing else is chosen: IBM text without diacritics. Converting from
 // this row leaves a file unchanged.
 constexpr int32_t kDefaultCodePageRow = 6;
+// Row texts are shown in when they come from another code page: Windows-1250, as the viewer
+// reads every 8-bit text.
+constexpr int32_t kDisplayCodePageRow = 10;
 
 // Position p of every row holds the byte that stands, in that row's encoding, for the
 // character whose Kamenicky byte is 0x80 + p.

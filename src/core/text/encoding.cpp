@@ -22,39 +22,45 @@ constexpr std::array<char16_t, 128> kWin1250High = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-// Decodes strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF);
-// returns false at the first fault.
+// The length of the strict UTF-8 character (no overlong forms, no surrogates, nothing above
+// U+10FFFF) at text[i], with its code point in `cp`; 0 when no character starts there.
+size_t Utf8CharAt(std::string_view text, size_t i, char32_t& cp) {
+  const uint8_t b = static_cast<uint8_t>(text[i]);
+  int extra;
+  char32_t minimum;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  } else if ((b & 0xE0) == 0xC0) {
+    extra = 1, cp = b & 0x1F, minimum = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    extra = 2, cp = b & 0x0F, minimum = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    extra = 3, cp = b & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() - i <= static_cast<size_t>(extra)) return 0;
+  for (int k = 1; k <= extra; ++k) {
+    const uint8_t c = static_cast<uint8_t>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return static_cast<size_t>(extra) + 1;
+}
+
+// Decodes strict UTF-8; returns false at the first fault.
 bool DecodeUtf8(std::string_view text, std::u32string& out) {
   out.clear();
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    const uint8_t b = static_cast<uint8_t>(text[i]);
-    int extra;
-    char32_t cp;
-    char32_t minimum;
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
-      extra = 1, cp = b & 0x1F, minimum = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2, cp = b & 0x0F, minimum = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3, cp = b & 0x07, minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (text.size() - i <= static_cast<size_t>(extra)) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const uint8_t c = static_cast<uint8_t>(text[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    char32_t cp = 0;
+    const size_t length = Utf8CharAt(text, i, cp);
+    if (length == 0) return false;
     out.push_back(cp);
-    i += extra + 1;
+    i += length;
   }
   return true;
 }
@@ -85,6 +91,33 @@ char32_t LowerLatin(char32_t c) {
 }
 
 }  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0, length = 0; i < text.size(); i += length) {
+    char32_t cp = 0;
+    length = Utf8CharAt(text, i, cp);
+    if (length == 0) return false;
+  }
+  return true;
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t cp = 0;
+    const size_t length = Utf8CharAt(text, i, cp);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";  // U+FFFD for a byte that starts no character
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
 
 std::u32string FoldForSearch(std::string_view text) {
   std::u32string out = DecodeCanvasText(text);

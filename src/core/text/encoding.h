@@ -11,6 +11,13 @@ namespace tervio {
 // The Unicode code points of a canvas text.
 std::u32string DecodeCanvasText(std::string_view text);
 
+// True when the text is strict UTF-8 (plain ASCII is).
+bool IsValidUtf8(std::string_view text);
+
+// UTF-8 text as stored, every byte that starts no valid character (a character cut at the
+// end of a field, a stray 8-bit byte) replaced by U+FFFD, so the whole text reads as UTF-8.
+std::string ValidUtf8(std::string_view text);
+
 // A text for matching without regard to case: decoded as a canvas text, then letters of
 // the Latin alphabets Czech and its neighbours write (ASCII, Latin-1, Latin Extended-A)
 // lower-cased, so "LIPOVÁ" typed on the screen matches "Lipová" stored as Windows-1250.

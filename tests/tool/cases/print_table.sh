@@ -32,7 +32,7 @@ if command -v pdftotext >/dev/null; then
   # Every column of nc and cz_obce is printed, those beyond the page on the following pages,
   # every value apart from its neighbours (read back independently by pyshp).
   if /usr/bin/python3 -c 'import shapefile' 2>/dev/null; then
-    for t in nc:latin1 cz_obce:cp1250; do
+    for t in nc:latin1 cz_obce:cp1250 cz_obce_utf8:utf-8; do
       name="${t%%:*}"
       check "print-table all columns $name" 0 "$TOOL" print-table "$DATA/$name.dbf" -o "$PRINTDIR/$name-all.pdf"
       pdftotext -layout "$PRINTDIR/$name-all.pdf" "$PRINTDIR/$name-all.txt"

@@ -282,7 +282,7 @@ Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::strin
   if (Error e = geoFile.Write(bytes.data(), bytes.size()); e.Failed()) {
     return fail(LayerFault::Geometry, e.Reason());
   }
-  std::unique_ptr<AtomicFile> tableFile;
+  std::unique_ptr<AtomicFile> tableFile, codePageFile;
   if (layer.HasDbf && layer.Dbf && !tableName.empty()) {
     THDEfile& table = *layer.Dbf;
     const auto tableFailed = [&](const Error& e) {
@@ -292,19 +292,16 @@ Error WriteNativeFile(const TShapeGeo& layer, bool visibleOnly, const std::strin
     if (Error e = table.WriteTable(tableName, n, useFieldSelection); e.Failed())
       return tableFailed(e);
     for (int32_t i : objects) table.WriteRecord(i);
-    if (Error e = table.FinishTable(tableFile); e.Failed()) return tableFailed(e);
+    if (Error e = table.FinishTable(tableFile, codePageFile); e.Failed()) return tableFailed(e);
   }
   std::unique_ptr<AtomicFile> prj;
   if (Error e = StagePrjFile(layer.CrsText, WithExtension(fileName, ".prj"), prj); e.Failed())
     return fail(LayerFault::Geometry, e.Reason());
-  // The layer, its table and its .prj replace the old files together, once all are on the
-  // disk.
-  const Error committed = CommitTogether({&geoFile, tableFile.get(), prj.get()});
+  // The layer, its table with its code page and its .prj replace the old files together, once
+  // all are on the disk.
+  const Error committed =
+      CommitTogether({&geoFile, tableFile.get(), codePageFile.get(), prj.get()});
   if (committed.Failed()) return fail(LayerFault::Geometry, committed.Reason());
-  if (tableFile) {
-    if (Error e = layer.Dbf->WriteCodePageFile(tableName); e.Failed())
-      return fail(LayerFault::Table, e.Reason());
-  }
   report.Fault = LayerFault::None;
   report.Written = n;
   if (report.SkippedEmpty > 0) {

@@ -185,14 +185,13 @@ Error WriteShapeFile(const TShapeGeo& layer, const std::string& shpPath, bool vi
   if (Error e = table->WriteTable(dbfPath, static_cast<int32_t>(objects.size()), false); e.Failed())
     return tableFailed(e);
   for (int32_t i : objects) table->WriteRecord(i);
-  std::unique_ptr<AtomicFile> dbf;
-  if (Error e = table->FinishTable(dbf); e.Failed()) return tableFailed(e);
+  std::unique_ptr<AtomicFile> dbf, cpg;
+  if (Error e = table->FinishTable(dbf, cpg); e.Failed()) return tableFailed(e);
   std::unique_ptr<AtomicFile> prj;
   if (Error e = StagePrjFile(layer.CrsText, WithExtension(shpPath, ".prj"), prj); e.Failed())
     return e;
   // The files replace the old set together, once all of them are on the disk.
-  if (Error e = CommitTogether({&shp, &shx, dbf.get(), prj.get()}); e.Failed()) return e;
-  if (Error e = table->WriteCodePageFile(dbfPath); e.Failed()) return tableFailed(e);
+  if (Error e = CommitTogether({&shp, &shx, dbf.get(), cpg.get(), prj.get()}); e.Failed()) return e;
   report.Written = static_cast<int32_t>(objects.size());
   return {};
 }
