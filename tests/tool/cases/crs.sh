@@ -16,41 +16,13 @@ check "render the UTM copy in the lon/lat map" 0 "$TOOL" render --size 1920x1080
   -o "$CR/utm.png" "$DATA/nc.shp" "$CR/utm.shp"
 # Every dark pixel of one picture has a dark pixel of the other within one pixel.
 coincide() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
-import struct, sys, zlib
+  /usr/bin/python3 - "$1" "$2" "$HERE" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[3])
+from png_rows import rows
 def dark(path):
-    data = open(path, 'rb').read()
-    pos, idat = 8, b''
-    while pos < len(data):
-        n, tag = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if tag == b'IHDR':
-            w, h, depth, kind = struct.unpack('>IIBB', body[:10])
-        elif tag == b'IDAT':
-            idat += body
-        pos += 12 + n
-    bpp = 3 if kind == 2 else 4
-    raw, stride, prev, out = zlib.decompress(idat), w * bpp, bytearray(w * bpp), set()
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if f == 2:
-            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
-        elif f != 0:
-            for i in range(stride):
-                a = line[i - bpp] if i >= bpp else 0
-                b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-                if f == 1: line[i] = (line[i] + a) & 255
-                elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-                elif f == 4:
-                    p = a + b - c
-                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        for x in range(w):
-            if line[x * bpp] < 128:
-                out.add((x, y))
-        prev = line
-    return out
+    return {(x, y) for y, (w, bpp, line) in enumerate(rows(path))
+            for x in range(w) if line[x * bpp] < 128}
 a, b = dark(sys.argv[1]), dark(sys.argv[2])
 near = lambda p, s: any((p[0] + dx, p[1] + dy) in s for dx in (-1, 0, 1) for dy in (-1, 0, 1))
 lost = sum(1 for p in a if not near(p, b)) + sum(1 for p in b if not near(p, a))
