@@ -37,6 +37,33 @@ check "render the UTM copy alone" 0 "$TOOL" render --size 1920x1080 --extent "$N
 apart() { ! coincide "$@" >/dev/null; }
 crs_expect "a layer in metres is not drawn in degrees" apart "$CR/ll.png" "$CR/alone.png"
 
+# A project that names the map's system draws both layers in it: the UTM copy alone and the
+# longitude/latitude layer over a white copy of it give the same outlines, in metres.
+crs_project() {  # crs_project FILE UNDER OVER: UNDER in white, OVER in black on top of it
+  printf '1#122#1000#800#2#6#\r\n' >"$1"
+  local n=0 shp style
+  for shp in "$2" "$3"; do
+    n=$((n + 1)); [[ $n == 1 ]] && style=255:255:255 || style=0:0:0
+    printf 'Tervio(LMB)#%s#-1:-1:-1#0#0#10#%s#L%s~#1#NAME#%s#Arial#0#0#0:0:0#NAME|NAME|1|##noJoin##\r\n' \
+      "$style" "$shp" "$n" "${shp%.shp}.dbf" >>"$1"
+  done
+  printf 'Tervio(LME)#\r\nnoLab##\r\n0#noName#noSel~#noLab##\r\n' >>"$1"
+  printf '^*~A#|5|event.mon|0|5|0|0|6#0|1|########################100||0|||\r\n' >>"$1"
+  printf 'Tervio(CRS)#EPSG:32617\r\n' >>"$1"
+}
+crs_project "$CR/utm_on_top.hgf" "$DATA/nc.shp" "$CR/utm.shp"
+crs_project "$CR/ll_on_top.hgf" "$CR/utm.shp" "$DATA/nc.shp"
+check "render the project in UTM, UTM on top" 0 "$TOOL" render --size 1920x1080 \
+  -o "$CR/p_utm.png" "$CR/utm_on_top.hgf"
+check "render the project in UTM, lon/lat on top" 0 "$TOOL" render --size 1920x1080 \
+  -o "$CR/p_ll.png" "$CR/ll_on_top.hgf"
+crs_expect "in the project's system the outlines coincide" coincide "$CR/p_utm.png" "$CR/p_ll.png"
+# Without its system line the same project is drawn in its first layer's (NAD27).
+grep -v '^Tervio(CRS)' "$CR/utm_on_top.hgf" >"$CR/no_crs.hgf"
+check "render the project without its system line" 0 "$TOOL" render --size 1920x1080 \
+  -o "$CR/p_none.png" "$CR/no_crs.hgf"
+crs_expect "the project's system line is followed" apart "$CR/p_utm.png" "$CR/p_none.png"
+
 # Converting keeps the metres and writes a .prj that GDAL reads as UTM zone 17N.
 check "convert the UTM copy" 0 "$TOOL" convert "$CR/utm.shp" "$CR/saved.tvo"
 mkdir "$CR/back"
