@@ -160,6 +160,11 @@ TEST_F(TwoSystems, ALayerWithoutASystemIsTakenToBeInTheMaps) {
   ASSERT_TRUE(alone.NewMap({&r, 1}, 1).Ok());
   EXPECT_FALSE(alone.Layer(0).CrsUnknown);
   EXPECT_TRUE(alone.MapCrs().Empty());
+  // A layer with a system added later gives the map its system and marks the first.
+  ASSERT_TRUE(alone.AddLayer(Request(kData + "/nc_utm17.shp")).Ok());
+  EXPECT_EQ(alone.MapCrs().Epsg(), 32617);
+  EXPECT_TRUE(alone.Layer(0).CrsUnknown);
+  EXPECT_FALSE(alone.Layer(1).CrsUnknown);
 }
 
 TEST_F(TwoSystems, WritersKeepTheStoredCoordinatesAndWriteThePrj) {
