@@ -1,6 +1,8 @@
 // Painting and hit testing of big layers at 1920 x 1080 through a canvas that only counts:
 // the 100,000-polygon file (written by ../shared/data/make_big.py into $TERVIO_BIG_DIR,
 // default /tmp/tervio-big), a built 4-million-vertex polyline layer and the real US counties.
+// Layers in another coordinate system than the map's: painting their shown copy against
+// painting the same layer without a transform, and what making the copy costs once.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/crs/crs.h"
 #include "core/geometry/shape_geo.h"
 #include "core/map/layer_open.h"
 #include "core/platform/canvas.h"
@@ -163,8 +166,67 @@ void BM_HitTestBigParcels(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
 }
 
+// The transform from `from` to `to` as a layer's mapper (fails the run when PROJ has none).
+std::shared_ptr<const CoordinateMapper> Mapper(benchmark::State& state, int32_t from, int32_t to) {
+  std::unique_ptr<CrsTransform> t;
+  if (CrsTransform::Create(Crs::FromEpsg(from), Crs::FromEpsg(to), t).Failed())
+    state.SkipWithError("no transform");
+  return std::shared_ptr<const CoordinateMapper>(std::move(t));
+}
+
+// Painted through the shown copy: the real US counties (NAD83) in the conterminous US
+// Albers projection, the 100,000 polygons (taken as UTM 33N) in longitude and latitude.
+void BM_PaintShown(benchmark::State& state, const std::string& path, int32_t from, int32_t to) {
+  const auto parts = LoadOrSkip(state, path);
+  Bounds unused;
+  const auto layers = GeometryOf(parts, unused);
+  const auto mapper = Mapper(state, from, to);
+  Bounds b;
+  for (TGObject* geo : layers) {
+    geo->SetMapper(mapper);
+    b.Widen(geo->ShownLayerBounds());
+  }
+  if (!layers.empty()) Paint(state, layers, FitWindow(b));
+}
+void BM_PaintUsCountiesShown(benchmark::State& state) {
+  BM_PaintShown(state, std::string(TERVIO_SOURCE_DIR) + "/tests/data/us_counties.shp", 4269, 5070);
+}
+void BM_PaintBigParcelsShown(benchmark::State& state) {
+  BM_PaintShown(state, BigDir() + "/big_parcels.shp", 32633, 4326);
+}
+
+// Making the shown copy when the layer is added or the map's system changes: every vertex
+// and label point transformed, every object's bounds.
+void BM_MakeShownCopy(benchmark::State& state, const std::string& path, int32_t from, int32_t to) {
+  const auto parts = LoadOrSkip(state, path);
+  Bounds unused;
+  const auto layers = GeometryOf(parts, unused);
+  const auto mapper = Mapper(state, from, to);
+  int64_t vertices = 0;
+  for (TGObject* geo : layers) vertices += static_cast<int64_t>(geo->Store.Vertices.size());
+  for (auto _ : state) {
+    for (TGObject* geo : layers) {
+      geo->SetMapper(mapper);
+      benchmark::DoNotOptimize(geo->ShownLayerBounds());
+      geo->SetMapper(nullptr);
+    }
+  }
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+void BM_MakeShownCopyUsCounties(benchmark::State& state) {
+  BM_MakeShownCopy(state, std::string(TERVIO_SOURCE_DIR) + "/tests/data/us_counties.shp", 4269,
+                   5070);
+}
+void BM_MakeShownCopyBigParcels(benchmark::State& state) {
+  BM_MakeShownCopy(state, BigDir() + "/big_parcels.shp", 32633, 4326);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PaintUsCountiesShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintBigParcelsShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeShownCopyUsCounties)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeShownCopyBigParcels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintBigParcels)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintBigPolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintUsCounties)->Unit(benchmark::kMillisecond);

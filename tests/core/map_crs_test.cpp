@@ -9,6 +9,9 @@
 #include <fstream>
 
 #include "core/digitize/digitize.h"
+#include "core/eventfile/event_file.h"
+#include "core/events/event_executor.h"
+#include "core/events/event_host.h"
 #include "core/formats/native/native_file.h"
 #include "core/formats/shape/shape_reader.h"
 #include "core/formats/shape/shape_writer.h"
@@ -116,6 +119,21 @@ TEST_F(TwoSystems, PointsFromTheMapAreStoredInTheLayersSystem) {
   EXPECT_NEAR(shownBox.MaxX, box.MaxX, 1e-7);
 }
 
+TEST_F(TwoSystems, EventsMoveObjectsAsShownAndStoreThemInTheLayersSystem) {
+  EventHost host;
+  EventExecutor exec{map, host};
+  const Bounds before = Utm().ShownBounds(3);
+  const double storedX = Utm().Geo->Vertices(3)[0].X;
+  const double storedMinX = Utm().GetBounds(3).MinX;
+  exec.Run(ParseEventFile("[Static]\neventCount=1\neLayer1=1\neObject1=3\neMoveX1=p0,5\n"),
+           "event.mon");
+  const Bounds after = Utm().ShownBounds(3);
+  EXPECT_NEAR(after.MinX - before.MinX, 0.5, 1e-6);  // half a degree east on the map
+  EXPECT_NEAR(after.MinY, before.MinY, 1e-6);
+  EXPECT_GT(Utm().Geo->Vertices(3)[0].X - storedX, 40000);  // some 45 km in the file
+  EXPECT_GT(Utm().GetBounds(3).MinX - storedMinX, 40000);   // the stored bounds follow
+}
+
 TEST_F(TwoSystems, PickingTheMapsSystemShowsEveryLayerInIt) {
   map.SetMapCrs(Crs::FromEpsg(32617));
   EXPECT_EQ(Utm().Geo->Mapper(), nullptr);
@@ -142,6 +160,11 @@ TEST_F(TwoSystems, ALayerWithoutASystemIsTakenToBeInTheMaps) {
   ASSERT_TRUE(alone.NewMap({&r, 1}, 1).Ok());
   EXPECT_FALSE(alone.Layer(0).CrsUnknown);
   EXPECT_TRUE(alone.MapCrs().Empty());
+  // A layer with a system added later gives the map its system and marks the first.
+  ASSERT_TRUE(alone.AddLayer(Request(kData + "/nc_utm17.shp")).Ok());
+  EXPECT_EQ(alone.MapCrs().Epsg(), 32617);
+  EXPECT_TRUE(alone.Layer(0).CrsUnknown);
+  EXPECT_FALSE(alone.Layer(1).CrsUnknown);
 }
 
 TEST_F(TwoSystems, WritersKeepTheStoredCoordinatesAndWriteThePrj) {

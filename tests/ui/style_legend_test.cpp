@@ -246,6 +246,25 @@ TEST_F(StyleLegend, RowsAreTwentyPixelsPlusFourteenPerClassAndClassesGetLabels) 
   EXPECT_FALSE(shot.isNull());
 }
 
+// Once a layer with a coordinate system comes, the layers without one are marked in the
+// legend, in the caption language.
+TEST_F(StyleLegend, LayersWithoutACoordinateSystemAreMarkedOnceTheMapHasOne) {
+  ShowLegend();
+  for (const LegendEntry& e : Legend().Entries()) EXPECT_FALSE(e.CrsUnknown) << e.Name;
+  OpenLayer(TestData("nc.shp"));
+  ShowLegend();
+  const auto& rows = Legend().Entries();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_TRUE(rows[0].CrsUnknown);
+  EXPECT_TRUE(rows[2].CrsUnknown);
+  EXPECT_FALSE(rows[3].CrsUnknown);
+  EXPECT_EQ(Legend().DG->UnknownCrsText, "unknown CRS");
+  Main().LanguageChosen(1);
+  ShowLegend();
+  EXPECT_EQ(Legend().DG->UnknownCrsText, "neznámý souřadnicový systém");
+  EXPECT_FALSE(Legend().DG->grab().toImage().isNull());
+}
+
 // A line layer made by an event command is drawn dashed on the map and in the legend, which
 // takes its row when the layer is added.
 TEST_F(StyleLegend, EventLineLayerIsDashedInTheLegendAsOnTheMap) {

@@ -6,7 +6,11 @@ namespace tervio {
 void LayerList::UpdateShownCoordinates(TShapeGeo& layer) {
   Crs own;
   if (!layer.CrsText.empty() && Crs::FromText(layer.CrsText, own).Failed()) own = Crs();
-  if (mapCrs_.Empty() && !own.Empty()) mapCrs_ = own;
+  if (mapCrs_.Empty() && !own.Empty()) {
+    mapCrs_ = own;
+    // The layers already there named none: they are taken to be in this one.
+    for (auto& other : Layers) other->CrsUnknown = 1;
+  }
   layer.CrsUnknown = own.Empty() && !mapCrs_.Empty() ? 1 : 0;
   if (!layer.Geo) return;
   std::unique_ptr<CrsTransform> transform;

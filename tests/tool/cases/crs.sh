@@ -16,41 +16,13 @@ check "render the UTM copy in the lon/lat map" 0 "$TOOL" render --size 1920x1080
   -o "$CR/utm.png" "$DATA/nc.shp" "$CR/utm.shp"
 # Every dark pixel of one picture has a dark pixel of the other within one pixel.
 coincide() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
-import struct, sys, zlib
+  /usr/bin/python3 - "$1" "$2" "$HERE" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[3])
+from png_rows import rows
 def dark(path):
-    data = open(path, 'rb').read()
-    pos, idat = 8, b''
-    while pos < len(data):
-        n, tag = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if tag == b'IHDR':
-            w, h, depth, kind = struct.unpack('>IIBB', body[:10])
-        elif tag == b'IDAT':
-            idat += body
-        pos += 12 + n
-    bpp = 3 if kind == 2 else 4
-    raw, stride, prev, out = zlib.decompress(idat), w * bpp, bytearray(w * bpp), set()
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if f == 2:
-            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
-        elif f != 0:
-            for i in range(stride):
-                a = line[i - bpp] if i >= bpp else 0
-                b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-                if f == 1: line[i] = (line[i] + a) & 255
-                elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-                elif f == 4:
-                    p = a + b - c
-                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        for x in range(w):
-            if line[x * bpp] < 128:
-                out.add((x, y))
-        prev = line
-    return out
+    return {(x, y) for y, (w, bpp, line) in enumerate(rows(path))
+            for x in range(w) if line[x * bpp] < 128}
 a, b = dark(sys.argv[1]), dark(sys.argv[2])
 near = lambda p, s: any((p[0] + dx, p[1] + dy) in s for dx in (-1, 0, 1) for dy in (-1, 0, 1))
 lost = sum(1 for p in a if not near(p, b)) + sum(1 for p in b if not near(p, a))
@@ -64,6 +36,33 @@ check "render the UTM copy alone" 0 "$TOOL" render --size 1920x1080 --extent "$N
   --style "0:black:-1:0:0:10" -o "$CR/alone.png" "$CR/utm.shp"
 apart() { ! coincide "$@" >/dev/null; }
 crs_expect "a layer in metres is not drawn in degrees" apart "$CR/ll.png" "$CR/alone.png"
+
+# A project that names the map's system draws both layers in it: the UTM copy alone and the
+# longitude/latitude layer over a white copy of it give the same outlines, in metres.
+crs_project() {  # crs_project FILE UNDER OVER: UNDER in white, OVER in black on top of it
+  printf '1#122#1000#800#2#6#\r\n' >"$1"
+  local n=0 shp style
+  for shp in "$2" "$3"; do
+    n=$((n + 1)); [[ $n == 1 ]] && style=255:255:255 || style=0:0:0
+    printf 'Tervio(LMB)#%s#-1:-1:-1#0#0#10#%s#L%s~#1#NAME#%s#Arial#0#0#0:0:0#NAME|NAME|1|##noJoin##\r\n' \
+      "$style" "$shp" "$n" "${shp%.shp}.dbf" >>"$1"
+  done
+  printf 'Tervio(LME)#\r\nnoLab##\r\n0#noName#noSel~#noLab##\r\n' >>"$1"
+  printf '^*~A#|5|event.mon|0|5|0|0|6#0|1|########################100||0|||\r\n' >>"$1"
+  printf 'Tervio(CRS)#EPSG:32617\r\n' >>"$1"
+}
+crs_project "$CR/utm_on_top.hgf" "$DATA/nc.shp" "$CR/utm.shp"
+crs_project "$CR/ll_on_top.hgf" "$CR/utm.shp" "$DATA/nc.shp"
+check "render the project in UTM, UTM on top" 0 "$TOOL" render --size 1920x1080 \
+  -o "$CR/p_utm.png" "$CR/utm_on_top.hgf"
+check "render the project in UTM, lon/lat on top" 0 "$TOOL" render --size 1920x1080 \
+  -o "$CR/p_ll.png" "$CR/ll_on_top.hgf"
+crs_expect "in the project's system the outlines coincide" coincide "$CR/p_utm.png" "$CR/p_ll.png"
+# Without its system line the same project is drawn in its first layer's (NAD27).
+grep -v '^Tervio(CRS)' "$CR/utm_on_top.hgf" >"$CR/no_crs.hgf"
+check "render the project without its system line" 0 "$TOOL" render --size 1920x1080 \
+  -o "$CR/p_none.png" "$CR/no_crs.hgf"
+crs_expect "the project's system line is followed" apart "$CR/p_utm.png" "$CR/p_none.png"
 
 # Converting keeps the metres and writes a .prj that GDAL reads as UTM zone 17N.
 check "convert the UTM copy" 0 "$TOOL" convert "$CR/utm.shp" "$CR/saved.tvo"

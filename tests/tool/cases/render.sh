@@ -116,37 +116,15 @@ render_expect "nothing written for bad styles or lines" test ! -e "$RD/bad.png"
 # --extent: a window of the map fitted as a zoom box is (one scale, centred, no margin).
 # ink PNG: the box "LEFT TOP RIGHT BOTTOM" of the pixels that are not white, or "none".
 ink() {
-  /usr/bin/python3 - "$1" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-pos, idat, w, h, kind = 8, b'', 0, 0, 0
-while pos < len(data):
-    n, tag = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + n]
-    if tag == b'IHDR':
-        w, h, depth, kind = struct.unpack('>IIBB', body[:10])
-        assert depth == 8 and kind in (2, 6), (depth, kind)
-    elif tag == b'IDAT':
-        idat += body
-    pos += 12 + n
-bpp = 3 if kind == 2 else 4
-raw, stride, prev, box = zlib.decompress(idat), w * bpp, bytearray(w * bpp), None
-for y in range(h):
-    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+  /usr/bin/python3 - "$1" "$HERE" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from png_rows import rows
+box = None
+for y, (w, bpp, line) in enumerate(rows(sys.argv[1])):
     for x in range(w):
         if line[x * bpp:x * bpp + 3] != b'\xff\xff\xff':
             box = [x, y, x, y] if box is None else [min(box[0], x), box[1], max(box[2], x), y]
-    prev = line
 print('none' if box is None else '%d %d %d %d' % tuple(box))
 PY
 }
