@@ -425,6 +425,8 @@ TEST(CommandLine, ArgumentsNameOneFile) {
   EXPECT_EQ(CommandLineFile(std::vector<std::string>{}), "");
   EXPECT_EQ(ClassifyStartFile("/x/Roads.SHP"), StartFileKind::Layer);
   EXPECT_EQ(ClassifyStartFile("/x/roads.tvo"), StartFileKind::Layer);
+  EXPECT_EQ(ClassifyStartFile("/x/Roads.GPKG"), StartFileKind::Layer);
+  EXPECT_EQ(ClassifyStartFile("/x/roads.geojson"), StartFileKind::Layer);
   EXPECT_EQ(ClassifyStartFile("/no/such/project.hgf"), StartFileKind::None);
   EXPECT_EQ(ClassifyStartFile("/x/readme.txt"), StartFileKind::None);
   EXPECT_EQ(ClassifyStartFile(""), StartFileKind::None);

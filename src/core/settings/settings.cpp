@@ -10,6 +10,7 @@
 
 #include "core/io/ini_file.h"
 #include "core/io/paths.h"
+#include "core/map/layer_open.h"
 #include "core/text/encoding.h"
 
 namespace tervio {
@@ -389,7 +390,10 @@ std::string CommandLineFile(int argc, const char* const* argv) {
 
 StartFileKind ClassifyStartFile(const std::string& file) {
   const std::string ext = AsciiLower(ExtensionOf(file));
-  if (ext == ".shp" || ext == ".tvo") return StartFileKind::Layer;
+  const auto& datasets = DatasetExtensions();
+  if (ext == ".shp" || ext == ".tvo" ||
+      std::find(datasets.begin(), datasets.end(), ext) != datasets.end())
+    return StartFileKind::Layer;
   if ((ext == ".hgf" || ext == ".hge") && FileExists(file)) return StartFileKind::Project;
   return StartFileKind::None;
 }

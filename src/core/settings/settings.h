@@ -158,8 +158,9 @@ class TgF {
 std::string CommandLineFile(const std::vector<std::string>& args);
 std::string CommandLineFile(int argc, const char* const* argv);
 
-// How the start file is opened: ".shp"/".tvo" (any letter case) as a layer; ".hgf"/".hge"
-// as a project when the file exists; anything else not at all.
+// How the start file is opened: ".shp"/".tvo" and the vector formats the file dialogs offer
+// (".gpkg", ".geojson", ..., any letter case) as a layer; ".hgf"/".hge" as a project when the
+// file exists; anything else not at all.
 StartFileKind ClassifyStartFile(const std::string& file);
 
 // The user's configuration directory for Tervio: $XDG_CONFIG_HOME/tervio when that is an
