@@ -439,10 +439,11 @@ class DbaseWriteTest : public testing::TempDirTest {};
 TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   THDEfile t(Data("cz_obce.dbf"));
   const std::string out = Path("copy.dbf");
+  Write("copy.CPG", "852");  // left from an older copy: written over, not doubled
   ASSERT_TRUE(t.WriteTable(out, t.GetRecordCount(), false).Ok());
   for (int k = 0; k < t.GetRecordCount(); ++k) t.WriteRecord(k);
   ASSERT_TRUE(t.CloseTable().Ok());
-  EXPECT_TRUE(HoldsOnly({"copy.cpg", "copy.dbf"}));
+  EXPECT_TRUE(HoldsOnly({"copy.CPG", "copy.dbf"}));
 
   THDEfile back(out);
   ASSERT_TRUE(back.IsValid()) << back.OpenError().Reason();
@@ -458,7 +459,7 @@ TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   std::string original = ReadBytes(Data("cz_obce.dbf"));
   original[29] = '\xC8';
   EXPECT_EQ(ReadBytes(out), original + "\x1A");
-  EXPECT_EQ(ReadBytes(Path("copy.cpg")), "1250");
+  EXPECT_EQ(ReadBytes(Path("copy.CPG")), "1250");
 }
 
 TEST_F(DbaseWriteTest, FieldFormattingAndSelection) {

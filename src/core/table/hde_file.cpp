@@ -30,6 +30,11 @@ void PutU16(std::array<uint8_t, 32>& b, size_t at, uint32_t v) {
 
 }  // namespace
 
+std::string CodePageFileBeside(const std::string& tablePath) {
+  const std::string found = FindSiblingFile(tablePath, ".cpg");
+  return found.empty() ? hde::CodePageFileName(tablePath) : found;
+}
+
 std::string TFieldDesc::Name() const {
   size_t n = 0;
   while (n < 11 && Bytes[n] != 0) ++n;
@@ -573,7 +578,7 @@ Error THDEfile::FinishTable(std::unique_ptr<AtomicFile>& finished,
   if (e.Ok()) e = out->Finish();
   if (e.Failed()) return CannotWrite(out->Target(), e);
   // The code page of the texts for programs that read the ".cpg" rather than the byte.
-  const std::string cpg = hde::CodePageFileName(out->Target());
+  const std::string cpg = CodePageFileBeside(out->Target());
   const std::string_view name = CodePageFileText(writeEncoding_);
   auto cpgFile = std::make_unique<AtomicFile>(cpg);
   if (e = cpgFile->Write(name.data(), name.size()); e.Ok()) e = cpgFile->Finish();

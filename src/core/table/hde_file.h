@@ -99,6 +99,10 @@ class TextOrder {
   virtual std::vector<int32_t> Ranks(const std::vector<std::string>& texts) const = 0;
 };
 
+// The ".cpg" a table written to `tablePath` goes with: the one already beside it (in any
+// letter case of its extension, so no second one is made), else the table's name with ".cpg".
+std::string CodePageFileBeside(const std::string& tablePath);
+
 class THDEfile {
  public:
   // Opens a table file. A name starting with "~" creates a generated table instead.
