@@ -362,9 +362,16 @@ bool THDEfile::IsDeleted(int32_t r) const {
 
 std::string THDEfile::DisplayText(std::string_view raw, int32_t f) const {
   switch (GetFieldType(f)) {
-    case 'C':
-      if (CodeFrom == kUtf8CodePage) return ValidUtf8(raw);
-      return CodeFrom != CodeTo ? ConvertString(raw, CodeFrom, CodeTo) : std::string(raw);
+    case 'C': {
+      int32_t from = CodeFrom, to = CodeTo;
+      for (auto block = joins_.rbegin(); block != joins_.rend(); ++block) {
+        if (f < block->FirstField) continue;
+        if (block->OwnCodePages) from = block->CodeFrom, to = block->CodeTo;
+        break;
+      }
+      if (from == kUtf8CodePage) return ValidUtf8(raw);
+      return from != to ? ConvertString(raw, from, to) : std::string(raw);
+    }
     case 'D':
       return hde::DateText(raw);
     default:
