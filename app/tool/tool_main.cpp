@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/base/text.h"
 #include "core/map/layer_open.h"
 #include "tool.h"
 
@@ -67,7 +68,11 @@ void FileError(const std::string& path, const std::string& reason) {
 }
 
 void FileWarning(const std::string& path, const std::string& warning) {
-  std::fprintf(stderr, "tervio-tool: %s: warning: %s\n", path.c_str(), warning.c_str());
+  // A warning of several lines (a table's short count and its unknown code page) says each.
+  for (const std::string_view line : SplitFields(warning, "\n")) {
+    std::fprintf(stderr, "tervio-tool: %s: warning: %.*s\n", path.c_str(),
+                 static_cast<int>(line.size()), line.data());
+  }
 }
 
 std::string MissingFileReason(const std::string& path) {

@@ -416,6 +416,35 @@ TEST_F(LayerJoinTest, JoinsSayWhyTheSecondTableCannotBeUsed) {
             "cannot open \"" + Path("none.dbf") + "\": No such file or directory");
 }
 
+// Joined fields show as their own table's ".cpg" says, when either table has one: the UTF-8
+// towns joined with a Windows-1250 table of regions and the other way round.
+TEST_F(LayerJoinTest, JoinedTextsShowInTheirOwnTablesEncoding) {
+  const std::string regions = Write(
+      "regions.dbf", MakeDbf({{"ID", 'N', 2}, {"KRAJ2", 'C', 20}}, {{"4", "Plze\xF2sk\xFD"}}));
+  Write("regions.cpg", "1250");
+  const std::string utf8 =
+      Write("utf8.dbf", MakeDbf({{"ID", 'N', 2}, {"MESTO", 'C', 20}}, {{"4", "Plze\xC5\x88"}}));
+  Write("utf8.cpg", "UTF-8");
+  const std::string plain =
+      Write("plain.dbf", MakeDbf({{"ID", 'N', 2}, {"MESTO", 'C', 20}}, {{"4", "Plze\xF2"}}));
+  struct Case {
+    std::string main, second;
+    std::string ownShown, joinedShown;
+  } cases[] = {
+      {utf8, regions, "Plzeň", "Plze\xF2sk\xFD"},
+      {regions, utf8, "Plze\xF2sk\xFD", "Plzeň"},
+      {plain, utf8, "Plze\xF2", "Plzeň"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.main + " + " + c.second);
+    THDEfile main(c.main, TableOpenOptions::LayerPart());
+    THDEfile second(c.second);
+    ASSERT_TRUE(main.MergeJoin(second, "ID", "ID"));
+    EXPECT_EQ(Trimmed(main.DisplayValue(0, 1)), c.ownShown);
+    EXPECT_EQ(Trimmed(main.DisplayValue(0, 3)), c.joinedShown);
+  }
+}
+
 TEST(DbaseJoin, TextAndDateKeys) {
   auto layer = Table({{"NAME", 'C', 8}, {"DAY", 'D', 8}},
                      {{"  Brno", "20240131"}, {"Praha", "20230101"}, {"brno", ""}});
@@ -439,10 +468,11 @@ class DbaseWriteTest : public testing::TempDirTest {};
 TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   THDEfile t(Data("cz_obce.dbf"));
   const std::string out = Path("copy.dbf");
+  Write("copy.CPG", "852");  // left from an older copy: written over, not doubled
   ASSERT_TRUE(t.WriteTable(out, t.GetRecordCount(), false).Ok());
   for (int k = 0; k < t.GetRecordCount(); ++k) t.WriteRecord(k);
   ASSERT_TRUE(t.CloseTable().Ok());
-  EXPECT_TRUE(HoldsOnly({"copy.cpg", "copy.dbf"}));
+  EXPECT_TRUE(HoldsOnly({"copy.CPG", "copy.dbf"}));
 
   THDEfile back(out);
   ASSERT_TRUE(back.IsValid()) << back.OpenError().Reason();
@@ -458,7 +488,7 @@ TEST_F(DbaseWriteTest, RoundTripKeepsEveryValue) {
   std::string original = ReadBytes(Data("cz_obce.dbf"));
   original[29] = '\xC8';
   EXPECT_EQ(ReadBytes(out), original + "\x1A");
-  EXPECT_EQ(ReadBytes(Path("copy.cpg")), "1250");
+  EXPECT_EQ(ReadBytes(Path("copy.CPG")), "1250");
 }
 
 TEST_F(DbaseWriteTest, FieldFormattingAndSelection) {

@@ -226,6 +226,18 @@ TEST_F(SelectionMapTest, AndLineNeverColoursAnew) {
   EXPECT_EQ(map.ActiveSelection.size(), 2u);
 }
 
+// A joined text field whose table's ".cpg" names code page 852 is compared as it is shown
+// (Windows-1250), not as stored.
+TEST_F(SelectionMapTest, JoinedFieldOfAnotherCodePageIsComparedAsShown) {
+  auto regions = THDEfile::FromBytes(
+      testing::MakeDbf({{"NAME", 'C', 10}, {"KRAJ", 'C', 12}}, {{"Elm", "Plze\xE5sk\xEC"}}),
+      "regions.dbf");
+  regions->SetEncoding(TableEncoding::Cp852, true);
+  ASSERT_TRUE(Trees().Dbf->MergeJoin(*regions, "NAME", "NAME"));
+  ApplySelection(map, SelectionLinesFromText({"0#0#KRAJ#C#=#Plze\xF2sk\xFD#--#-1#-1# # # #0#"}));
+  EXPECT_EQ(VisibleMask(Trees()), "0100");
+}
+
 TEST_F(SelectionMapTest, BlankConnectorReplacesWhatCameBefore) {
   ApplySelection(map, SelectionLinesFromText({"0#0#NAME#C#=#Oak#||#-1#-1# # # #0#",
                                               "0#0#NAME#C#=#Elm#--#-1#-1# # # #0#",

@@ -75,9 +75,8 @@ def main():
         if not os.path.exists(dbf):
             continue
         cpg = shp[:-4] + ".cpg"
-        named = open(cpg).read().strip().upper() if os.path.exists(cpg) else ""
-        enc = "utf-8" if named in ("UTF-8", "UTF8", "65001") else "cp1250" if "1250" in named \
-            else "latin-1"
+        named = open(cpg).read().upper() if os.path.exists(cpg) else ""
+        enc = "utf-8" if "UTF" in named else "cp1250" if "1250" in named else "latin-1"
         raw = subprocess.run([tool, "dump-dbf", dbf], capture_output=True).stdout
         lines = raw.decode(enc).split("\n")[:-1]
         our_rows = [l.split("\t") for l in lines[1:]]

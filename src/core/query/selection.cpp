@@ -152,7 +152,9 @@ class FieldReader {
   FieldReader(const THDEfile* table, int32_t f) : table_(table), f_(f) {
     if (!table_ || f_ < 0) return;
     const char type = table_->GetFieldType(f_);
-    direct_ = type != 'D' && !(type == 'C' && table_->CodeFrom != table_->CodeTo);
+    // A joined text field may be shown from its own table's code pages.
+    direct_ = type != 'D' &&
+              !(type == 'C' && (table_->CodeFrom != table_->CodeTo || table_->Fields[f_].Joined()));
   }
   bool Valid() const { return table_ && f_ >= 0; }
   char Type() const { return Valid() ? table_->GetFieldType(f_) : ' '; }

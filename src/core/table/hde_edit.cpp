@@ -220,6 +220,9 @@ JoinResult THDEfile::MergeJoin(THDEfile& other, const std::string& keyField,
   JoinedBlock& block = joins_.emplace_back();
   block.FirstField = FieldCount;
   block.Offset = oldStride;
+  block.OwnCodePages = other.EncodingFromCpg || EncodingFromCpg;
+  block.CodeFrom = other.CodeFrom;
+  block.CodeTo = other.CodeTo;
   block.HasValues.resize(match.size());
   for (size_t r = 0; r < match.size(); ++r) block.HasValues[r] = match[r] >= 0 ? 1 : 0;
 

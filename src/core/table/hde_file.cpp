@@ -30,6 +30,11 @@ void PutU16(std::array<uint8_t, 32>& b, size_t at, uint32_t v) {
 
 }  // namespace
 
+std::string CodePageFileBeside(const std::string& tablePath) {
+  const std::string found = FindSiblingFile(tablePath, ".cpg");
+  return found.empty() ? hde::CodePageFileName(tablePath) : found;
+}
+
 std::string TFieldDesc::Name() const {
   size_t n = 0;
   while (n < 11 && Bytes[n] != 0) ++n;
@@ -357,9 +362,16 @@ bool THDEfile::IsDeleted(int32_t r) const {
 
 std::string THDEfile::DisplayText(std::string_view raw, int32_t f) const {
   switch (GetFieldType(f)) {
-    case 'C':
-      if (CodeFrom == kUtf8CodePage) return ValidUtf8(raw);
-      return CodeFrom != CodeTo ? ConvertString(raw, CodeFrom, CodeTo) : std::string(raw);
+    case 'C': {
+      int32_t from = CodeFrom, to = CodeTo;
+      for (auto block = joins_.rbegin(); block != joins_.rend(); ++block) {
+        if (f < block->FirstField) continue;
+        if (block->OwnCodePages) from = block->CodeFrom, to = block->CodeTo;
+        break;
+      }
+      if (from == kUtf8CodePage) return ValidUtf8(raw);
+      return from != to ? ConvertString(raw, from, to) : std::string(raw);
+    }
     case 'D':
       return hde::DateText(raw);
     default:
@@ -573,7 +585,7 @@ Error THDEfile::FinishTable(std::unique_ptr<AtomicFile>& finished,
   if (e.Ok()) e = out->Finish();
   if (e.Failed()) return CannotWrite(out->Target(), e);
   // The code page of the texts for programs that read the ".cpg" rather than the byte.
-  const std::string cpg = hde::CodePageFileName(out->Target());
+  const std::string cpg = CodePageFileBeside(out->Target());
   const std::string_view name = CodePageFileText(writeEncoding_);
   auto cpgFile = std::make_unique<AtomicFile>(cpg);
   if (e = cpgFile->Write(name.data(), name.size()); e.Ok()) e = cpgFile->Finish();

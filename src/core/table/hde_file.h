@@ -99,6 +99,10 @@ class TextOrder {
   virtual std::vector<int32_t> Ranks(const std::vector<std::string>& texts) const = 0;
 };
 
+// The ".cpg" a table written to `tablePath` goes with: the one already beside it (in any
+// letter case of its extension, so no second one is made), else the table's name with ".cpg".
+std::string CodePageFileBeside(const std::string& tablePath);
+
 class THDEfile {
  public:
   // Opens a table file. A name starting with "~" creates a generated table instead.
@@ -263,6 +267,10 @@ class THDEfile {
     int32_t FirstField = 0;          // first field of the block
     int32_t Offset = 0;              // where the block starts in a record
     std::vector<uint8_t> HasValues;  // per record: 1 = matched (or appended later)
+    // The code pages its texts are shown from when either table's ".cpg" named its encoding
+    // (a UTF-8 table joined to a Windows-1250 one); else the table's own, as for its fields.
+    bool OwnCodePages = false;
+    int32_t CodeFrom = 6, CodeTo = 6;
   };
 
   struct BytesTag {};

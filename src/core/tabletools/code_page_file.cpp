@@ -11,8 +11,8 @@
 #include "core/io/atomic_file.h"
 #include "core/io/file_io.h"
 #include "core/io/paths.h"
+#include "core/table/hde_file.h"
 #include "core/text/code_page.h"
-#include "core/text/hde_text.h"
 #include "core/text/table_encoding.h"
 
 namespace tervio {
@@ -139,15 +139,14 @@ Error TargetCodePageText(const std::string& source, int32_t fromRow, int32_t toR
 // Puts the converted table in place with the ".cpg" naming its encoding, both together; a
 // ".cpg" left from the file's old contents goes when there is no encoding to name.
 Error CommitTable(AtomicFile& out, const std::string& dest, const std::string& cpgText) {
-  std::string cpgPath = FindSiblingFile(dest, ".cpg");
+  const std::string cpgPath = CodePageFileBeside(dest);
   if (cpgText.empty()) {
     if (Error e = out.Commit(); e.Failed()) return e;
     std::error_code ec;
-    if (!cpgPath.empty() && !std::filesystem::remove(cpgPath, ec) && ec)
+    if (!std::filesystem::remove(cpgPath, ec) && ec)
       return Error::Fail("cannot remove " + cpgPath + ": " + ec.message());
     return {};
   }
-  if (cpgPath.empty()) cpgPath = hde::CodePageFileName(dest);
   AtomicFile cpg(cpgPath);
   if (Error e = cpg.Write(cpgText.data(), cpgText.size()); e.Failed()) return e;
   return CommitTogether({&out, &cpg});

@@ -527,7 +527,7 @@ Error SaveStructure(const THDEfile& table, const StructureGrid& grid,
   bytes.push_back(0x1A);
 
   // The table and the ".cpg" naming its encoding replace the old pair together.
-  AtomicFile dbf(table.FileName), cpg(hde::CodePageFileName(table.FileName));
+  AtomicFile dbf(table.FileName), cpg(CodePageFileBeside(table.FileName));
   const std::string_view cpgText = CodePageFileText(encoding);
   if (Error e = dbf.Write(bytes.data(), bytes.size()); e.Failed()) return e;
   if (Error e = cpg.Write(cpgText.data(), cpgText.size()); e.Failed()) return e;

@@ -53,61 +53,51 @@ TableEncoding ParseCodePageName(std::string_view text, std::string& problem) {
   return TableEncoding::Unknown;
 }
 
-std::string_view CodePageFileText(TableEncoding encoding) {
-  switch (encoding) {
-    case TableEncoding::Windows1250:
-      return "1250";
-    case TableEncoding::Cp852:
-      return "852";
-    case TableEncoding::Iso88592:
-      return "88592";
-    case TableEncoding::Utf8:
-      return "UTF-8";
-    case TableEncoding::Ascii:
-      return "ASCII";
-    case TableEncoding::Windows1252:
-      return "1252";
-    case TableEncoding::Unknown:
-      break;
-  }
-  return {};
+namespace {
+
+// What each encoding is written as and shown from. dBase language drivers: 0xC8 Windows EE
+// (1250), 0x64 Eastern European MS-DOS (852), 0x57 ANSI (1252); the others have none.
+struct EncodingFacts {
+  TableEncoding Encoding;
+  std::string_view CodePageFileText;
+  uint8_t LanguageByte;
+  int32_t Row;
+};
+constexpr std::array<EncodingFacts, 7> kFacts = {{
+    {TableEncoding::Unknown, "", 0, kDefaultCodePageRow},
+    {TableEncoding::Windows1250, "1250", 0xC8, 1},
+    {TableEncoding::Cp852, "852", 0x64, 4},
+    {TableEncoding::Iso88592, "88592", 0, 3},
+    {TableEncoding::Utf8, "UTF-8", 0, kUtf8CodePage},
+    {TableEncoding::Ascii, "ASCII", 0, kDefaultCodePageRow},
+    {TableEncoding::Windows1252, "1252", 0x57, kDefaultCodePageRow},
+}};
+
+const EncodingFacts& FactsOf(TableEncoding encoding) {
+  for (const EncodingFacts& f : kFacts)
+    if (f.Encoding == encoding) return f;
+  return kFacts[0];
 }
 
-// dBase language drivers: 0xC8 Windows EE (1250), 0x64 Eastern European MS-DOS (852), 0x57
-// ANSI and 0x03 Windows ANSI (1252).
+}  // namespace
+
+std::string_view CodePageFileText(TableEncoding encoding) {
+  return FactsOf(encoding).CodePageFileText;
+}
+
 uint8_t LanguageByteOf(TableEncoding encoding) {
-  switch (encoding) {
-    case TableEncoding::Windows1250:
-      return 0xC8;
-    case TableEncoding::Cp852:
-      return 0x64;
-    case TableEncoding::Windows1252:
-      return 0x57;
-    default:
-      return 0;
-  }
+  return FactsOf(encoding).LanguageByte;
 }
 
 TableEncoding EncodingOfLanguageByte(uint8_t byte) {
-  if (byte == 0xC8) return TableEncoding::Windows1250;
-  if (byte == 0x64) return TableEncoding::Cp852;
-  if (byte == 0x57 || byte == 0x03) return TableEncoding::Windows1252;
+  if (byte == 0x03) return TableEncoding::Windows1252;  // Windows ANSI, as 0x57
+  for (const EncodingFacts& f : kFacts)
+    if (byte != 0 && f.LanguageByte == byte) return f.Encoding;
   return TableEncoding::Unknown;
 }
 
 int32_t CodePageRowOf(TableEncoding encoding) {
-  switch (encoding) {
-    case TableEncoding::Windows1250:
-      return 1;
-    case TableEncoding::Cp852:
-      return 4;
-    case TableEncoding::Iso88592:
-      return 3;
-    case TableEncoding::Utf8:
-      return kUtf8CodePage;
-    default:
-      return kDefaultCodePageRow;
-  }
+  return FactsOf(encoding).Row;
 }
 
 TableEncoding EncodingOfRow(int32_t row) {

@@ -37,6 +37,16 @@ if grep -q 'warning: the table header announces 2147483648 records, the file hol
 check "dump-dbf of a table claiming 2^31 records" 0 "$TOOL" dump-dbf "$LIE/cz_obce.dbf"
 if [[ $(wc -l < /tmp/tervio_tool_out.$$) == 17 ]] && grep -q 'announces 2147483648' /tmp/tervio_tool_err.$$; then
   pass=$((pass+1)); else echo "FAIL dump-dbf of a lying table"; cat /tmp/tervio_tool_err.$$; fail=$((fail+1)); fi
+# A .cpg naming a code page the tables have no row for: the layer says so, and dump-dbf of a
+# UTF-8 table prints its letters.
+printf 'KOI8-R' >"$LIE/cz_obce.cpg"
+check "info of a layer with an unknown .cpg" 0 "$TOOL" info "$LIE/cz_obce.shp"
+if grep -q "warning: unknown code page \"KOI8-R\" in \"$LIE/cz_obce.cpg\": the texts are read as without it" \
+     /tmp/tervio_tool_err.$$; then pass=$((pass+1)); else
+  echo "FAIL unknown .cpg not reported"; cat /tmp/tervio_tool_err.$$; fail=$((fail+1)); fi
+check "dump-dbf of a UTF-8 table" 0 "$TOOL" dump-dbf "$DATA/cz_obce_utf8.dbf"
+if grep -q 'Žďár nad Sázavou' /tmp/tervio_tool_out.$$; then pass=$((pass+1)); else
+  echo "FAIL dump-dbf of a UTF-8 table"; cat /tmp/tervio_tool_out.$$; fail=$((fail+1)); fi
 rm -rf "$LIE"
 # A file that cannot be read gives its error alone: no layer block, no guessed file type.
 errors_only() {  # errors_only NAME PATTERN: stderr holds PATTERN, stdout nothing
