@@ -272,6 +272,7 @@ void TGObject::TruncateObjects(int32_t count) {
     shownVertices_.resize(Store.Vertices.size());
     shownObjects_.resize(static_cast<size_t>(count));
   }
+  AllShownBoundsChanged();
 }
 
 Bounds TGObject::FinishLayer() {
@@ -398,6 +399,7 @@ void TGObject::RecomputeBounds(int32_t i) {
   r.MinY = b.MinY;
   r.MaxX = b.MaxX;
   r.MaxY = b.MaxY;
+  ShownBoundsChanged(i);
 }
 
 void TGObject::SetLinks(int32_t count) {
@@ -429,6 +431,7 @@ void TGObject::SetMapper(std::shared_ptr<const CoordinateMapper> mapper) {
   if (!mapper_) {
     shownVertices_ = VertexBuffer();
     shownObjects_ = std::vector<ShownObject>();
+    AllShownBoundsChanged();
     return;
   }
   RefreshAllShown();
@@ -445,6 +448,7 @@ void TGObject::ShownObjectFromVertices(int32_t i) {
 }
 
 void TGObject::RefreshAllShown() {
+  AllShownBoundsChanged();
   if (!mapper_) return;
   // One pass over the whole buffer: the mapper works fastest on many points at once.
   shownVertices_.assign(Store.Vertices.begin(), Store.Vertices.end());
@@ -464,7 +468,7 @@ void TGObject::RefreshAllShown() {
 }
 
 void TGObject::RefreshShown(int32_t i) {
-  if (!mapper_ || !ValidIndex(i)) return;
+  if (!mapper_ || !ValidIndex(i)) return ShownBoundsChanged(i);
   if (shownVertices_.size() != Store.Vertices.size()) shownVertices_.resize(Store.Vertices.size());
   if (shownObjects_.size() != static_cast<size_t>(ObjCount))
     shownObjects_.resize(static_cast<size_t>(ObjCount));
@@ -479,6 +483,32 @@ void TGObject::RefreshShown(int32_t i) {
   if (!ClearedLabel(r)) mapper_->Forward({&label, 1});
   shownObjects_[static_cast<size_t>(i)].LabelX = label.X;
   shownObjects_[static_cast<size_t>(i)].LabelY = label.Y;
+  ShownBoundsChanged(i);
+}
+
+void TGObject::ShownBoundsChanged(int32_t i) {
+  if (!ValidIndex(i)) return;
+  index_.Changed(i);
+  if (extentKnown_) extent_.Widen(ShownBounds(i));
+}
+
+void TGObject::AllShownBoundsChanged() {
+  index_.Invalidate();
+  extentKnown_ = false;
+}
+
+void TGObject::ObjectsInBox(const Bounds& box, std::vector<int32_t>& out) const {
+  index_.Query(
+      box, ObjCount, [this](int32_t i) { return ShownBounds(i); }, out);
+}
+
+bool TGObject::BoxHoldsAll(const Bounds& box) const {
+  if (!extentKnown_) {
+    extent_ = ShownLayerBounds();
+    extentKnown_ = true;
+  }
+  return extent_.IsEmpty() || (box.MinX <= extent_.MinX && box.MinY <= extent_.MinY &&
+                               box.MaxX >= extent_.MaxX && box.MaxY >= extent_.MaxY);
 }
 
 std::span<const Vertex> TGObject::ShownVertices(int32_t i) const {

@@ -18,6 +18,7 @@
 
 #include "core/base/geo_types.h"
 #include "core/base/numbers.h"
+#include "core/geometry/spatial_index.h"
 #include "core/io/large_block.h"
 
 namespace tervio {
@@ -248,6 +249,17 @@ class TGObject {
   void RefreshShown(int32_t i);
   void RefreshAllShown();
 
+  // --- Finding objects by place ---
+  // The objects whose shown bounds meet `box` (map coordinates, closed), in ascending order,
+  // into `out` (cleared first); objects without bounds are never found. The first query
+  // builds a spatial index; the building operations, the setters, RecomputeBounds and
+  // RefreshShown keep it in step (code that changes bounds any other way calls RefreshShown).
+  // Queries change only that cache: a layer is queried from one thread at a time.
+  void ObjectsInBox(const Bounds& box, std::vector<int32_t>& out) const;
+  // True when `box` holds the shown bounds of every object (from a kept extent that grows as
+  // objects change, so a true answer is always right).
+  bool BoxHoldsAll(const Bounds& box) const;
+
   // Layer-wide operations.
   Bounds LayerBounds() const;
   void ApplyDefaultStyle();
@@ -288,10 +300,16 @@ class TGObject {
   void FinishInto(int32_t i, bool append);
   void CompactIfWasteful();
   void ShownObjectFromVertices(int32_t i);
+  // Object i's shown bounds changed (or it was added); every object's.
+  void ShownBoundsChanged(int32_t i);
+  void AllShownBoundsChanged();
   int32_t buildIndex_ = 0;  // object under construction
   std::shared_ptr<const CoordinateMapper> mapper_;
   VertexBuffer shownVertices_;             // parallel to Store.Vertices
   std::vector<ShownObject> shownObjects_;  // one per object
+  mutable SpatialIndex index_;
+  mutable Bounds extent_;  // holds every object's shown bounds when extentKnown_
+  mutable bool extentKnown_ = false;
 };
 
 }  // namespace tervio
