@@ -370,3 +370,36 @@ TEST(GeoObjectIndex, FindsWhatAScanFindsThroughEveryChange) {
   g.SetMapper(nullptr);
   ExpectIndexMatchesScan(g, 8, "unmapped");
 }
+
+// Layer storage sized to what objects use: labels made only when the first is set, and
+// huge-page blocks for buffers of a few megabytes (each part of a file split into layers).
+TEST(GeoObjectStorage, LabelsAreMadeAtTheFirstAndBuffersOfAFewMegabytesTakeHugePages) {
+  ShapeReadResult read = ReadShapeFile(std::string(TERVIO_TEST_DATA) + "/us_counties.shp");
+  ASSERT_TRUE(read.Failure.Ok());
+  TGObject g(LayerStyle{}, std::move(read.Geometry));
+  EXPECT_FALSE(g.Store.Labels.HasTexts());
+  EXPECT_EQ(g.Store.Labels.size(), 3231u);
+  g.Store.SetLabel(5, "");  // an empty text makes none
+  EXPECT_FALSE(g.Store.Labels.HasTexts());
+  g.Store.SetLabel(5, "Autauga");
+  EXPECT_TRUE(g.Store.Labels.HasTexts());
+  ASSERT_TRUE(g.SetObjectFromText(5, "0|0|1|1|2|0|"));  // a rebuilt object keeps its label
+  g.AddEmptyObject();
+  double x = 0, y = 0;
+  std::string text;
+  g.GetLabelInfo(5, x, y, text);
+  EXPECT_EQ(text, "Autauga");
+  EXPECT_EQ(g.Store.GetLabel(3231), "");
+  g.TruncateObjects(3000);
+  EXPECT_EQ(g.Store.Labels.size(), 3000u);
+  g.ClearLabels();
+  EXPECT_FALSE(g.Store.Labels.HasTexts());
+  EXPECT_EQ(g.Store.GetLabel(5), "");
+
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const VertexBuffer vertices(229313);  // one part of growth_1m: 32,759 polygons of 7 vertices
+  RecordBuffer records(32759);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(vertices.data()) % kHugePage, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(records.data()) % kHugePage, 0u);
+  EXPECT_EQ(records[100].Visible, 1);  // records still start as default ones
+}

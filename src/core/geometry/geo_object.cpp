@@ -13,6 +13,27 @@ LayerStyle DefaultTextLayerStyle(int32_t geoType) {
   return {0x00800000, kNoColor, 0, 0, 10};
 }
 
+// ---------------------------------------------------------------- labels
+
+const std::string& LabelColumn::Blank() {
+  static const std::string blank;
+  return blank;
+}
+
+void LabelColumn::Set(size_t i, std::string text) {
+  if (i >= count_) return;
+  if (texts_.empty()) {
+    if (text.empty()) return;
+    texts_.resize(count_);
+  }
+  texts_[i] = std::move(text);
+}
+
+void LabelColumn::resize(size_t n) {
+  count_ = n;
+  if (!texts_.empty()) texts_.resize(n);
+}
+
 // ---------------------------------------------------------------- TLayer
 
 TLayer::TLayer(int32_t geoType, int32_t initialCount) : GeoType(geoType) {
@@ -25,8 +46,8 @@ std::string TLayer::GetLabel(int32_t index) const {
 }
 
 void TLayer::SetLabel(int32_t index, const std::string& text) {
-  if (index < 0 || static_cast<size_t>(index) >= Labels.size()) return;
-  Labels[static_cast<size_t>(index)] = text;
+  if (index < 0) return;
+  Labels.Set(static_cast<size_t>(index), text);
 }
 
 // ---------------------------------------------------------------- building
@@ -593,7 +614,7 @@ int32_t TGObject::CountVisible() {
 }
 
 void TGObject::ClearLabels() {
-  for (auto& l : Store.Labels) l.clear();
+  Store.Labels.ClearAll();
 }
 
 void TGObject::SetGeoType(int32_t geoType) {
