@@ -93,6 +93,8 @@ if [[ "$MODE" == select ]]; then
 fi
 
 if [[ "$MODE" == zoom ]]; then
+  # The million polygons of bench/make_growth.py, when made.
+  [[ -e "$BIG/growth_1m.shp" ]] && FILES+=("$BIG/growth_1m.shp")
   for f in "${FILES[@]}"; do
     # The window: 1 % of the map's width and height (all parts of a split file together),
     # centred on the map.

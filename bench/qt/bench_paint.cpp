@@ -2,8 +2,10 @@
 // and the QPainter canvas, as the map window and `tervio-tool render` draw: the
 // 100,000-polygon file and the 4-million-vertex polyline file (written by
 // ../shared/data/make_big.py and bench/make_lines.py into $TERVIO_BIG_DIR, default
-// /tmp/tervio-big) and the real US counties. Opening each file into the layer list is
-// measured apart, so load and paint can be told apart. Skips a case whose file is absent.
+// /tmp/tervio-big) and the real US counties; the million polygons of bench/make_growth.py at
+// full map and zoomed to 0.01 % of the map's area (also the 100,000 polygons zoomed). Opening
+// each file into the layer list is measured apart, so load and paint can be told apart.
+// Skips a case whose file is absent.
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.
 #include <benchmark/benchmark.h>
 
@@ -56,6 +58,34 @@ void Paint(benchmark::State& state, const std::string& path) {
   state.counters["layers"] = map->LayerCount();
 }
 
+// The map zoomed to a window of 1 % of its width and height (0.01 % of its area) around its
+// centre, as `render_compare.sh ... zoom` draws it; one paint before the timing builds the
+// layers' spatial indexes.
+void PaintZoomed(benchmark::State& state, const std::string& path) {
+  const auto map = OpenMap(path);
+  if (!map) {
+    state.SkipWithError(("cannot open " + path).c_str());
+    return;
+  }
+  Bounds e;
+  for (const auto& layer : map->Layers) e.Widen(layer->ShownExtent());
+  const double cx = (e.MinX + e.MaxX) / 2, cy = (e.MinY + e.MaxY) / 2;
+  const double hx = (e.MaxX - e.MinX) / 200, hy = (e.MaxY - e.MinY) / 200;
+  if (!map->View.ZoomToWorld(cx - hx, cy - hy, cx + hx, cy + hy)) {
+    state.SkipWithError("cannot zoom");
+    return;
+  }
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+  ManualClock clock;
+  MapViewState view;
+  MapPainter painter(*map, view, clock);
+  QPainterCanvas first(picture);
+  painter.PaintMap(first);
+  first.End();
+  PaintLoop(state, *map);
+  state.counters["layers"] = map->LayerCount();
+}
+
 void BM_LoadBigParcels(benchmark::State& s) {
   Load(s, BigDir() + "/big_parcels.shp");
 }
@@ -74,6 +104,15 @@ void BM_PaintUsCounties(benchmark::State& s) {
 void BM_PaintBigLines(benchmark::State& s) {
   Paint(s, BigDir() + "/big_lines.shp");
 }
+void BM_PaintGrowth1m(benchmark::State& s) {
+  Paint(s, BigDir() + "/growth_1m.shp");
+}
+void BM_PaintZoomedGrowth1m(benchmark::State& s) {
+  PaintZoomed(s, BigDir() + "/growth_1m.shp");
+}
+void BM_PaintZoomedBigParcels(benchmark::State& s) {
+  PaintZoomed(s, BigDir() + "/big_parcels.shp");
+}
 
 }  // namespace
 
@@ -83,6 +122,9 @@ BENCHMARK(BM_LoadBigLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintBigParcels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintUsCounties)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintBigLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintGrowth1m)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintZoomedGrowth1m)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintZoomedBigParcels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return tervio::bench::RunQtBenchmarks(argc, argv);

@@ -78,7 +78,12 @@ TEST(DbaseSort, EachTypeSortsByItsOwnKind) {
 
 TEST(DbaseSort, NameLookupAndResetToStoredOrder) {
   THDEfile a(Data("cz_obce.dbf")), b(Data("cz_obce.dbf"));
+  // A table as opened has its view in stored order without an entry per record.
+  EXPECT_TRUE(a.Order.InStoredOrder() && a.Stored.InStoredOrder());
+  EXPECT_EQ(a.Order.size(), 16u);
+  EXPECT_EQ(a.RecordAt(15), 15);
   ASSERT_TRUE(a.SortBy("OBYV"));
+  EXPECT_FALSE(a.Order.InStoredOrder());
   ASSERT_TRUE(b.SortBy("  obyv "));
   EXPECT_EQ(ViewRecords(a), ViewRecords(b));
   EXPECT_EQ(a.Order[0].Key, 20000.0);
@@ -90,6 +95,7 @@ TEST(DbaseSort, NameLookupAndResetToStoredOrder) {
   for (int i = 0; i < 16; ++i) stored[i] = i;
   EXPECT_EQ(ViewRecords(a), stored);
   EXPECT_EQ(a.Cursor, 0);
+  EXPECT_TRUE(a.Order.InStoredOrder());  // the reset view holds no entries again
 }
 
 TEST(DbaseSort, SortedAndEqualKeysOfManyRecordsSortCorrectly) {

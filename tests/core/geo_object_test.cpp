@@ -1,9 +1,13 @@
-// The layer model: building objects, bounds, bulk style and objects from text.
+// The layer model: building objects, bounds, bulk style, objects from text and finding
+// objects by place.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 
+#include "core/formats/shape/shape_reader.h"
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
 #include "support/geometry_lists.h"
@@ -264,4 +268,138 @@ TEST(GeoObject, ShownCoordinatesFollowEveryChange) {
   EXPECT_DOUBLE_EQ(g.ShownVertices(0)[1].X, 6);
   g.SetMapper(nullptr);
   EXPECT_DOUBLE_EQ(g.ShownBounds(1).MaxY, 6);
+}
+
+namespace {
+
+// Every object whose shown bounds meet the box, by looking at each one.
+std::vector<int32_t> ObjectsMeeting(const TGObject& g, const Bounds& box) {
+  std::vector<int32_t> out;
+  for (int32_t i = 0; i < g.GetObjectCount(); ++i) {
+    const Bounds b = g.ShownBounds(i);
+    if (!b.IsEmpty() && b.MinX <= box.MaxX && b.MaxX >= box.MinX && b.MinY <= box.MaxY &&
+        b.MaxY >= box.MinY)
+      out.push_back(i);
+  }
+  return out;
+}
+
+// Random boxes over the layer's shown extent and a little beyond, from a dot to the whole,
+// and the exact bounds of objects (found though floats cannot hold them), each asked of the
+// index and compared with a scan of every object.
+void ExpectIndexMatchesScan(const TGObject& g, uint32_t seed, const char* step) {
+  SCOPED_TRACE(step);
+  const Bounds e = g.ShownLayerBounds();
+  const double w = e.MaxX - e.MinX, h = e.MaxY - e.MinY;
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(-0.05, 1.05), size(0, 1);
+  std::vector<int32_t> found;
+  for (int k = 0; k < 300; ++k) {
+    const double x = e.MinX + unit(random) * w, y = e.MinY + unit(random) * h;
+    const double s = std::pow(size(random), 4);  // mostly small boxes
+    const Bounds box = k % 10 == 0 ? Bounds{x, y, x, y} : Bounds{x, y, x + s * w, y + s * h};
+    g.ObjectsInBox(box, found);
+    ASSERT_EQ(found, ObjectsMeeting(g, box)) << "box " << k;
+  }
+  for (int32_t i = 0; i < g.GetObjectCount(); i += 97) {
+    const Bounds b = g.ShownBounds(i);
+    if (b.IsEmpty()) continue;
+    g.ObjectsInBox(b, found);
+    ASSERT_EQ(found, ObjectsMeeting(g, b)) << "object " << i;
+    // A box that only touches the object's right edge.
+    const Bounds edge{b.MaxX, b.MinY, b.MaxX + w, b.MaxY};
+    g.ObjectsInBox(edge, found);
+    ASSERT_EQ(found, ObjectsMeeting(g, edge)) << "edge of object " << i;
+  }
+}
+
+// Shifts an object as the event monitor moves one.
+void Shift(TGObject& g, int32_t i, double dx, double dy) {
+  for (Vertex& v : g.Vertices(i)) v = {v.X + dx, v.Y + dy};
+  g.RecomputeBounds(i);
+  g.RefreshShown(i);
+}
+
+// Maps x -> 2x + 10, y -> y / 2; points west of -170 cannot be mapped.
+struct SkewWithGap : CoordinateMapper {
+  void Forward(std::span<Vertex> points) const override {
+    for (Vertex& v : points)
+      v = v.X < -170 ? Vertex{std::numeric_limits<double>::infinity(), v.Y}
+                     : Vertex{2 * v.X + 10, v.Y / 2};
+  }
+  void Inverse(std::span<Vertex> points) const override {
+    for (Vertex& v : points) v = {(v.X - 10) / 2, v.Y * 2};
+  }
+};
+
+}  // namespace
+
+TEST(GeoObjectIndex, FindsWhatAScanFindsThroughEveryChange) {
+  ShapeReadResult read = ReadShapeFile(std::string(TERVIO_TEST_DATA) + "/us_counties.shp");
+  ASSERT_TRUE(read.Failure.Ok());
+  TGObject g(LayerStyle{}, std::move(read.Geometry));
+  ASSERT_EQ(g.GetObjectCount(), 3231);  // one of them a null shape
+  ExpectIndexMatchesScan(g, 1, "as loaded");
+
+  // A few objects moved (checked beside the index), then many (the index is rebuilt).
+  for (int32_t i = 0; i < 40; ++i) Shift(g, i * 80, 3, -2);
+  ExpectIndexMatchesScan(g, 2, "a few moved");
+  for (int32_t i = 0; i < 3231; i += 3) Shift(g, i, -1.5, 0.5);
+  ExpectIndexMatchesScan(g, 3, "many moved");
+
+  // Objects added as digitizing adds them, one rebuilt from text, then the added ones undone.
+  for (int k = 0; k < 30; ++k) {
+    g.BeginPoints(4);
+    g.BeginParts(1);
+    g.AddPartStart(0);
+    for (const Vertex& v : {Vertex{0, 0}, Vertex{1, 0}, Vertex{1, 1}, Vertex{0, 0}})
+      g.AddPoint(-120 + k + v.X * 0.5, 35 + v.Y * 0.5);
+    g.FinishObject();
+  }
+  ASSERT_TRUE(g.SetObjectFromText(100, "-60|20|-59|21|-60|21|"));
+  ExpectIndexMatchesScan(g, 4, "added and rebuilt");
+  g.TruncateObjects(3231);
+  ExpectIndexMatchesScan(g, 5, "added undone");
+
+  // The layer in another coordinate system: found by the bounds the map shows, which leave
+  // the points that cannot be mapped out; and back in the map's own.
+  g.SetMapper(std::make_shared<SkewWithGap>());
+  ExpectIndexMatchesScan(g, 6, "mapped");
+  Shift(g, 7, 40, 0);
+  ExpectIndexMatchesScan(g, 7, "mapped and moved");
+  g.SetMapper(nullptr);
+  ExpectIndexMatchesScan(g, 8, "unmapped");
+}
+
+// Layer storage sized to what objects use: labels made only when the first is set, and
+// huge-page blocks for buffers of a few megabytes (each part of a file split into layers).
+TEST(GeoObjectStorage, LabelsAreMadeAtTheFirstAndBuffersOfAFewMegabytesTakeHugePages) {
+  ShapeReadResult read = ReadShapeFile(std::string(TERVIO_TEST_DATA) + "/us_counties.shp");
+  ASSERT_TRUE(read.Failure.Ok());
+  TGObject g(LayerStyle{}, std::move(read.Geometry));
+  EXPECT_FALSE(g.Store.Labels.HasTexts());
+  EXPECT_EQ(g.Store.Labels.size(), 3231u);
+  g.Store.SetLabel(5, "");  // an empty text makes none
+  EXPECT_FALSE(g.Store.Labels.HasTexts());
+  g.Store.SetLabel(5, "Autauga");
+  EXPECT_TRUE(g.Store.Labels.HasTexts());
+  ASSERT_TRUE(g.SetObjectFromText(5, "0|0|1|1|2|0|"));  // a rebuilt object keeps its label
+  g.AddEmptyObject();
+  double x = 0, y = 0;
+  std::string text;
+  g.GetLabelInfo(5, x, y, text);
+  EXPECT_EQ(text, "Autauga");
+  EXPECT_EQ(g.Store.GetLabel(3231), "");
+  g.TruncateObjects(3000);
+  EXPECT_EQ(g.Store.Labels.size(), 3000u);
+  g.ClearLabels();
+  EXPECT_FALSE(g.Store.Labels.HasTexts());
+  EXPECT_EQ(g.Store.GetLabel(5), "");
+
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const VertexBuffer vertices(229313);  // one part of growth_1m: 32,759 polygons of 7 vertices
+  RecordBuffer records(32759);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(vertices.data()) % kHugePage, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(records.data()) % kHugePage, 0u);
+  EXPECT_EQ(records[100].Visible, 1);  // records still start as default ones
 }

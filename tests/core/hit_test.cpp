@@ -267,4 +267,33 @@ TEST(HitRealLayer, CountiesOfNorthCarolinaAreHitWhereTheyAreDrawn) {
   EXPECT_GT(hits, checked / 4);
 }
 
+// The map window's search for the object under a click takes lines and polygons from the
+// layer's spatial index: it must find what trying every visible object from the last down
+// finds, on a zoomed view of real polygons and of the same outlines as lines.
+TEST(HitRealLayer, SearchOfALayerFindsWhatTryingEveryObjectFinds) {
+  auto layerFile = LoadLayerFile(std::string(TERVIO_TEST_DATA) + "/us_counties.shp", "", "",
+                                 Style(kNoColor, 0, 0));
+  TGObject& geo = *layerFile->Geo;
+  for (int32_t i = 0; i < geo.GetObjectCount(); i += 7) geo.SetVisible(i, false);
+  const DrawParams dp = FitParams(Bounds{-100, 37, -96, 40}, 400, 300);
+  RecordingCanvas canvas;
+  HitTester search;
+  for (const int32_t geoType : {kGeoPolygon, kGeoPolyline}) {
+    geo.SetGeoType(geoType);
+    int32_t hits = 0;
+    for (int32_t y = -10; y < 310; y += 5) {
+      for (int32_t x = -10; x < 410; x += 5) {
+        int32_t expected = -1;
+        for (int32_t i = geo.GetObjectCount() - 1; i >= 0 && expected < 0; --i)
+          if (geo.IsVisible(i) && TestHits().HitTest(geo, i, canvas, dp, x, y, 0)) expected = i;
+        bool missed = false;
+        ASSERT_EQ(search.HitLayer(geo, canvas, dp, x, y, 0, missed), expected)
+            << geoType << " at " << x << "," << y;
+        hits += expected >= 0;
+      }
+    }
+    EXPECT_GT(hits, 100) << geoType;
+  }
+}
+
 }  // namespace

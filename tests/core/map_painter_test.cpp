@@ -123,6 +123,59 @@ TEST_F(MapPainterTest, LabelsOfAUtf8TableKeepTheirLetters) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), town), texts.end()) << town;
 }
 
+// A zoomed view takes its objects from the layers' spatial index: it must draw exactly what
+// drawing every object in turn draws, labels included, also after objects moved and were
+// added since the index was built.
+TEST_F(MapPainterTest, ZoomedPaintDrawsWhatEveryObjectDraws) {
+  ASSERT_TRUE(map.OpenLayerFile(std::string(TERVIO_TEST_DATA) + "/us_counties.shp").Ok());
+  map.Busy = 0;
+  map.ShowLabels = 1;
+  TGObject& geo = *map.Layer(0).Geo;
+  for (int32_t i = 0; i < geo.GetObjectCount(); ++i) geo.Store.SetLabel(i, std::to_string(i));
+  map.FullMap(0);
+  const auto everyObject = [&] {
+    RecordingCanvas c;
+    c.SetBrushColor(0xFFFFFF);
+    c.SetBrushStyle(BrushStyle::Solid);
+    c.SetPenMode(PenMode::Copy);
+    c.FillRect(0, 0, 200, 200);
+    ObjectPainter objects;
+    const DrawParams dp = map.View.ToDrawParams();
+    for (int32_t j = 0; j < geo.GetObjectCount(); ++j)
+      if (geo.IsVisible(j)) objects.DrawObject(geo, j, c, dp, false);
+    for (int32_t j = 0; j < geo.GetObjectCount(); ++j)
+      if (geo.IsVisible(j)) objects.DrawLabel(geo, j, c, dp, map.LabelFonts[0]);
+    return c.Lines();
+  };
+  const auto polygons = [](const std::vector<std::string>& lines) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.starts_with("Polygon"); });
+  };
+  struct View {
+    double MinX, MinY, MaxX, MaxY;
+  };
+  // Kansas, a corner of Texas, a sliver of the Florida coast, off the map to the south.
+  for (const View& v : std::vector<View>{{-100, 37, -96, 40},
+                                         {-101.2, 31, -100.9, 31.3},
+                                         {-82, 26, -81.9, 27},
+                                         {-90, 10, -80, 12}}) {
+    ASSERT_TRUE(map.View.ZoomToWorld(v.MinX, v.MinY, v.MaxX, v.MaxY));
+    for (int round = 0; round < 2; ++round) {
+      RecordingCanvas canvas;
+      painter.PaintMap(canvas);
+      const std::vector<std::string> drawn = canvas.Lines();
+      EXPECT_EQ(drawn, everyObject()) << v.MinX << "," << v.MinY << " round " << round;
+      EXPECT_LT(polygons(drawn), 400);
+      // Objects moved west and a hidden one: the second round sees them changed.
+      for (int32_t i = 0; i < geo.GetObjectCount(); i += 50) {
+        for (Vertex& p : geo.Vertices(i)) p.X -= 0.7;
+        geo.RecomputeBounds(i);
+      }
+      geo.SetVisible(1000, false);
+    }
+  }
+}
+
 TEST_F(MapPainterTest, ResizedWindowIsRefittedAtPaint) {
   TwoLayers();
   const double scale = map.View.Scale;

@@ -13,6 +13,27 @@ LayerStyle DefaultTextLayerStyle(int32_t geoType) {
   return {0x00800000, kNoColor, 0, 0, 10};
 }
 
+// ---------------------------------------------------------------- labels
+
+const std::string& LabelColumn::Blank() {
+  static const std::string blank;
+  return blank;
+}
+
+void LabelColumn::Set(size_t i, std::string text) {
+  if (i >= count_) return;
+  if (texts_.empty()) {
+    if (text.empty()) return;
+    texts_.resize(count_);
+  }
+  texts_[i] = std::move(text);
+}
+
+void LabelColumn::resize(size_t n) {
+  count_ = n;
+  if (!texts_.empty()) texts_.resize(n);
+}
+
 // ---------------------------------------------------------------- TLayer
 
 TLayer::TLayer(int32_t geoType, int32_t initialCount) : GeoType(geoType) {
@@ -25,8 +46,8 @@ std::string TLayer::GetLabel(int32_t index) const {
 }
 
 void TLayer::SetLabel(int32_t index, const std::string& text) {
-  if (index < 0 || static_cast<size_t>(index) >= Labels.size()) return;
-  Labels[static_cast<size_t>(index)] = text;
+  if (index < 0) return;
+  Labels.Set(static_cast<size_t>(index), text);
 }
 
 // ---------------------------------------------------------------- building
@@ -272,6 +293,7 @@ void TGObject::TruncateObjects(int32_t count) {
     shownVertices_.resize(Store.Vertices.size());
     shownObjects_.resize(static_cast<size_t>(count));
   }
+  AllShownBoundsChanged();
 }
 
 Bounds TGObject::FinishLayer() {
@@ -398,6 +420,7 @@ void TGObject::RecomputeBounds(int32_t i) {
   r.MinY = b.MinY;
   r.MaxX = b.MaxX;
   r.MaxY = b.MaxY;
+  ShownBoundsChanged(i);
 }
 
 void TGObject::SetLinks(int32_t count) {
@@ -429,6 +452,7 @@ void TGObject::SetMapper(std::shared_ptr<const CoordinateMapper> mapper) {
   if (!mapper_) {
     shownVertices_ = VertexBuffer();
     shownObjects_ = std::vector<ShownObject>();
+    AllShownBoundsChanged();
     return;
   }
   RefreshAllShown();
@@ -445,6 +469,7 @@ void TGObject::ShownObjectFromVertices(int32_t i) {
 }
 
 void TGObject::RefreshAllShown() {
+  AllShownBoundsChanged();
   if (!mapper_) return;
   // One pass over the whole buffer: the mapper works fastest on many points at once.
   shownVertices_.assign(Store.Vertices.begin(), Store.Vertices.end());
@@ -464,7 +489,7 @@ void TGObject::RefreshAllShown() {
 }
 
 void TGObject::RefreshShown(int32_t i) {
-  if (!mapper_ || !ValidIndex(i)) return;
+  if (!mapper_ || !ValidIndex(i)) return ShownBoundsChanged(i);
   if (shownVertices_.size() != Store.Vertices.size()) shownVertices_.resize(Store.Vertices.size());
   if (shownObjects_.size() != static_cast<size_t>(ObjCount))
     shownObjects_.resize(static_cast<size_t>(ObjCount));
@@ -479,6 +504,32 @@ void TGObject::RefreshShown(int32_t i) {
   if (!ClearedLabel(r)) mapper_->Forward({&label, 1});
   shownObjects_[static_cast<size_t>(i)].LabelX = label.X;
   shownObjects_[static_cast<size_t>(i)].LabelY = label.Y;
+  ShownBoundsChanged(i);
+}
+
+void TGObject::ShownBoundsChanged(int32_t i) {
+  if (!ValidIndex(i)) return;
+  index_.Changed(i);
+  if (extentKnown_) extent_.Widen(ShownBounds(i));
+}
+
+void TGObject::AllShownBoundsChanged() {
+  index_.Invalidate();
+  extentKnown_ = false;
+}
+
+void TGObject::ObjectsInBox(const Bounds& box, std::vector<int32_t>& out) const {
+  index_.Query(
+      box, ObjCount, [this](int32_t i) { return ShownBounds(i); }, out);
+}
+
+bool TGObject::BoxHoldsAll(const Bounds& box) const {
+  if (!extentKnown_) {
+    extent_ = ShownLayerBounds();
+    extentKnown_ = true;
+  }
+  return extent_.IsEmpty() || (box.MinX <= extent_.MinX && box.MinY <= extent_.MinY &&
+                               box.MaxX >= extent_.MaxX && box.MaxY >= extent_.MaxY);
 }
 
 std::span<const Vertex> TGObject::ShownVertices(int32_t i) const {
@@ -563,7 +614,7 @@ int32_t TGObject::CountVisible() {
 }
 
 void TGObject::ClearLabels() {
-  for (auto& l : Store.Labels) l.clear();
+  Store.Labels.ClearAll();
 }
 
 void TGObject::SetGeoType(int32_t geoType) {

@@ -18,6 +18,7 @@
 
 #include "core/base/geo_types.h"
 #include "core/base/numbers.h"
+#include "core/geometry/spatial_index.h"
 #include "core/io/large_block.h"
 
 namespace tervio {
@@ -89,31 +90,34 @@ class CoordinateMapper {
   virtual void Inverse(std::span<Vertex> points) const = 0;  // map -> layer
 };
 
-// One geo object.
+// One geo object. The fields lie widest first, so the record has no padding inside.
 struct TObjectRec {
+  double MinX = kEmptyMin, MinY = kEmptyMin, MaxX = kEmptyMax, MaxY = kEmptyMax;
+  double LabelX = 0, LabelY = 0;
+  // Where the object's coordinates lie in the layer's buffers. A point keeps its single
+  // vertex there too; an object without geometry (a null shape) has no vertex.
+  int64_t FirstVertex = 0;
+  int64_t FirstPart = 0;
+  int64_t FirstLink = 0;
   Color FillColor = kNoColor;
   Color LineColor = 0;
-  uint8_t Thick = 0;
-  uint8_t Visible = 1;
   int32_t ObjType = 0;
   int32_t StyleIndex = 0;
   int32_t SymbolSize = 0;
   int32_t PartCount = 0;
-  double LabelX = 0, LabelY = 0;
   int32_t PointCount = 0;  // vertices of a line or polygon; 0 for points
-  double MinX = kEmptyMin, MinY = kEmptyMin, MaxX = kEmptyMax, MaxY = kEmptyMax;
-  int32_t LinkCount = 0;  // neighbour list of polygons
-  // Where the object's coordinates lie in the layer's buffers. A point keeps its single
-  // vertex there too; an object without geometry (a null shape) has no vertex.
+  int32_t LinkCount = 0;   // neighbour list of polygons
   int32_t VertexCount = 0;
-  int64_t FirstVertex = 0;
-  int64_t FirstPart = 0;
-  int64_t FirstLink = 0;
+  uint8_t Thick = 0;
+  uint8_t Visible = 1;
 
   Bounds GetBounds() const { return {MinX, MinY, MaxX, MaxY}; }
   // A record without geometry (a null shape in the file): never drawn or hit.
   bool IsEmptyGeometry() const { return VertexCount == 0; }
 };
+
+// The records of a layer; a large one takes huge pages like the coordinate buffers.
+using RecordBuffer = std::vector<TObjectRec, UninitAllocator<TObjectRec>>;
 
 // An object as the map shows it when its layer lies in another coordinate system: its
 // bounds and label point in the map's system.
@@ -126,11 +130,32 @@ struct ShownObject {
 // label point, where their coordinates lie) and the coordinate buffers they point into.
 struct LayerGeometry {
   int32_t GeoType = 0;
-  std::vector<TObjectRec> Records;
+  RecordBuffer Records;
   VertexBuffer Vertices;
   PartBuffer Parts;
   std::vector<int32_t> Links;
   int32_t MaxPoints = 0;  // largest vertex count of any object
+};
+
+// The label texts of a layer's objects, one per object. Most layers never get a label: the
+// texts are made when the first one is set, so until then the column is only a count.
+class LabelColumn {
+ public:
+  size_t size() const { return count_; }
+  const std::string& operator[](size_t i) const { return texts_.empty() ? Blank() : texts_[i]; }
+  void Set(size_t i, std::string text);
+  void resize(size_t n);
+  void emplace_back() { resize(count_ + 1); }
+  void pop_back() { resize(count_ - 1); }
+  // Every label becomes empty.
+  void ClearAll() { texts_ = std::vector<std::string>(); }
+  // Whether any text was made (no label was ever set: none).
+  bool HasTexts() const { return !texts_.empty(); }
+
+ private:
+  static const std::string& Blank();
+  size_t count_ = 0;
+  std::vector<std::string> texts_;  // empty, or one per object
 };
 
 // The object store: one record and one label per object, and the coordinate buffers.
@@ -157,8 +182,8 @@ class TLayer {
   int32_t GeoType;
   // Layer-wide copy of the style last written by FinishObject.
   LayerStyle Def{0, kNoColor, 0, 0, 0};
-  std::vector<TObjectRec> Records;
-  std::vector<std::string> Labels;
+  RecordBuffer Records;
+  LabelColumn Labels;
   int32_t Count = 0;
   uint8_t Flag = 0;
   int32_t Spare = 0;
@@ -248,6 +273,17 @@ class TGObject {
   void RefreshShown(int32_t i);
   void RefreshAllShown();
 
+  // --- Finding objects by place ---
+  // The objects whose shown bounds meet `box` (map coordinates, closed), in ascending order,
+  // into `out` (cleared first); objects without bounds are never found. The first query
+  // builds a spatial index; the building operations, the setters, RecomputeBounds and
+  // RefreshShown keep it in step (code that changes bounds any other way calls RefreshShown).
+  // Queries change only that cache: a layer is queried from one thread at a time.
+  void ObjectsInBox(const Bounds& box, std::vector<int32_t>& out) const;
+  // True when `box` holds the shown bounds of every object (from a kept extent that grows as
+  // objects change, so a true answer is always right).
+  bool BoxHoldsAll(const Bounds& box) const;
+
   // Layer-wide operations.
   Bounds LayerBounds() const;
   void ApplyDefaultStyle();
@@ -288,10 +324,16 @@ class TGObject {
   void FinishInto(int32_t i, bool append);
   void CompactIfWasteful();
   void ShownObjectFromVertices(int32_t i);
+  // Object i's shown bounds changed (or it was added); every object's.
+  void ShownBoundsChanged(int32_t i);
+  void AllShownBoundsChanged();
   int32_t buildIndex_ = 0;  // object under construction
   std::shared_ptr<const CoordinateMapper> mapper_;
   VertexBuffer shownVertices_;             // parallel to Store.Vertices
   std::vector<ShownObject> shownObjects_;  // one per object
+  mutable SpatialIndex index_;
+  mutable Bounds extent_;  // holds every object's shown bounds when extentKnown_
+  mutable bool extentKnown_ = false;
 };
 
 }  // namespace tervio

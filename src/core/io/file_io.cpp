@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/io/large_block.h"
+
 namespace tervio {
 
 namespace {
@@ -46,6 +48,11 @@ ssize_t ReadableFile::ReadAt(size_t offset, void* dest, size_t n) const {
   return static_cast<ssize_t>(done);
 }
 
+void FileBytesRelease::operator()(uint8_t* p) const {
+  if (Large) return FreeLargeBlock(p);
+  delete[] p;
+}
+
 FileBytes FileBytes::Copy(std::string_view bytes) {
   FileBytes b;
   b.data_.reset(new uint8_t[bytes.size() ? bytes.size() : 1]);
@@ -61,7 +68,10 @@ Error ReadWholeFile(const std::string& path, FileBytes& out, size_t maxBytes) {
   const size_t size = file.Size();
   if (size > maxBytes) return Error::Fail("file too large \"" + path + "\"");
   // Default-initialised: the read writes every byte, so nothing is zero-filled first.
-  std::unique_ptr<uint8_t[]> data(new uint8_t[size ? size : 1]);
+  const bool large = size >= kLargeBlockBytes;
+  std::unique_ptr<uint8_t[], FileBytesRelease> data(
+      large ? static_cast<uint8_t*>(AllocateLargeBlock(size)) : new uint8_t[size ? size : 1],
+      FileBytesRelease{large});
   const ssize_t done = file.ReadAt(0, data.get(), size);
   if (done < 0) return Error::Fail(Because("cannot read", path));
   out.data_ = std::move(data);

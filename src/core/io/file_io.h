@@ -16,6 +16,12 @@
 
 namespace tervio {
 
+// A large file's bytes lie in a huge-page block (large_block.h), a small one's on the heap.
+struct FileBytesRelease {
+  bool Large = false;
+  void operator()(uint8_t* p) const;
+};
+
 class FileBytes {
  public:
   FileBytes() = default;
@@ -29,7 +35,7 @@ class FileBytes {
 
  private:
   friend Error ReadWholeFile(const std::string& path, FileBytes& out, size_t maxBytes);
-  std::unique_ptr<uint8_t[]> data_;
+  std::unique_ptr<uint8_t[], FileBytesRelease> data_;
   size_t size_ = 0;
 };
 

@@ -1,13 +1,16 @@
-// Memory for the large buffers of a layer (its vertices). A buffer of several megabytes is
-// aligned to 2 MB and offered to the kernel for huge pages, so filling it costs a few
-// hundred page faults instead of tens of thousands.
+// Memory for the large buffers of a layer (its vertices, parts and records). A buffer of a
+// huge page (2 MB) or more is aligned to 2 MB and its whole huge pages are offered to the
+// kernel, so filling it costs a few page faults per megabyte-sized stretch instead of
+// hundreds; the tail past the last whole huge page keeps ordinary pages, so no memory is
+// taken beyond the buffer's own. Each part of a file split into several layers (a few MB
+// each) gets them too.
 #pragma once
 
 #include <cstddef>
 
 namespace tervio {
 
-constexpr size_t kLargeBlockBytes = size_t{8} << 20;  // from this size on
+constexpr size_t kLargeBlockBytes = size_t{2} << 20;  // from this size on
 
 // Allocates `bytes` (at least kLargeBlockBytes); throws std::bad_alloc when it cannot.
 void* AllocateLargeBlock(size_t bytes);

@@ -117,6 +117,29 @@ bool HitTester::HitTest(TGObject& geo, int32_t index, Canvas& canvas, const Draw
   return true;
 }
 
+int32_t HitTester::HitLayer(TGObject& geo, Canvas& canvas, const DrawParams& dp, int32_t mx,
+                            int32_t my, uint8_t mode, bool& missed) {
+  missed = false;
+  // A point's reach is its own symbol size: point layers are searched whole.
+  const double reach = kLineTolerance + 1;
+  const bool near = geo.GeoType != kGeoPoint && ObjectsInScreenBox(geo, dp, mx - reach, my - reach,
+                                                                   mx + reach, my + reach, near_);
+  const auto tryObject = [&](int32_t j) {
+    if (!geo.IsVisible(j)) return false;
+    if (HitTest(geo, j, canvas, dp, mx, my, mode)) return true;
+    missed = true;
+    return false;
+  };
+  if (near) {
+    for (auto j = near_.rbegin(); j != near_.rend(); ++j)
+      if (tryObject(*j)) return *j;
+    return -1;
+  }
+  for (int32_t j = geo.GetObjectCount() - 1; j >= 0; --j)
+    if (tryObject(j)) return j;
+  return -1;
+}
+
 void HitTester::RedrawHit(Canvas& canvas, bool invert) const {
   if (hitGeoType_ == kGeoPoint) {
     if (invert) {

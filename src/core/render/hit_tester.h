@@ -28,6 +28,12 @@ class HitTester {
   // click, a point is redrawn highlighted on the canvas; mode 2: the anchor becomes (0, 0).
   bool HitTest(TGObject& geo, int32_t index, Canvas& canvas, const DrawParams& dp, int32_t mx,
                int32_t my, uint8_t mode);
+  // Searches the visible objects of `geo` from the last down for one under the mouse, each as
+  // HitTest examines it, and returns the first hit or -1. Lines and polygons are taken from
+  // the layer's spatial index: only those whose bounds lie near the mouse are examined.
+  // `missed` tells whether an object was examined and missed before the hit.
+  int32_t HitLayer(TGObject& geo, Canvas& canvas, const DrawParams& dp, int32_t mx, int32_t my,
+                   uint8_t mode, bool& missed);
   // Redraws the object last hit, normally or inverted (inverting twice restores).
   void RedrawHit(Canvas& canvas, bool invert) const;
   // Forgets the last hit (after the map changed under it).
@@ -43,6 +49,7 @@ class HitTester {
   Color hitLine_ = 0, hitFill_ = 0;
   ScreenBuffer points_, scratchPoints_;  // outline of the last hit; work space
   std::vector<int32_t> rings_, scratchRings_;
+  std::vector<int32_t> near_;  // objects near the mouse
 };
 
 }  // namespace tervio

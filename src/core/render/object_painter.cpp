@@ -53,6 +53,37 @@ bool FullyOnScreen(const TGObject& geo, int32_t index, const DrawParams& dp) {
   return geo.ValidIndex(index) && InDrawRange(BoxOf(geo.ShownBounds(index), dp));
 }
 
+bool ObjectsInScreenBox(const TGObject& geo, const DrawParams& dp, double left, double top,
+                        double right, double bottom, std::vector<int32_t>& out) {
+  if (!std::isfinite(dp.Scale) || dp.Scale == 0) return false;
+  // A pixel more on every side for the rounding of coordinates to whole pixels.
+  const double x1 = dp.OrgX + (left - 1 - dp.OffX) / dp.Scale;
+  const double x2 = dp.OrgX + (right + 1 - dp.OffX) / dp.Scale;
+  const double y1 = dp.OrgY - (top - 1 - dp.ViewH + dp.OffY) / dp.Scale;
+  const double y2 = dp.OrgY - (bottom + 1 - dp.ViewH + dp.OffY) / dp.Scale;
+  // And a little for the rounding of the division.
+  const auto low = [](double a, double b) {
+    const double v = std::min(a, b);
+    return v - std::abs(v) * 1e-12;
+  };
+  const auto high = [](double a, double b) {
+    const double v = std::max(a, b);
+    return v + std::abs(v) * 1e-12;
+  };
+  const Bounds box{low(x1, x2), low(y1, y2), high(x1, x2), high(y1, y2)};
+  if (!std::isfinite(box.MinX) || !std::isfinite(box.MinY) || !std::isfinite(box.MaxX) ||
+      !std::isfinite(box.MaxY) || geo.BoxHoldsAll(box))
+    return false;
+  geo.ObjectsInBox(box, out);
+  return true;
+}
+
+bool ObjectsNearWindow(const TGObject& geo, const DrawParams& dp, std::vector<int32_t>& out) {
+  if (geo.GeoType == kGeoPoint || dp.ViewW <= 0) return false;
+  return ObjectsInScreenBox(geo, dp, -kWindowMargin, -kWindowMargin, dp.ViewW + kWindowMargin,
+                            dp.ViewH + kWindowMargin, out);
+}
+
 int32_t TransformObject(const TGObject& geo, int32_t index, const DrawParams& dp,
                         ScreenBuffer& points, std::vector<int32_t>& rings) {
   points.clear();
@@ -226,7 +257,7 @@ void ObjectPainter::DrawObject(const TGObject& geo, int32_t index, Canvas& canva
 
   // Reject by bounds before any vertex is transformed.
   const ScreenBox box = BoxOf(geo.ShownBounds(index), dp);
-  if (!InDrawRange(box) || !TouchesWindow(box, dp, 4)) return;
+  if (!InDrawRange(box) || !TouchesWindow(box, dp, kWindowMargin)) return;
   canvas.SetPenWidth(r.Thick == 1 ? 2 : 1);
   canvas.SetBrushColor(r.FillColor);
   const int32_t total = TransformObject(geo, index, dp, points_, rings_);

@@ -24,6 +24,22 @@ using ScreenBuffer = std::vector<ScreenPoint, UninitAllocator<ScreenPoint>>;
 // The bounds of object index map entirely into -3500 .. 3500 pixels on both axes.
 bool FullyOnScreen(const TGObject& geo, int32_t index, const DrawParams& dp);
 
+// A line or polygon is drawn when its bounds come within this many pixels of the window.
+constexpr double kWindowMargin = 4.0;
+
+// The objects whose shown bounds may map into the screen box [left, right] x [top, bottom]
+// (pixels), in ascending order, into `out`, found through the layer's spatial index: every
+// object whose bounds map into the box is among them. False, with `out` untouched, when
+// every object is to be examined instead: the view has no usable scale, or the box holds the
+// whole layer (a full map needs no index).
+bool ObjectsInScreenBox(const TGObject& geo, const DrawParams& dp, double left, double top,
+                        double right, double bottom, std::vector<int32_t>& out);
+
+// The objects DrawObject may draw into the window, as ObjectsInScreenBox gives them. Also
+// false for a point layer, whose symbols widen each point by a size of its own, and for a
+// window of unknown width.
+bool ObjectsNearWindow(const TGObject& geo, const DrawParams& dp, std::vector<int32_t>& out);
+
 // Point symbol `code` of `size` pixels centred at (x, y), drawn with the canvas's pen and
 // brush colours and pen mode (also used by the legend and the style dialog).
 void DrawSymbol(Canvas& canvas, int32_t x, int32_t y, bool thick, int32_t code, int32_t size);

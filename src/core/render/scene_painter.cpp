@@ -37,11 +37,23 @@ void ScenePainter::Paint(Canvas& canvas, const MapScene& scene) {
 
   const DrawParams& dp = scene.View;
   const auto& layers = *scene.Layers;
+  // Objects are drawn in index order; a zoomed view takes only those near it from the
+  // layer's spatial index.
+  const auto eachVisible = [](const TGObject& geo, bool near, const std::vector<int32_t>& list,
+                              const auto& draw) {
+    if (near) {
+      for (const int32_t j : list)
+        if (geo.IsVisible(j)) draw(j);
+      return;
+    }
+    for (int32_t j = 0; j < geo.GetObjectCount(); ++j)
+      if (geo.IsVisible(j)) draw(j);
+  };
   for (const auto& layer : layers) {
     if (!layer->Shown || !layer->Geo) continue;
     const TGObject& geo = *layer->Geo;
-    for (int32_t j = 0; j < geo.GetObjectCount(); ++j)
-      if (geo.IsVisible(j)) painter_.DrawObject(geo, j, canvas, dp, false);
+    eachVisible(geo, ObjectsNearWindow(geo, dp, near_), near_,
+                [&](int32_t j) { painter_.DrawObject(geo, j, canvas, dp, false); });
   }
   if (scene.ShowLabels && scene.LabelFonts) {
     const size_t fonts = scene.LabelFonts->size();
@@ -49,8 +61,12 @@ void ScenePainter::Paint(Canvas& canvas, const MapScene& scene) {
       const TShapeGeo& layer = *layers[i];
       if (!layer.Shown || !layer.Geo) continue;
       const TGObject& geo = *layer.Geo;
-      for (int32_t j = 0; j < geo.GetObjectCount(); ++j)
-        if (geo.IsVisible(j)) painter_.DrawLabel(geo, j, canvas, dp, (*scene.LabelFonts)[i]);
+      // A label is written only for an object whose bounds lie within the drawing limit.
+      const bool near =
+          ObjectsInScreenBox(geo, dp, -kDrawLimit, -kDrawLimit, kDrawLimit, kDrawLimit, near_);
+      eachVisible(geo, near, near_, [&](int32_t j) {
+        painter_.DrawLabel(geo, j, canvas, dp, (*scene.LabelFonts)[i]);
+      });
     }
   }
   if (scene.Digitized) DrawDigitized(canvas, *scene.Digitized, dp);

@@ -63,6 +63,7 @@ class ScenePainter {
 
   ObjectPainter painter_;
   int64_t paintCount_ = 0;
+  std::vector<int32_t> near_;  // objects of a layer near the view
 };
 
 }  // namespace tervio

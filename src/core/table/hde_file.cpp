@@ -222,8 +222,7 @@ void THDEfile::Load(std::shared_ptr<const FileBytes> bytes, const TableOpenOptio
   }
   storedRecords_ = static_cast<int32_t>(kept);
   RecordCount = storedRecords_;
-  Stored.resize(static_cast<size_t>(RecordCount));
-  for (int32_t r = 0; r < RecordCount; ++r) Stored[r].Record = r;
+  Stored.SetStoredOrder(static_cast<size_t>(RecordCount));
   Order = Stored;
   ViewCount = RecordCount;
   Loaded = 1;
@@ -453,8 +452,8 @@ bool THDEfile::FindNext() {
 void THDEfile::ResetView() {
   if (RecordCount < 0) return;
   ViewCount = RecordCount;
-  Order.resize(Stored.size());
-  for (size_t k = 0; k < Stored.size(); ++k) Order[k] = {Stored[k].Record, 0.0};
+  // Stored holds every record with no key: the view in stored order.
+  Order = Stored;
   Cursor = 0;
 }
 

@@ -58,6 +58,58 @@ struct TViewEntry {
   double Key = 0;
 };
 
+// The records of a view in order, each with its sort key. A view in stored order (every
+// table as opened, and after a reset) is kept as its length only: the entries are made when
+// the view first differs, so a large table that is never sorted or filtered costs nothing
+// for them. Read like a vector; changed through whole assignments and appends.
+class ViewArray {
+ public:
+  size_t size() const { return made_ ? entries_.size() : length_; }
+  bool empty() const { return size() == 0; }
+  TViewEntry operator[](size_t k) const {
+    return made_ ? entries_[k] : TViewEntry{static_cast<int32_t>(k), 0.0};
+  }
+  // Records 0 .. n - 1 in stored order, keys 0.
+  void SetStoredOrder(size_t n) {
+    entries_ = std::vector<TViewEntry>();
+    made_ = false;
+    length_ = n;
+  }
+  void clear() { SetStoredOrder(0); }
+  bool InStoredOrder() const { return !made_; }
+  void push_back(const TViewEntry& e) {
+    if (!made_ && e.Record == static_cast<int64_t>(length_) && e.Key == 0) {
+      ++length_;
+      return;
+    }
+    Make();
+    entries_.push_back(e);
+  }
+  void assign(size_t n, const TViewEntry& e) { *this = std::vector<TViewEntry>(n, e); }
+  ViewArray& operator=(std::vector<TViewEntry> entries) {
+    entries_ = std::move(entries);
+    made_ = true;
+    length_ = 0;
+    return *this;
+  }
+  std::vector<TViewEntry> Entries() const {
+    if (made_) return entries_;
+    std::vector<TViewEntry> out(length_);
+    for (size_t k = 0; k < length_; ++k) out[k] = {static_cast<int32_t>(k), 0.0};
+    return out;
+  }
+
+ private:
+  void Make() {
+    if (made_) return;
+    entries_ = Entries();
+    made_ = true;
+  }
+  bool made_ = false;
+  size_t length_ = 0;
+  std::vector<TViewEntry> entries_;
+};
+
 // One grid cell table produced by FillGrid for the attribute table window.
 struct GridContent {
   std::vector<std::string> Titles;             // column titles
@@ -228,8 +280,8 @@ class THDEfile {
   std::vector<uint8_t> Export;
   int32_t LastRead = 0;
   std::string FileName;
-  std::vector<TViewEntry> Order;
-  std::vector<TViewEntry> Stored;
+  ViewArray Order;
+  ViewArray Stored;
   std::vector<std::string> setGridList;
   uint8_t Eof = 0;
   uint8_t Loaded = 0;

@@ -57,9 +57,12 @@ void THDEfile::SortView(const std::vector<double>& numKeys,
           ? QuickSortPositions(
                 n, [&](int32_t a, int32_t b) { return (*textKeys)[a] < (*textKeys)[b]; })
           : QuickSortPositions(n, [&](int32_t a, int32_t b) { return numKeys[a] < numKeys[b]; });
+  // The first n entries are sorted; hidden records past the view keep their places.
+  std::vector<TViewEntry> entries = Order.Entries();
   std::vector<TViewEntry> sorted(static_cast<size_t>(n));
-  for (int32_t k = 0; k < n; ++k) sorted[k] = {Order[idx[k]].Record, numKeys[idx[k]]};
-  std::copy(sorted.begin(), sorted.end(), Order.begin());
+  for (int32_t k = 0; k < n; ++k) sorted[k] = {entries[idx[k]].Record, numKeys[idx[k]]};
+  std::copy(sorted.begin(), sorted.end(), entries.begin());
+  Order = std::move(entries);
 }
 
 bool THDEfile::SortBy(const std::string& fieldName) {
@@ -115,7 +118,7 @@ std::vector<std::string> THDEfile::FillDistinctValues(const std::string& fieldNa
   if (f < 0) return values;
   // The view comes back exactly as it was (sorting again by the last sort field would
   // shuffle equal keys, and a view sorted by the label field has no sort name).
-  const std::vector<TViewEntry> savedOrder = Order;
+  const ViewArray savedOrder = Order;
   const int32_t savedView = ViewCount, savedCursor = Cursor, savedField = SortField;
   const char savedType = SortType;
   if (SortByField(f, order)) {

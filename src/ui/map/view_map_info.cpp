@@ -30,13 +30,12 @@ bool TViewMap::FindHit(int32_t x, int32_t y, uint8_t mode, bool hideLabelOnMiss,
   for (int32_t i = map_.LayerCount() - 1; i >= 0; --i) {
     TShapeGeo& layer = map_.Layer(i);
     if (!layer.Shown || !layer.Geo) continue;
-    for (int32_t j = layer.GetObjectCount() - 1; j >= 0; --j) {
-      if (!layer.IsVisible(j)) continue;
-      if (hitTester_.HitTest(*layer.Geo, j, canvas, dp, x, y, mode)) {
-        hitLayer = i, hitObject = j;
-        return true;
-      }
-      if (hideLabelOnMiss) HideGeoLabel();
+    bool missed = false;
+    const int32_t j = hitTester_.HitLayer(*layer.Geo, canvas, dp, x, y, mode, missed);
+    if (missed && hideLabelOnMiss) HideGeoLabel();
+    if (j >= 0) {
+      hitLayer = i, hitObject = j;
+      return true;
     }
   }
   return false;
