@@ -331,180 +331,182 @@ TEST_F(MainWindow, EachMapChangePaintsTheMapOnce) {
             1);
   EXPECT_EQ(paintsOf([&] { Map().FullMapClicked(); }), 1);
   EXPECT_EQ(paintsOf([] {}), 0);
-  // Open and Add of a GeoPackage of two layers ask which layers to take, all checked at first;
-  // the layers chosen are opened, each under its name in the file.
-  TEST_F(MainWindow, DatasetOfSeveralLayersAsksWhichToOpen) {
-    Start();
-    const std::string gpkg = (home / "two.gpkg").string();
-    if (std::system(("ogr2ogr -f GPKG -nlt MULTIPOLYGON -nln counties '" + gpkg + "' '" +
-                     TestData("nc.shp") + "' && ogr2ogr -f GPKG -update -nln houses '" + gpkg +
-                     "' '" + TestData("baltim.shp") + "'")
-                        .c_str()) != 0)
-      GTEST_SKIP() << "ogr2ogr is not installed";
-    OpenLayer(TestData("columbus.shp"));
-    ASSERT_EQ(Layers().LayerCount(), 1);
+}
 
-    dialogs.Files.push_back(gpkg);
-    dialogs.Choices.push_back(std::vector<int32_t>{1});
-    Main().AddLayerClicked();
-    const auto asked = std::find_if(dialogs.Log.rbegin(), dialogs.Log.rend(),
-                                    [](const auto& a) { return a.Kind == "choose"; });
-    ASSERT_NE(asked, dialogs.Log.rend());
-    EXPECT_EQ(asked->Title, "Choose layers");
-    EXPECT_EQ(asked->Value, "counties (Multi Polygon, 100)\nhouses (Point, 211)\n");
-    ASSERT_EQ(Layers().LayerCount(), 2);
-    EXPECT_EQ(Layers().Layer(1).DatasetLayer, "houses");
-    EXPECT_EQ(Layers().Layer(1).LayerName, "houses");
-    EXPECT_EQ(Layers().Layer(1).GetObjectCount(), 211);
+// Open and Add of a GeoPackage of two layers ask which layers to take, all checked at first;
+// the layers chosen are opened, each under its name in the file.
+TEST_F(MainWindow, DatasetOfSeveralLayersAsksWhichToOpen) {
+  Start();
+  const std::string gpkg = (home / "two.gpkg").string();
+  if (std::system(("ogr2ogr -f GPKG -nlt MULTIPOLYGON -nln counties '" + gpkg + "' '" +
+                   TestData("nc.shp") + "' && ogr2ogr -f GPKG -update -nln houses '" + gpkg +
+                   "' '" + TestData("baltim.shp") + "'")
+                      .c_str()) != 0)
+    GTEST_SKIP() << "ogr2ogr is not installed";
+  OpenLayer(TestData("columbus.shp"));
+  ASSERT_EQ(Layers().LayerCount(), 1);
 
-    // Cancelled: nothing changes.
-    dialogs.Files.push_back(gpkg);
-    Main().AddLayerClicked();
-    EXPECT_EQ(Layers().LayerCount(), 2);
+  dialogs.Files.push_back(gpkg);
+  dialogs.Choices.push_back(std::vector<int32_t>{1});
+  Main().AddLayerClicked();
+  const auto asked = std::find_if(dialogs.Log.rbegin(), dialogs.Log.rend(),
+                                  [](const auto& a) { return a.Kind == "choose"; });
+  ASSERT_NE(asked, dialogs.Log.rend());
+  EXPECT_EQ(asked->Title, "Choose layers");
+  EXPECT_EQ(asked->Value, "counties (Multi Polygon, 100)\nhouses (Point, 211)\n");
+  ASSERT_EQ(Layers().LayerCount(), 2);
+  EXPECT_EQ(Layers().Layer(1).DatasetLayer, "houses");
+  EXPECT_EQ(Layers().Layer(1).LayerName, "houses");
+  EXPECT_EQ(Layers().Layer(1).GetObjectCount(), 211);
 
-    // Open with both chosen: they replace the map.
-    Main().LanguageChosen(1);
-    dialogs.Files.push_back(gpkg);
-    dialogs.Choices.push_back(std::vector<int32_t>{0, 1});
-    Main().OpenLayerClicked();
-    EXPECT_EQ(dialogs.Log.back().Title, "Vybrat vrstvy");
-    ASSERT_EQ(Layers().LayerCount(), 2);
-    EXPECT_EQ(Layers().Layer(0).DatasetLayer, "counties");
-    EXPECT_EQ(Layers().Layer(0).GetObjectCount(), 100);
-    EXPECT_EQ(Layers().Layer(1).DatasetLayer, "houses");
-    Main().LanguageChosen(0);
-  }
+  // Cancelled: nothing changes.
+  dialogs.Files.push_back(gpkg);
+  Main().AddLayerClicked();
+  EXPECT_EQ(Layers().LayerCount(), 2);
 
-  TEST_F(MainWindow, ExportWritesEachFormatAndCopyPutsThreeOnTheClipboard) {
-    Start();
-    OpenLayer(TestData("nc.shp"));
-    const std::pair<const char*, std::string> formats[] = {
-        {"map.png", "\x89PNG"},
-        {"map.svg", "<?xml"},
-        {"map.pdf", "%PDF"},
-        {"map.EMF", std::string("\x01\x00\x00\x00", 4)},
-        {"map.wmf", std::string("\xD7\xCD\xC6\x9A", 4)}};
-    for (const auto& [name, magic] : formats) {
-      dialogs.Files.push_back((home / name).string());
-      Main().ExportMapClicked();
-      SCOPED_TRACE(name);
-      EXPECT_EQ(ReadFileText(home / name).substr(0, magic.size()), magic);
-    }
-    dialogs.Files.push_back((home / "map.gif").string());
+  // Open with both chosen: they replace the map.
+  Main().LanguageChosen(1);
+  dialogs.Files.push_back(gpkg);
+  dialogs.Choices.push_back(std::vector<int32_t>{0, 1});
+  Main().OpenLayerClicked();
+  EXPECT_EQ(dialogs.Log.back().Title, "Vybrat vrstvy");
+  ASSERT_EQ(Layers().LayerCount(), 2);
+  EXPECT_EQ(Layers().Layer(0).DatasetLayer, "counties");
+  EXPECT_EQ(Layers().Layer(0).GetObjectCount(), 100);
+  EXPECT_EQ(Layers().Layer(1).DatasetLayer, "houses");
+  Main().LanguageChosen(0);
+}
+
+TEST_F(MainWindow, ExportWritesEachFormatAndCopyPutsThreeOnTheClipboard) {
+  Start();
+  OpenLayer(TestData("nc.shp"));
+  const std::pair<const char*, std::string> formats[] = {
+      {"map.png", "\x89PNG"},
+      {"map.svg", "<?xml"},
+      {"map.pdf", "%PDF"},
+      {"map.EMF", std::string("\x01\x00\x00\x00", 4)},
+      {"map.wmf", std::string("\xD7\xCD\xC6\x9A", 4)}};
+  for (const auto& [name, magic] : formats) {
+    dialogs.Files.push_back((home / name).string());
     Main().ExportMapClicked();
-    EXPECT_EQ(dialogs.Log.back().Kind, "message");
-    EXPECT_FALSE(fs::exists(home / "map.gif"));
-
-    Main().CopyMapClicked();
-    EXPECT_EQ(clipboard.Emf.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
-    EXPECT_EQ(clipboard.Png.substr(0, 4), "\x89PNG");
-    EXPECT_NE(clipboard.Svg.find("<svg"), std::string::npos);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadFileText(home / name).substr(0, magic.size()), magic);
   }
+  dialogs.Files.push_back((home / "map.gif").string());
+  Main().ExportMapClicked();
+  EXPECT_EQ(dialogs.Log.back().Kind, "message");
+  EXPECT_FALSE(fs::exists(home / "map.gif"));
 
-  TEST_F(MainWindow, HelpKeysStartTheirProgramsWithoutAShell) {
-    Start();
-    TgF& s = app->Settings;
-    s.HelpProgram[0] = "okular";
-    s.HelpParameter[0] = "%\\guide.pdf";
-    Main().HelpChosen(1);
-    ASSERT_EQ(shell.Runs.size(), 1u);
-    EXPECT_EQ(shell.Runs[0].Program, "okular");
-    ASSERT_EQ(shell.Runs[0].Arguments.size(), 1u);
-    EXPECT_EQ(shell.Runs[0].Arguments[0], s.ProgramDir + "/guide.pdf");
+  Main().CopyMapClicked();
+  EXPECT_EQ(clipboard.Emf.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(clipboard.Png.substr(0, 4), "\x89PNG");
+  EXPECT_NE(clipboard.Svg.find("<svg"), std::string::npos);
+}
 
-    // A file address of a missing file: the message, nothing started.
-    s.HelpProgram[1] = "file:///C:/help/missing.exe";
-    Main().HelpChosen(2);
-    EXPECT_EQ(shell.Runs.size(), 1u);
-    ASSERT_FALSE(dialogs.Log.empty());
-    EXPECT_EQ(dialogs.Log.back().Text, " File not found.\nError:file:///C:/help/missing.exe");
+TEST_F(MainWindow, HelpKeysStartTheirProgramsWithoutAShell) {
+  Start();
+  TgF& s = app->Settings;
+  s.HelpProgram[0] = "okular";
+  s.HelpParameter[0] = "%\\guide.pdf";
+  Main().HelpChosen(1);
+  ASSERT_EQ(shell.Runs.size(), 1u);
+  EXPECT_EQ(shell.Runs[0].Program, "okular");
+  ASSERT_EQ(shell.Runs[0].Arguments.size(), 1u);
+  EXPECT_EQ(shell.Runs[0].Arguments[0], s.ProgramDir + "/guide.pdf");
 
-    // Shell syntax in a parameter means nothing: the words are handed over as they are.
-    s.HelpProgram[2] = "viewer";
-    s.HelpParameter[2] = "\"a b\"; rm -rf x";
-    Main().HelpChosen(3);
-    ASSERT_EQ(shell.Runs.size(), 2u);
-    EXPECT_EQ(shell.Runs[1].Arguments, (std::vector<std::string>{"a b;", "rm", "-rf", "x"}));
+  // A file address of a missing file: the message, nothing started.
+  s.HelpProgram[1] = "file:///C:/help/missing.exe";
+  Main().HelpChosen(2);
+  EXPECT_EQ(shell.Runs.size(), 1u);
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.back().Text, " File not found.\nError:file:///C:/help/missing.exe");
+
+  // Shell syntax in a parameter means nothing: the words are handed over as they are.
+  s.HelpProgram[2] = "viewer";
+  s.HelpParameter[2] = "\"a b\"; rm -rf x";
+  Main().HelpChosen(3);
+  ASSERT_EQ(shell.Runs.size(), 2u);
+  EXPECT_EQ(shell.Runs[1].Arguments, (std::vector<std::string>{"a b;", "rm", "-rf", "x"}));
+}
+
+TEST_F(MainWindow, FailedLayerShowsItsErrorOnTheEmptyMap) {
+  Start();
+  fs::create_directories(home / "bad");
+  const std::string broken = (home / "bad" / "broken.shp").string();
+  std::ofstream(broken, std::ios::binary) << "not a shape file";
+  EXPECT_EQ(Map().OpenLayerByName(broken), 0);
+  EXPECT_EQ(Layers().Busy, 1);
+  EXPECT_EQ(Map().ViewState.EmptyText,
+            "Error:" + broken + " (file shorter than a shape file header)");
+  // The map shows it in the user's language.
+  EXPECT_EQ(Map().Painter.ShowText(Map().ViewState.EmptyText), Map().ViewState.EmptyText);
+  Main().LanguageChosen(1);
+  EXPECT_EQ(Map().Painter.ShowText(Map().ViewState.EmptyText),
+            "Chyba:" + broken + " (soubor je kratší než hlavička souboru shape)");
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.back().Kind, "message");
+  // Mouse actions are ignored while the map shows the error.
+  LeftClick(100, 100);
+  EXPECT_EQ(Map().InfoToggle, 0);
+}
+
+// A bad file added to or opened over a loaded map is refused with a box that names it and
+// says why; the map stays as it was and keeps working.
+TEST_F(MainWindow, BadLayerFileLeavesTheLoadedMapUsable) {
+  Start();
+  OpenLayer(TestData("nc.shp"));
+  const TShapeGeo* nc = &Layers().Layer(0);
+  const std::string empty = (home / "x.shp").string(), text = (home / "text.shp").string();
+  std::ofstream(empty, std::ios::binary);
+  std::ofstream(text, std::ios::binary) << std::string(300, 't');
+  const std::string badJson = (home / "bad.geojson").string();
+  const std::string notSqlite = (home / "bad.gpkg").string();
+  std::ofstream(badJson, std::ios::binary) << R"({"type":"FeatureCollection","features":[{)";
+  std::ofstream(notSqlite, std::ios::binary) << std::string(2000, 'x');
+  struct Case {
+    std::string file, reason;
+    bool open;
+    int language;
+    std::string title;
+  } cases[] = {
+      {empty, "file shorter than a shape file header", false, 0, "Layer not opened"},
+      {text, "not a shape file (wrong file code)", true, 0, "Layer not opened"},
+      {empty, "soubor je kratší než hlavička souboru shape", false, 1, "Vrstva neotevřena"},
+      // Formats read through GDAL: its reason.
+      {badJson, "Failed to read GeoJSON data", false, 0, "Layer not opened"},
+      {notSqlite, "not recognized as a supported file format", true, 0, "Layer not opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Main().LanguageChosen(c.language);
+    const double scale = Layers().View.Scale;
+    dialogs.Files.push_back(c.file);
+    if (c.open)
+      Main().OpenLayerClicked();
+    else
+      Main().AddLayerClicked();
+    ASSERT_EQ(dialogs.Log.back().Kind, "message");
+    EXPECT_EQ(dialogs.Log.back().Title, c.title);
+    const std::string& said = dialogs.Log.back().Text;
+    EXPECT_NE(said.find(c.file), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    ASSERT_EQ(Layers().LayerCount(), 1);
+    EXPECT_EQ(&Layers().Layer(0), nc);
+    EXPECT_EQ(Layers().Busy, 0);
+    EXPECT_EQ(Layers().View.Scale, scale);
+
+    // Zoom, full map and the title's read-out still work.
+    Map().ZoomInClicked();
+    EXPECT_DOUBLE_EQ(Layers().View.Scale, 2 * scale);
+    Map().FullMapClicked();
+    EXPECT_DOUBLE_EQ(Layers().View.Scale, scale);
+    Map().MouseMoved(ShiftState{}, 100, 100);
+    const QString title = Map().windowTitle();
+    Map().MouseMoved(ShiftState{}, 300, 200);
+    EXPECT_NE(Map().windowTitle(), title);
   }
-
-  TEST_F(MainWindow, FailedLayerShowsItsErrorOnTheEmptyMap) {
-    Start();
-    fs::create_directories(home / "bad");
-    const std::string broken = (home / "bad" / "broken.shp").string();
-    std::ofstream(broken, std::ios::binary) << "not a shape file";
-    EXPECT_EQ(Map().OpenLayerByName(broken), 0);
-    EXPECT_EQ(Layers().Busy, 1);
-    EXPECT_EQ(Map().ViewState.EmptyText,
-              "Error:" + broken + " (file shorter than a shape file header)");
-    // The map shows it in the user's language.
-    EXPECT_EQ(Map().Painter.ShowText(Map().ViewState.EmptyText), Map().ViewState.EmptyText);
-    Main().LanguageChosen(1);
-    EXPECT_EQ(Map().Painter.ShowText(Map().ViewState.EmptyText),
-              "Chyba:" + broken + " (soubor je kratší než hlavička souboru shape)");
-    ASSERT_FALSE(dialogs.Log.empty());
-    EXPECT_EQ(dialogs.Log.back().Kind, "message");
-    // Mouse actions are ignored while the map shows the error.
-    LeftClick(100, 100);
-    EXPECT_EQ(Map().InfoToggle, 0);
-  }
-
-  // A bad file added to or opened over a loaded map is refused with a box that names it and
-  // says why; the map stays as it was and keeps working.
-  TEST_F(MainWindow, BadLayerFileLeavesTheLoadedMapUsable) {
-    Start();
-    OpenLayer(TestData("nc.shp"));
-    const TShapeGeo* nc = &Layers().Layer(0);
-    const std::string empty = (home / "x.shp").string(), text = (home / "text.shp").string();
-    std::ofstream(empty, std::ios::binary);
-    std::ofstream(text, std::ios::binary) << std::string(300, 't');
-    const std::string badJson = (home / "bad.geojson").string();
-    const std::string notSqlite = (home / "bad.gpkg").string();
-    std::ofstream(badJson, std::ios::binary) << R"({"type":"FeatureCollection","features":[{)";
-    std::ofstream(notSqlite, std::ios::binary) << std::string(2000, 'x');
-    struct Case {
-      std::string file, reason;
-      bool open;
-      int language;
-      std::string title;
-    } cases[] = {
-        {empty, "file shorter than a shape file header", false, 0, "Layer not opened"},
-        {text, "not a shape file (wrong file code)", true, 0, "Layer not opened"},
-        {empty, "soubor je kratší než hlavička souboru shape", false, 1, "Vrstva neotevřena"},
-        // Formats read through GDAL: its reason.
-        {badJson, "Failed to read GeoJSON data", false, 0, "Layer not opened"},
-        {notSqlite, "not recognized as a supported file format", true, 0, "Layer not opened"},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.file);
-      Main().LanguageChosen(c.language);
-      const double scale = Layers().View.Scale;
-      dialogs.Files.push_back(c.file);
-      if (c.open)
-        Main().OpenLayerClicked();
-      else
-        Main().AddLayerClicked();
-      ASSERT_EQ(dialogs.Log.back().Kind, "message");
-      EXPECT_EQ(dialogs.Log.back().Title, c.title);
-      const std::string& said = dialogs.Log.back().Text;
-      EXPECT_NE(said.find(c.file), std::string::npos) << said;
-      EXPECT_NE(said.find(c.reason), std::string::npos) << said;
-      ASSERT_EQ(Layers().LayerCount(), 1);
-      EXPECT_EQ(&Layers().Layer(0), nc);
-      EXPECT_EQ(Layers().Busy, 0);
-      EXPECT_EQ(Layers().View.Scale, scale);
-
-      // Zoom, full map and the title's read-out still work.
-      Map().ZoomInClicked();
-      EXPECT_DOUBLE_EQ(Layers().View.Scale, 2 * scale);
-      Map().FullMapClicked();
-      EXPECT_DOUBLE_EQ(Layers().View.Scale, scale);
-      Map().MouseMoved(ShiftState{}, 100, 100);
-      const QString title = Map().windowTitle();
-      Map().MouseMoved(ShiftState{}, 300, 200);
-      EXPECT_NE(Map().windowTitle(), title);
-    }
-    Main().LanguageChosen(0);
-  }
+  Main().LanguageChosen(0);
+}
 
 }  // namespace
 }  // namespace tervio::testing
