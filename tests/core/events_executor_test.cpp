@@ -205,12 +205,15 @@ TEST_F(EventsFixture, FilesAnnounceObjectsChangedInPlaceOrAWholeRepaint) {
       {"the same style again", one + "eFillColor1=red\neDblOutLine1=1\n", 0, 0},
       {"an empty file", "", 0, 0},
       {"a message only", "[Static]\neMessage=hello\n", 0, 0},
-      {"an object that does not exist", "[Static]\neventCount=1\neLayer1=1\neObject1=9\n"
-                                        "eFillColor1=red\n", 0, 0},
+      {"an object that does not exist",
+       "[Static]\neventCount=1\neLayer1=1\neObject1=9\n"
+       "eFillColor1=red\n",
+       0, 0},
       {"a move", one + "eMoveX1=p3\n", 1, 0},
       {"a hide and a reset of an object no event changed",
        "[Static]\neventCount=2\neLayer1=1\neObject1=0\neHide1=1\neLayer2=0\neObject2=0\n"
-       "eReset2=1\n", 1, 0},
+       "eReset2=1\n",
+       1, 0},
       {"a move of a hidden object", one + "eMoveX1=p3\n", 0, 0},
       {"a label", one + "eLabelSet1=here\n", 0, 1},
       {"a move of all objects", one + "moveAll=1\neMoveX1=p3\n", 0, 1},
