@@ -7,9 +7,9 @@ namespace tervio {
 
 namespace {
 
-// How far a drawn line reaches beyond its vertices (a two-pixel pen), with a pixel to spare
-// for rounding; a point's symbol reaches half its size, so its size is plenty.
-constexpr int32_t kLineMargin = 4;
+// How far a drawn line reaches beyond its vertices: a pixel for a two-pixel pen, and one to
+// spare; a point's symbol reaches half its size and its pen, so its size is plenty.
+constexpr int32_t kLineMargin = 2;
 // Beyond any window: a symbol this large repaints the whole map anyway.
 constexpr int64_t kMaxMargin = 1 << 20;
 

@@ -1,6 +1,5 @@
 #include "core/render/objects_in_box.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace tervio {
@@ -8,10 +7,10 @@ namespace tervio {
 BoxGrid::BoxGrid(std::span<const Bounds> boxes) : boxes_(boxes), cells_(kCells * kCells) {
   for (const Bounds& b : boxes) all_.Widen(b);
   if (all_.IsEmpty()) return;
-  cellW_ = (all_.MaxX - all_.MinX) / kCells;
-  cellH_ = (all_.MaxY - all_.MinY) / kCells;
-  if (!(cellW_ > 0) || !std::isfinite(cellW_)) cellW_ = 1;
-  if (!(cellH_ > 0) || !std::isfinite(cellH_)) cellH_ = 1;
+  perCellX_ = kCells / (all_.MaxX - all_.MinX);
+  perCellY_ = kCells / (all_.MaxY - all_.MinY);
+  if (!std::isfinite(perCellX_)) perCellX_ = 1;
+  if (!std::isfinite(perCellY_)) perCellY_ = 1;
   for (size_t k = 0; k < boxes.size(); ++k) {
     const Bounds& b = boxes[k];
     if (b.IsEmpty()) continue;
@@ -19,16 +18,6 @@ BoxGrid::BoxGrid(std::span<const Bounds> boxes) : boxes_(boxes), cells_(kCells *
       for (int32_t c = Column(b.MinX); c <= Column(b.MaxX); ++c)
         cells_[static_cast<size_t>(r * kCells + c)].push_back(static_cast<int32_t>(k));
   }
-}
-
-int32_t BoxGrid::Column(double x) const {
-  const double c = std::floor((x - all_.MinX) / cellW_);
-  return static_cast<int32_t>(std::clamp(c, 0.0, double{kCells - 1}));
-}
-
-int32_t BoxGrid::Row(double y) const {
-  const double r = std::floor((y - all_.MinY) / cellH_);
-  return static_cast<int32_t>(std::clamp(r, 0.0, double{kCells - 1}));
 }
 
 }  // namespace tervio

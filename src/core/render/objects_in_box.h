@@ -42,12 +42,17 @@ class BoxGrid {
 
  private:
   static constexpr int32_t kCells = 32;  // per side
-  int32_t Column(double x) const;
-  int32_t Row(double y) const;
+  // The cell of a coordinate, those beyond the boxes in the cells at the edge (NaN never
+  // comes here: its box meets nothing).
+  static int32_t Cell(double v) {
+    return v <= 0 ? 0 : v >= kCells - 1 ? kCells - 1 : static_cast<int32_t>(v);
+  }
+  int32_t Column(double x) const { return Cell((x - all_.MinX) * perCellX_); }
+  int32_t Row(double y) const { return Cell((y - all_.MinY) * perCellY_); }
 
   std::span<const Bounds> boxes_;
   Bounds all_;
-  double cellW_ = 1, cellH_ = 1;
+  double perCellX_ = 1, perCellY_ = 1;  // cells per map unit
   std::vector<std::vector<int32_t>> cells_;
 };
 

@@ -11,9 +11,9 @@ namespace {
 
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kRed = 0x0000FF;
-// Pixels a line or polygon may reach beyond the screen box of its bounds (a two-pixel pen),
-// with room for the rounding of the box's map coordinates.
-constexpr int32_t kLineReach = 6;
+// Pixels a line or polygon may reach beyond the screen box of its bounds: one for a two-pixel
+// pen, one for the rounding of its map coordinates to pixels, and one to spare.
+constexpr int32_t kLineReach = 3;
 // Pixels a point symbol may reach beyond its own size, as the object painter culls them.
 constexpr double kSymbolReach = 4;
 
