@@ -11,17 +11,23 @@
 namespace tervio::bench {
 namespace {
 
+// The lines of event i naming its object (the events spread over the layers and objects)
+// and colouring it by a ramp from green to red at `value` of 0 .. `max`.
+std::string RampEvent(const LayerList& map, int i, int value, int max) {
+  const int32_t layer = i % map.LayerCount();
+  const int32_t object = (i * 7919) % map.Layer(layer).GetObjectCount();
+  const std::string n = std::to_string(i);
+  return "eLayer" + n + "=" + std::to_string(layer) + "\r\neObject" + n + "=" +
+         std::to_string(object) + "\r\neRangeColor" + n + "=1\r\neBeginColor" + n +
+         "=0:255:0\r\neEndColor" + n + "=255:0:0\r\neMinValue" + n + "=0\r\neMaxValue" + n + "=" +
+         std::to_string(max) + "\r\neValue" + n + "=" + std::to_string(value) + "\r\n";
+}
+
 std::string HundredEvents(const LayerList& map) {
   std::string text = "[Static]\r\ninterval=2\r\neMessage=tick [#hh:nn:ss#]\r\neventCount=100\r\n";
   for (int i = 1; i <= 100; ++i) {
-    const int32_t layer = i % map.LayerCount();
-    const int32_t object = (i * 7919) % map.Layer(layer).GetObjectCount();
     const std::string n = std::to_string(i);
-    text += "eLayer" + n + "=" + std::to_string(layer) + "\r\neObject" + n + "=" +
-            std::to_string(object) + "\r\n";
-    text += "eRangeColor" + n + "=1\r\neBeginColor" + n + "=0:255:0\r\neEndColor" + n +
-            "=255:0:0\r\neMinValue" + n + "=0\r\neMaxValue" + n + "=100\r\neValue" + n + "=" + n +
-            "\r\n";
+    text += RampEvent(map, i, i, 100);
     text += "eOutLineColor" + n + "=navy\r\neDblOutLine" + n + "=1\r\n";
     text += "eMessage" + n + "=object " + n + " at ~x ~y\r\n";
     if (i % 4 == 0) text += "eLabelSet" + n + "=event " + n + "\r\n";
@@ -66,14 +72,8 @@ void RunEvents(benchmark::State& state, bool repaint) {
 std::string HundredRestyles(const LayerList& map, bool second) {
   std::string text = "[Static]\r\ninterval=2\r\neventCount=100\r\n";
   for (int i = 1; i <= 100; ++i) {
-    const int32_t layer = i % map.LayerCount();
-    const int32_t object = (i * 7919) % map.Layer(layer).GetObjectCount();
     const std::string n = std::to_string(i);
-    text += "eLayer" + n + "=" + std::to_string(layer) + "\r\neObject" + n + "=" +
-            std::to_string(object) + "\r\n";
-    text += "eRangeColor" + n + "=1\r\neBeginColor" + n + "=0:255:0\r\neEndColor" + n +
-            "=255:0:0\r\neMinValue" + n + "=0\r\neMaxValue" + n + "=200\r\neValue" + n + "=" +
-            std::to_string(second ? 200 - i : i) + "\r\n";
+    text += RampEvent(map, i, second ? 200 - i : i, 200);
     text +=
         "eOutLineColor" + n + "=" + (second ? "navy" : "maroon") + "\r\neDblOutLine" + n + "=1\r\n";
     if (i % 5 == 0) text += "eMoveXY" + n + "=" + (second ? "m1|p1" : "p1|m1") + "\r\n";
