@@ -361,7 +361,8 @@ void QPainterCanvas::Paint(Reach&& reach, PenMode mode, Draw&& draw) {
   if (!Active()) return;
   painter_->setBackgroundMode(Qt::TransparentMode);  // hatch gaps stay see-through
   // The memory can be written only where device pixels are drawing coordinates.
-  const bool direct = devicePixels_.Bits != nullptr && !painter_->hasClipping() &&
+  const bool direct = devicePixels_.Bits != nullptr &&
+                      (!painter_->hasClipping() || clippedToRect_) &&
                       !painter_->testRenderHint(QPainter::Antialiasing) &&
                       painter_->deviceTransform().type() == QTransform::TxNone;
   if (mode == PenMode::Copy || !rasterOps_) {
@@ -545,6 +546,28 @@ void QPainterCanvas::InvertRegion(const Region& region) {
         [&](QPainter& p, bool white, const Pixels*) {
           p.fillPath(path_, white ? Qt::white : Qt::black);
         });
+}
+
+bool QPainterCanvas::ClipToRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (!clippedToRect_) {
+    if (!Active() || !rasterOps_ || devicePixels_.Bits == nullptr || painter_->hasClipping() ||
+        painter_->deviceTransform().type() != QTransform::TxNone)
+      return false;
+    imagePixels_ = devicePixels_;
+  }
+  devicePixels_ = imagePixels_;
+  const QRect area = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) &
+                     QRect(0, 0, devicePixels_.Width, devicePixels_.Height);
+  painter_->setClipRect(area);
+  // The pixels of the rectangle alone; their drawing position stays their device position.
+  devicePixels_.Bits +=
+      static_cast<std::ptrdiff_t>(area.top()) * devicePixels_.Stride + area.left();
+  devicePixels_.Width = area.width();
+  devicePixels_.Height = area.height();
+  devicePixels_.OffX = area.left();
+  devicePixels_.OffY = area.top();
+  clippedToRect_ = true;
+  return true;
 }
 
 void QPainterCanvas::DrawImage(const RgbImage& image, int32_t left, int32_t top, int32_t right,

@@ -62,6 +62,9 @@ class QPainterCanvas : public Canvas {
   void InvertRegion(const Region& region) override;
   void DrawImage(const RgbImage& image, int32_t left, int32_t top, int32_t right,
                  int32_t bottom) override;
+  // On a 32-bit image: the painter's clip, and thin lines and solid fills written only into
+  // the rectangle's pixels (by the same rules, so each pixel is what it would be unclipped).
+  bool ClipToRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
 
   // The Qt font of a canvas font (pixel size from the point size at 96 pixels per inch).
   static QFont ToQFont(const Font& font);
@@ -114,7 +117,9 @@ class QPainterCanvas : public Canvas {
   std::unique_ptr<QPainter> own_;
   QPainter* painter_ = nullptr;
   bool rasterOps_ = false;
-  Pixels devicePixels_;  // the device image's memory (Bits null when not a 32-bit image)
+  Pixels devicePixels_;         // the device image's memory (Bits null when not a 32-bit image)
+  bool clippedToRect_ = false;  // the painter's clip is ClipToRect's, devicePixels_ cut to it
+  Pixels imagePixels_;          // the whole image's memory, while clipped
   // A Qt pen or brush made from the canvas's one, remade when that changes.
   template <class Key, class Value>
   struct Cached {

@@ -183,6 +183,66 @@ TEST_F(EventsFixture, MovesPointsAndShapes) {
   EXPECT_EQ(Rec(0, 0).FillColor, 0xFF0000);  // no style change with moveAll
 }
 
+// What a file tells the map: each object changed in place (with how it was and is drawn),
+// one whole repaint for what changes more, and nothing when nothing drawn changed.
+TEST_F(EventsFixture, FilesAnnounceObjectsChangedInPlaceOrAWholeRepaint) {
+  std::vector<ObjectChange> changed;
+  int wholeRepaints = 0;
+  map.Subscribe([&](const MapNotice& n) {
+    if (n.Kind == MapNoticeKind::ObjectChanged && n.Change) changed.push_back(*n.Change);
+    wholeRepaints += n.Kind == MapNoticeKind::RepaintRequested;
+  });
+  map.FullMap(0);
+  const std::string one = "[Static]\neventCount=1\neLayer1=1\neObject1=0\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    size_t objects;
+    int whole;
+  };
+  const Case cases[] = {
+      {"a restyle", one + "eFillColor1=red\neDblOutLine1=1\n", 1, 0},
+      {"the same style again", one + "eFillColor1=red\neDblOutLine1=1\n", 0, 0},
+      {"an empty file", "", 0, 0},
+      {"a message only", "[Static]\neMessage=hello\n", 0, 0},
+      {"an object that does not exist",
+       "[Static]\neventCount=1\neLayer1=1\neObject1=9\n"
+       "eFillColor1=red\n",
+       0, 0},
+      {"a move", one + "eMoveX1=p3\n", 1, 0},
+      {"a hide and a reset of an object no event changed",
+       "[Static]\neventCount=2\neLayer1=1\neObject1=0\neHide1=1\neLayer2=0\neObject2=0\n"
+       "eReset2=1\n",
+       1, 0},
+      {"a move of a hidden object", one + "eMoveX1=p3\n", 0, 0},
+      {"a label", one + "eLabelSet1=here\n", 0, 1},
+      {"a move of all objects", one + "moveAll=1\neMoveX1=p3\n", 0, 1},
+      {"a command", "[Dynamic]\naddObject=pts|p2|1500|55|\n", 0, 1},
+  };
+  for (const Case& c : cases) {
+    changed.clear();
+    wholeRepaints = 0;
+    Run(c.file);
+    EXPECT_EQ(changed.size(), c.objects) << c.what;
+    EXPECT_EQ(wholeRepaints, c.whole) << c.what;
+  }
+  // The hidden object: drawn before, not after, at the same place.
+  Run(one + "eHide1=0\n");
+  changed.clear();
+  Run(one + "eHide1=1\n");
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].Layer, 1);
+  EXPECT_EQ(changed[0].LayerOf, &map.Layer(1));
+  EXPECT_TRUE(changed[0].Before.Drawn);
+  EXPECT_FALSE(changed[0].After.Drawn);
+  EXPECT_EQ(changed[0].Before.Box.MinX, changed[0].After.Box.MinX);
+  // A move: the bounds before and after.
+  changed.clear();
+  Run(one + "eHide1=0\neMoveY1=p4\n");
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].After.Box.MinY, changed[0].Before.Box.MinY + 4);
+}
+
 TEST_F(EventsFixture, MoveAllLeavesTheMapDrawn) {
   const std::string moveAll = "[Static]\neventCount=1\nmoveAll=1\neLayer1=0\neObject1=0\n";
   // A map showing its whole extent is fitted to the moved one.

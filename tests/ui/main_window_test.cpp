@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/io/paths.h"
+#include "support/shape_fixture.h"
 #include "ui/app/tool_window.h"
 #include "viewer_fixture.h"
 
@@ -331,6 +332,15 @@ TEST_F(MainWindow, EachMapChangePaintsTheMapOnce) {
             1);
   EXPECT_EQ(paintsOf([&] { Map().FullMapClicked(); }), 1);
   EXPECT_EQ(paintsOf([] {}), 0);
+
+  // A file of more records than a layer holds opens as several layers, each announced, and
+  // still paints the map once.
+  const fs::path big = home / "big.shp";
+  WritePointShapes(big, 2 * kMaxLayerRecords + 10);
+  app.reset();
+  Start({big.string()});
+  ASSERT_EQ(Layers().LayerCount(), 3);
+  EXPECT_EQ(Map().Painter.PaintCount(), 2);
 }
 
 // Open and Add of a GeoPackage of two layers ask which layers to take, all checked at first;

@@ -9,8 +9,10 @@
 #include <cstdlib>
 
 #include "core/map/layer_list.h"
+#include "core/map/map_painter.h"
 #include "core/project/underlay.h"
 #include "demo/demo_town.h"
+#include "qtgui/qpainter_canvas.h"
 #include "support/jpeg_fixture.h"
 #include "ui/events/event_list.h"
 #include "ui/events/monitor.h"
@@ -267,6 +269,95 @@ TEST_F(Monitor, EventListDiagnosticsFollowTheLanguage) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), empty), lines.end()) << LastListLine();
 }
 
+// Ticks that restyle, hide, show, reset or move scattered objects paint again only the
+// pixels those objects covered and cover, and the picture stays what a whole paint of the map
+// draws, pixel for pixel; a tick that changes nothing drawn (the same styles again, an empty
+// file, objects of a hidden layer) paints nothing. Polygons (outlines thin and thick, solid
+// and hatched fills) and point symbols of several sizes.
+TEST_F(Monitor, TicksRepaintOnlyWhatChangedAndMatchAWholePaint) {
+  TFMon& m = Mon();
+  Map().Surface->setFixedSize(640, 480);
+  QApplication::processEvents();
+  auto differFromWholePaint = [&] {
+    const QImage shown = Map().Surface->CurrentPicture().convertToFormat(QImage::Format_RGB32);
+    QImage whole(shown.size(), QImage::Format_RGB32);
+    {
+      MapPainter painter(Layers(), Map().ViewState, clock);
+      QPainterCanvas canvas(whole);
+      painter.PaintMap(canvas);
+    }
+    int differ = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != whole.pixel(x, y);
+    return differ;
+  };
+  struct Paints {
+    int64_t All, Areas;
+  };
+  // A tick of the file, and the paints it made (whole or of areas, and of areas alone).
+  auto tick = [&](const std::string& text) {
+    Map().Surface->CurrentPicture();
+    const Paints before{Map().Painter.PaintCount(), Map().Painter.AreaPaintCount()};
+    Write("event.mon", text);
+    m.Timer1Timer();
+    QApplication::processEvents();
+    Map().Surface->CurrentPicture();
+    return Paints{Map().Painter.PaintCount() - before.All,
+                  Map().Painter.AreaPaintCount() - before.Areas};
+  };
+  auto events = [](const std::vector<std::string>& lines) {
+    std::string text = "[Static]\neventCount=" + std::to_string(lines.size()) + "\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#'))
+        line.replace(at, 1, std::to_string(i + 1));
+      text += line + "\n";
+    }
+    return text;
+  };
+  const std::vector<std::string> restyles = {
+      "eLayer#=0\neObject#=3\neFillColor#=red",
+      "eLayer#=0\neObject#=17\neOutLineColor#=blue\neDblOutLine#=1",
+      "eLayer#=0\neObject#=30\neFillColor#=lime\neObjectType#=4",
+      "eLayer#=0\neObject#=44\neHide#=1",
+      "eLayer#=0\neObject#=9\neFillColor#=yellow\neMoveX#=p0.05\neMoveY#=m0.03"};
+  struct Case {
+    const char* what;
+    std::string file;
+    int64_t paints, areaPaints;
+  };
+  const Case polygons[] = {
+      {"restyles, a hide and a move", events(restyles), 1, 1},
+      {"the same styles again", events({restyles[0], restyles[1], restyles[2], restyles[3]}), 0, 0},
+      {"an empty file", "[Static]\n", 0, 0},
+      {"a show and a reset",
+       events({"eLayer#=0\neObject#=44\neHide#=0", "eLayer#=0\neObject#=17\neReset#=1"}), 1, 1},
+  };
+  for (const Case& c : polygons) {
+    const Paints p = tick(c.file);
+    EXPECT_EQ(p.All, c.paints) << c.what;
+    EXPECT_EQ(p.Areas, c.areaPaints) << c.what;
+    EXPECT_EQ(differFromWholePaint(), 0) << c.what;
+  }
+  // The objects of a hidden layer change nothing drawn.
+  Layers().Layer(0).Shown = 0;
+  Map().RepaintMap();
+  EXPECT_EQ(tick(events({"eLayer#=0\neObject#=5\neFillColor#=red"})).All, 0);
+  Layers().Layer(0).Shown = 1;
+  Map().RepaintMap();
+  EXPECT_EQ(differFromWholePaint(), 0);
+
+  // Point symbols, grown, shrunk and hidden.
+  OpenLayer(TestData("baltim.shp"));
+  const Paints p =
+      tick(events({"eLayer#=0\neObject#=10\neObjectSize#=25\neFillColor#=red",
+                   "eLayer#=0\neObject#=100\neObjectSize#=5", "eLayer#=0\neObject#=150\neHide#=1",
+                   "eLayer#=0\neObject#=200\neObjectType#=40"}));
+  EXPECT_EQ(p.All, 1);
+  EXPECT_EQ(p.Areas, 1);
+  EXPECT_EQ(differFromWholePaint(), 0);
+}
+
 #ifdef TERVIO_TOOL_PROGRAM
 // The viewer's monitor and tervio-tool events draw the same map, tick by tick, for one series
 // of the demo town: restyles, a repeating series that wraps (the selection applied again), an
@@ -329,7 +420,7 @@ TEST_F(Monitor, ViewerMapMatchesTheToolFrames) {
   for (int tick = 1; tick <= kTicks; ++tick) {
     m.Timer1Timer();
     QApplication::processEvents();
-    const QImage viewer = Map().Surface->Picture().convertToFormat(QImage::Format_RGB32);
+    const QImage viewer = Map().Surface->CurrentPicture().convertToFormat(QImage::Format_RGB32);
     char name[32];
     std::snprintf(name, sizeof name, "tick-%04d.png", tick);
     const QImage tool = QImage(QString::fromStdString((frames / name).string()))

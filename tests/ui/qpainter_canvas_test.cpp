@@ -16,6 +16,7 @@
 #include <QSvgRenderer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
@@ -325,6 +326,62 @@ TEST(QPainterCanvas, ClippedThinLinesSetThePixelsOfTheWholeLine) {
     ASSERT_EQ(DrawLine(12, 8, x1, y1, x2, y2), Lit(whole, QRect(kOff, kOff, 12, 8)))
         << x1 << "," << y1 << " - " << x2 << "," << y2;
   }
+}
+
+// Limited to rectangles, one after another on one canvas, drawing sets inside each exactly
+// the pixels it sets without a limit, and nothing outside: thin outlines and solid fills
+// written into the pixels, hatched fills, wide and dashed lines, symbols and text.
+TEST(QPainterCanvas, ClipToRectDrawsInsideExactlyAsUnclipped) {
+  const auto draw = [](Canvas& c) {
+    c.SetBrush({0xFFFFFF, BrushStyle::Solid});
+    c.FillRect(0, 0, 120, 90);
+    for (int i = 0; i < 12; ++i) {
+      c.SetBrush({static_cast<Color>(0x10305A * (i + 1) & 0xFFFFFF), BrushStyleOfIndex(i)});
+      c.SetPen({static_cast<Color>(0x0A5010 * i & 0xFFFFFF), 1 + i % 3,
+                i % 4 == 3 ? PenStyle::Dash : PenStyle::Solid, PenMode::Copy});
+      const ScreenPoint ring[] = {{i * 9, i * 6},
+                                  {i * 9 + 47, i * 6 + 3},
+                                  {i * 9 + 31, i * 6 + 29},
+                                  {i * 9 + 3, i * 6 + 21}};
+      c.PolygonRing(ring);
+      c.Ellipse(100 - i * 7, i * 5, 125 - i * 7, i * 5 + 19);
+      c.Line(i * 11 - 20, 95, i * 3 + 60, -5);
+    }
+    Font f;
+    f.Size = 11;
+    c.SetFont(f);
+    c.SetBrushStyle(BrushStyle::Null);
+    c.TextOut(7, 62, "Ostrava");
+  };
+  QImage whole = Picture();
+  {
+    QPainterCanvas c(whole);
+    draw(c);
+  }
+  const QRect areas[] = {{13, 9, 21, 17}, {0, 50, 40, 40}, {95, 0, 30, 30}, {60, 40, 1, 1}};
+  constexpr QRgb kUntouched = 0xFF123456;
+  QImage clipped(whole.size(), QImage::Format_RGB32);
+  clipped.fill(kUntouched);
+  {
+    QPainterCanvas c(clipped);
+    for (const QRect& r : areas) {
+      ASSERT_TRUE(c.ClipToRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+      draw(c);
+    }
+  }
+  int wrong = 0;
+  for (int y = 0; y < whole.height(); ++y) {
+    for (int x = 0; x < whole.width(); ++x) {
+      const bool inside = std::any_of(std::begin(areas), std::end(areas),
+                                      [&](const QRect& r) { return r.contains(x, y); });
+      wrong += clipped.pixel(x, y) != (inside ? whole.pixel(x, y) : kUntouched);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // A device whose pixels are not reachable cannot be limited so.
+  QImage other(40, 30, QImage::Format_RGB16);
+  QPainterCanvas c(other);
+  EXPECT_FALSE(c.ClipToRect(0, 0, 10, 10));
 }
 
 TEST(QPainterCanvas, ThinPolylineStopsShortOfItsLastPoint) {

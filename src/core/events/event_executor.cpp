@@ -174,9 +174,12 @@ void EventExecutor::RunFile(const std::string& path) {
 }
 
 void EventExecutor::Run(const EventFile& file, const std::string& name) {
+  wholeMap_ = false;
   RunDynamic(file);
   RunStatic(file.Static);
-  map_.Notify(MapNoticeKind::RepaintRequested);
+  // Objects changed in place have been announced one by one; only what may change more of
+  // the map asks for the whole map, and a file that changed nothing drawn paints nothing.
+  if (wholeMap_) map_.Notify(MapNoticeKind::RepaintRequested);
   for (const std::string& p : file.Problems) host_.AddListLine(p + ": " + name);
 }
 
@@ -186,7 +189,7 @@ bool EventExecutor::RunDynamic(const EventFile& file) {
   if (!file.DynamicPresent) return false;
   bool changed = false;
   for (const EventCommand& c : file.Commands) changed |= ExecuteCommand(c.Kind, c.Value);
-  if (changed) FinishCommands();
+  if (changed) FinishCommands();  // which asks for the whole map
   return true;
 }
 
@@ -335,6 +338,7 @@ std::string EventExecutor::ResolveFile(const std::string& name) const {
 
 void EventExecutor::RunStatic(const EventStatic& s) {
   if (!s.Load.empty() || s.ResetAll == "1") {
+    wholeMap_ = true;
     host_.StopTimer();
     ResetAll();
     if (!s.Load.empty()) {
@@ -365,6 +369,7 @@ void EventExecutor::RunStatic(const EventStatic& s) {
     return;
   }
   if (!Trim(s.LoadJpgFile).empty() && host_.RasterUnderlayActive()) {
+    wholeMap_ = true;
     const std::string path = ResolveFile(s.LoadJpgFile);
     std::string error;
     if (path.empty())
@@ -412,11 +417,37 @@ void EventExecutor::ProcessEvent(const EventRecord& e, const EventStatic& s) {
     }
     host_.AddListLine(message);
   }
-  if (e.Reset)
-    ResetObject(e.Layer, e.Object);
-  else if (apply)
+  if (e.Reset) {
+    if (ValidObject(e.Layer, e.Object)) {
+      const ObjectLook before = LookOf(map_.Layer(e.Layer), e.Object);
+      ResetObject(e.Layer, e.Object);
+      ObjectChanged(e.Layer, e.Object, before);
+    }
+  } else if (apply) {
     ApplyEvent(e, fill, s);
-  if (!e.LabelSet.empty()) map_.ShowLabels = 1;
+  }
+  if (!e.LabelSet.empty()) {
+    map_.ShowLabels = 1;
+    wholeMap_ = true;  // labels are drawn above every object
+  }
+}
+
+bool EventExecutor::ValidObject(int32_t layer, int32_t object) const {
+  return map_.ValidLayer(layer) && map_.Layer(layer).Geo &&
+         map_.Layer(layer).Geo->ValidIndex(object);
+}
+
+void EventExecutor::ObjectChanged(int32_t layer, int32_t object, const ObjectLook& before) {
+  ObjectChange change;
+  change.Layer = layer;
+  change.Object = object;
+  change.LayerOf = &map_.Layer(layer);
+  change.Before = before;
+  change.After = LookOf(map_.Layer(layer), object);
+  if (SameOnMap(change.Before, change.After)) return;
+  MapNotice notice{MapNoticeKind::ObjectChanged};
+  notice.Change = &change;
+  map_.Notify(notice);
 }
 
 void EventExecutor::ApplyEvent(const EventRecord& e, Color fill, const EventStatic& s) {
@@ -424,10 +455,15 @@ void EventExecutor::ApplyEvent(const EventRecord& e, Color fill, const EventStat
   if (!map_.ValidLayer(L)) return;
   TShapeGeo& layer = map_.Layer(L);
   const bool moveAll = s.MoveAll != 0;
+  ObjectLook before;
   if (!moveAll) {
     if (!layer.Geo || !layer.Geo->ValidIndex(k)) return;
+    before = LookOf(layer, k);
     // A full table restored every saved style: the active selection colours again.
-    if (Styles.Save(map_, L, k)) ReapplySelectionAndShow(map_);
+    if (Styles.Save(map_, L, k)) {
+      ReapplySelectionAndShow(map_);
+      wholeMap_ = true;
+    }
     TObjectRec& r = layer.Geo->Rec(k);
     if (e.OutLineColor != kNoColor) r.LineColor = e.OutLineColor;
     if (fill != kNoColor) {
@@ -449,6 +485,10 @@ void EventExecutor::ApplyEvent(const EventRecord& e, Color fill, const EventStat
     }
   }
   Move(e, L, k, moveAll);
+  if (moveAll)
+    wholeMap_ = true;
+  else
+    ObjectChanged(L, k, before);
   if (e.CentreZoom)
     map_.ZoomToObject(L, k);
   else if (e.Centre && !Suppress.Centre)

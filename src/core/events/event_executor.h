@@ -12,6 +12,7 @@
 #include "core/eventfile/event_file.h"
 #include "core/events/event_host.h"
 #include "core/events/saved_styles.h"
+#include "core/map/object_change.h"
 
 namespace tervio {
 
@@ -91,11 +92,16 @@ class EventExecutor {
   void ApplyEvent(const EventRecord& e, Color fill, const EventStatic& s);
   void Move(const EventRecord& e, int32_t layer, int32_t object, bool moveAll);
   void SaveMap(const std::string& name);
+  bool ValidObject(int32_t layer, int32_t object) const;
+  // Tells the map about an object changed in place when it is drawn differently than before.
+  void ObjectChanged(int32_t layer, int32_t object, const ObjectLook& before);
   std::string ResolveFile(const std::string& name) const;
 
   LayerList& map_;
   EventHost& host_;
   bool mapWasEmpty_ = false;
+  // The file being run changed more than single objects in place: the whole map repaints.
+  bool wholeMap_ = false;
 };
 
 }  // namespace tervio

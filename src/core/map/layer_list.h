@@ -21,6 +21,7 @@
 #include "core/formats/project/project_file.h"
 #include "core/geometry/geo_object.h"
 #include "core/geometry/shape_geo.h"
+#include "core/map/object_change.h"
 #include "core/map/view_transform.h"
 #include "core/platform/canvas.h"
 
@@ -76,6 +77,9 @@ enum class MapNoticeKind : uint8_t {
   CurrentLayerChanged,  // CurrentLayer changed (Index); the style dialog selects it
   CaptionChanged,       // the view state's caption changed (a blink names its object)
   RepaintRequested,     // the whole map is to be repainted
+  // One object changed in place (Change says how it was and is drawn); the view and the
+  // layers did not change, so a window may repaint only what the object covered and covers.
+  ObjectChanged,
 };
 
 struct MapNotice {
@@ -84,6 +88,8 @@ struct MapNotice {
   int32_t Other = -1;
   // LoadFailed: the load's error (its file and reason), valid while the notice is sent.
   const Error* Failure = nullptr;
+  // ObjectChanged: the object and its looks, valid while the notice is sent.
+  const ObjectChange* Change = nullptr;
 };
 
 using MapObserver = std::function<void(const MapNotice&)>;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,22 @@ class MapPainter {
 
   // Paints the whole map onto the canvas, fitted to the map window's size.
   void PaintMap(Canvas& canvas);
+
+  enum class AreaRepaint : uint8_t {
+    Nothing,   // no pixel changes: nothing drawn
+    Painted,   // the pixels the objects covered and cover were painted again
+    WholeMap,  // nothing drawn: only a whole paint is sure to come out right
+  };
+  // Brings the picture of the last PaintMap (on this canvas, unchanged since) up to date with
+  // objects changed in place since then: paints again only the pixels they covered before and
+  // cover now (their screen boxes, grown by their pens and symbols), with every object that
+  // reaches into them, in drawing order. A whole paint is asked for instead when the view or
+  // the window changed, a layer is not where it was, labels, a picture under the map or
+  // digitized points are shown, the boxes cover more than a quarter of the window, or the
+  // canvas cannot limit its drawing.
+  AreaRepaint RepaintChanged(Canvas& canvas, std::span<const ObjectChange> changes);
+  // Number of area repaints (also counted in PaintCount).
+  int64_t AreaPaintCount() const { return scene_.AreaPaintCount(); }
   // Renders the map into a metafile (or any other) canvas supplied by the caller.
   void RenderMetafile(Canvas& canvas) { PaintMap(canvas); }
 
@@ -63,9 +80,17 @@ class MapPainter {
   LayerList& map_;
   MapViewState& view_;
   Clock& clock_;
+  // The scene of the map as it is now; `emptyText` holds the text it points to.
+  MapScene SceneOf(std::string& emptyText);
+
   ScenePainter scene_;
   ObjectPainter blinkPainter_;
   int64_t requests_ = 0;
+  // The view and window size of the last whole paint; none before the first or after a
+  // paint of an empty or busy map.
+  bool lastPainted_ = false;
+  DrawParams lastView_;
+  int32_t lastW_ = 0, lastH_ = 0;
 };
 
 }  // namespace tervio

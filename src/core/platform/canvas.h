@@ -133,6 +133,13 @@ class Canvas {
   // Stretches the whole image into pixels left..right-1, top..bottom-1 (plain copy).
   virtual void DrawImage(const RgbImage& image, int32_t left, int32_t top, int32_t right,
                          int32_t bottom) = 0;
+  // Limits every later operation to pixels left..right-1, top..bottom-1, which then come
+  // out exactly as they would without the limit. False (nothing changed) for a canvas that
+  // cannot do that.
+  virtual bool ClipToRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    (void)left, (void)top, (void)right, (void)bottom;
+    return false;
+  }
 
   // --- Conveniences built on the operations ---
   void MoveTo(int32_t x, int32_t y) { posX_ = x, posY_ = y; }

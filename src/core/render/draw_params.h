@@ -32,6 +32,7 @@ struct DrawParams {
   // Pixel to map coordinates (the inverse without rounding).
   double MapX(int32_t sx) const { return (sx - OffX) / Scale + OrgX; }
   double MapY(int32_t sy) const { return OrgY - (sy - ViewH + OffY) / Scale; }
+  bool operator==(const DrawParams&) const = default;
 };
 
 }  // namespace tervio

@@ -1,6 +1,9 @@
 #include "core/render/scene_painter.h"
 
 #include <cctype>
+#include <cmath>
+
+#include "core/render/objects_in_box.h"
 
 namespace tervio {
 
@@ -8,6 +11,18 @@ namespace {
 
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kRed = 0x0000FF;
+// Pixels a line or polygon may reach beyond the screen box of its bounds: one for a two-pixel
+// pen, one for the rounding of its map coordinates to pixels, and one to spare.
+constexpr int32_t kLineReach = 3;
+// Pixels a point symbol may reach beyond its own size, as the object painter culls them.
+constexpr double kSymbolReach = 4;
+
+void FillBackground(Canvas& canvas, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  canvas.SetBrushColor(kWhite);
+  canvas.SetBrushStyle(BrushStyle::Solid);
+  canvas.SetPenMode(PenMode::Copy);
+  canvas.FillRect(left, top, right, bottom);
+}
 
 }  // namespace
 
@@ -19,10 +34,7 @@ bool IsEnhancedMetafileName(const std::string& fileName) {
 }
 
 void ScenePainter::Paint(Canvas& canvas, const MapScene& scene) {
-  canvas.SetBrushColor(kWhite);
-  canvas.SetBrushStyle(BrushStyle::Solid);
-  canvas.SetPenMode(PenMode::Copy);
-  canvas.FillRect(0, 0, scene.Width, scene.Height);
+  FillBackground(canvas, 0, 0, scene.Width, scene.Height);
   if (scene.DrawUnderlay) scene.DrawUnderlay(canvas);
 
   // Without a usable transform (no layer has any object) the map is empty too.
@@ -71,6 +83,58 @@ void ScenePainter::Paint(Canvas& canvas, const MapScene& scene) {
   }
   if (scene.Digitized) DrawDigitized(canvas, *scene.Digitized, dp);
   ++paintCount_;
+}
+
+bool ScenePainter::PaintAreas(Canvas& canvas, const MapScene& scene,
+                              std::span<const ScreenArea> areas) {
+  if (areas.empty()) return true;
+  const DrawParams& dp = scene.View;
+  // The objects of each area, layer by layer: a line or polygon by its bounds (the area's map
+  // box widened by what a line may reach; y grows downwards on screen), a point by its
+  // position and its own symbol's size.
+  std::vector<Bounds> boxes;
+  for (const ScreenArea& a : areas) {
+    boxes.push_back({dp.MapX(a.Left - kLineReach), dp.MapY(a.Bottom + kLineReach),
+                     dp.MapX(a.Right + kLineReach), dp.MapY(a.Top - kLineReach)});
+  }
+  areaObjects_.resize(areas.size());
+  for (auto& list : areaObjects_) list.clear();
+  const auto& layers = *scene.Layers;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    if (!layers[i]->Shown || !layers[i]->Geo) continue;
+    const TGObject& geo = *layers[i]->Geo;
+    const int32_t layer = static_cast<int32_t>(i);
+    if (geo.GeoType != kGeoPoint) {
+      ForEachObjectInBoxes(geo, boxes, [&](int32_t j, int32_t k) {
+        if (geo.IsVisible(j)) areaObjects_[static_cast<size_t>(k)].emplace_back(layer, j);
+      });
+      continue;
+    }
+    for (int32_t j = 0; j < geo.GetObjectCount(); ++j) {
+      if (!geo.IsVisible(j)) continue;
+      const Bounds b = geo.ShownBounds(j);
+      const double reach = std::abs(static_cast<double>(geo.Rec(j).SymbolSize)) + kSymbolReach;
+      const double x = dp.ScreenXd(b.MinX), y = dp.ScreenYd(b.MinY);
+      for (size_t k = 0; k < areas.size(); ++k) {
+        const ScreenArea& a = areas[k];
+        if (x + reach >= a.Left && x - reach < a.Right && y + reach >= a.Top &&
+            y - reach < a.Bottom)
+          areaObjects_[k].emplace_back(layer, j);
+      }
+    }
+  }
+  if (!canvas.ClipToRect(areas[0].Left, areas[0].Top, areas[0].Right, areas[0].Bottom))
+    return false;
+  for (size_t k = 0; k < areas.size(); ++k) {
+    const ScreenArea& a = areas[k];
+    if (k > 0) canvas.ClipToRect(a.Left, a.Top, a.Right, a.Bottom);
+    FillBackground(canvas, a.Left, a.Top, a.Right, a.Bottom);
+    for (const auto& [layer, j] : areaObjects_[k])
+      painter_.DrawObject(*layers[static_cast<size_t>(layer)]->Geo, j, canvas, dp, false);
+  }
+  ++paintCount_;
+  ++areaPaintCount_;
+  return true;
 }
 
 void ScenePainter::DrawDigitized(Canvas& canvas, const DigitizedPoints& digitized,

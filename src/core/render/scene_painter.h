@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,18 +53,34 @@ struct MapScene {
   const DigitizedPoints* Digitized = nullptr;
 };
 
+// Pixels Left..Right-1, Top..Bottom-1 of the window.
+struct ScreenArea {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  int64_t Area() const { return IsEmpty() ? 0 : int64_t{Right - Left} * (Bottom - Top); }
+};
+
 class ScenePainter {
  public:
   void Paint(Canvas& canvas, const MapScene& scene);
-  // Number of completed paints.
+  // Paints only `areas` of a scene with a view: each limited to its pixels (ClipToRect), the
+  // background and every visible object whose drawing may reach into it, in the order Paint
+  // draws them, so each area comes out as a whole paint would leave it. The scene's underlay,
+  // labels and digitized points are not drawn (a scene with them is painted whole). False,
+  // with nothing drawn, when the canvas cannot limit its drawing.
+  bool PaintAreas(Canvas& canvas, const MapScene& scene, std::span<const ScreenArea> areas);
+  // Number of completed paints, whole or of an area; of an area alone.
   int64_t PaintCount() const { return paintCount_; }
+  int64_t AreaPaintCount() const { return areaPaintCount_; }
 
  private:
   void DrawDigitized(Canvas& canvas, const DigitizedPoints& digitized, const DrawParams& dp);
 
   ObjectPainter painter_;
-  int64_t paintCount_ = 0;
+  int64_t paintCount_ = 0, areaPaintCount_ = 0;
   std::vector<int32_t> near_;  // objects of a layer near the view
+  // Of an area paint, per area: the objects to draw there as (layer, index), in order.
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> areaObjects_;
 };
 
 }  // namespace tervio

@@ -27,10 +27,6 @@ void MonitorHost::AddListLine(const std::string& line) {
   if (auto* list = app_.FindWindow<TListEv>()) list->AddLine(app_.Localize(line));
 }
 
-void MonitorHost::DrawObject(int32_t, int32_t) {
-  if (app_.ViewMap && app_.ViewMap->isVisible()) app_.ViewMap->RepaintMap();
-}
-
 void MonitorHost::Blink(int32_t layer, int32_t object) {
   if (app_.ViewMap && app_.ViewMap->isVisible()) app_.ViewMap->BlinkObject(layer, object, 2, 150);
 }

@@ -25,13 +25,14 @@ namespace tervio {
 class App;
 class TFMon;
 
-// What the events ask of the viewer: the event list, the map window's drawing, blinking and
-// beep, loading projects and the monitor's timer.
+// What the events ask of the viewer: the event list, blinking and beep, loading projects
+// and the monitor's timer. Objects are not drawn at once: an object changed in place is
+// announced to the map window (MapNoticeKind::ObjectChanged), which paints again only what it
+// covered and covers when it next paints.
 class MonitorHost : public EventHost {
  public:
   MonitorHost(App& app, TFMon& monitor) : app_(app), monitor_(monitor) {}
   void AddListLine(const std::string& line) override;
-  void DrawObject(int32_t layer, int32_t object) override;
   void Blink(int32_t layer, int32_t object) override;
   void Beep() override;
   void LoadProject(const std::string& path) override;

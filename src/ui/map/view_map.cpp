@@ -81,6 +81,12 @@ MapSurface::MapSurface(TViewMap& owner, QWidget* parent) : QWidget(parent), owne
 
 QImage& MapSurface::Picture() {
   owner_.EnsurePicture();
+  owner_.PictureDrawnOn();
+  return picture_;
+}
+
+const QImage& MapSurface::CurrentPicture() {
+  owner_.EnsurePicture();
   return picture_;
 }
 
@@ -348,6 +354,17 @@ void TViewMap::LayerListChanged(const MapNotice& n) {
       UpdateButtons();
       RepaintMap();
       break;
+    case MapNoticeKind::ObjectChanged:
+      // Painted where it lies when the window paints, unless the whole map is painted then.
+      if (pictureStale_ || !n.Change) break;
+      if (changedObjects_.size() >= kMaxChangedObjects) {
+        RepaintMap();
+        break;
+      }
+      changedObjects_.push_back(*n.Change);
+      Painter.RepaintRequested();
+      Surface->update();
+      break;
     case MapNoticeKind::InfoLabelHidden:
       HideGeoLabel();
       ZoomArmed = BoxDrawn = RightDown = 0;
@@ -418,8 +435,20 @@ void TViewMap::RepaintMap() {
 void TViewMap::EnsurePicture() {
   const QSize size = Surface->size();
   QImage& picture = Surface->picture_;
-  if (!pictureStale_ && picture.size() == size) return;
+  if (!pictureStale_ && picture.size() == size) {
+    if (changedObjects_.empty()) return;
+    // Objects changed in place: only their pixels are painted again, when that is exact.
+    MapPainter::AreaRepaint done = MapPainter::AreaRepaint::WholeMap;
+    if (!pictureDrawnOn_) {
+      QPainterCanvas canvas(picture);
+      done = Painter.RepaintChanged(canvas, changedObjects_);
+    }
+    changedObjects_.clear();
+    if (done != MapPainter::AreaRepaint::WholeMap) return;
+  }
   pictureStale_ = false;
+  pictureDrawnOn_ = false;
+  changedObjects_.clear();
   if (picture.size() != size) picture = QImage(size, QImage::Format_RGB32);
   map_.SetWindowSize(size.width(), size.height());
   QPainterCanvas canvas(picture);

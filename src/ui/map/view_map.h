@@ -41,9 +41,12 @@ class MapSurface : public QWidget {
   Q_OBJECT
  public:
   explicit MapSurface(TViewMap& owner, QWidget* parent);
-  // The picture as the map is now: a repaint asked for since the last paint is made first,
-  // so whatever draws on it or reads it sees the current map.
+  // The picture as the map is now, to draw on: a repaint asked for since the last paint is
+  // made first, so whatever draws on it sees the current map. What is drawn on it stays
+  // until the next whole paint, so the next change repaints the whole map.
   QImage& Picture();
+  // The same picture only to be read (or shown): what is on it stays the map as painted.
+  const QImage& CurrentPicture();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -177,8 +180,11 @@ class TViewMap : public ToolWindow, public PictureHost {
   // Asks for the map to be painted again. Requests are merged: the picture is painted once,
   // when the window paints or something draws on it (Surface->Picture()).
   void RepaintMap() override;
-  // Paints the picture when a repaint was asked for or the surface changed size.
+  // Paints the picture when a repaint was asked for or the surface changed size, or paints
+  // again what objects changed in place covered (see MapPainter::RepaintChanged).
   void EnsurePicture();
+  // Something other than the map's paint drew on the picture (a blink, a box, a mark).
+  void PictureDrawnOn() { pictureDrawnOn_ = true; }
   // Blinks object `object` of layer `layer` `count` times, `delayMs` per step, on the picture.
   void BlinkObject(int32_t layer, int32_t object, int32_t count, int32_t delayMs);
   // Paints the map onto any canvas of the map's size (also used for export).
@@ -262,6 +268,12 @@ class TViewMap : public ToolWindow, public PictureHost {
   LayerList& map_;
   // A repaint was asked for and the picture does not show it yet.
   bool pictureStale_ = true;
+  // Objects changed in place since the last paint, repainted where they lie unless the
+  // picture is painted whole anyway; more than this many paint the whole map.
+  std::vector<ObjectChange> changedObjects_;
+  static constexpr size_t kMaxChangedObjects = 4096;
+  // Marks not of the map's paint may be on the picture: only a whole paint clears them.
+  bool pictureDrawnOn_ = false;
   // The object last hit by a click, with its outline on the screen.
   HitTester hitTester_;
   // The mode the label button names. It starts at "Label info" while both label flags are
