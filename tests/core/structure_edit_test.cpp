@@ -287,6 +287,22 @@ TEST_F(StructureSave, FailedSaveLeavesTheFileUntouched) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);  // no leftovers
 }
 
+// A table read from a dataset ("roads.gpkg|roads") has no file of its own: the save is
+// refused, and nothing is written beside the dataset under the layer's name.
+TEST_F(StructureSave, ATableOfADatasetLayerIsNotWrittenUnderItsName) {
+  const std::string path = MakeTable();
+  const std::string dataset = Write("roads.gpkg", "dataset bytes");
+  THDEfile table(path, Options());
+  StructureGrid grid = LoadStructure(table);
+  table.FileName = dataset + "|roads";
+  std::unique_ptr<THDEfile> reloaded;
+  const Error e = SaveStructure(table, grid, Options(), reloaded);
+  ASSERT_TRUE(e.Failed());
+  EXPECT_NE(e.Reason().find("is read from its dataset"), std::string::npos) << e.Reason();
+  EXPECT_FALSE(reloaded);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);  // t.dbf, .gpkg
+}
+
 // The saved table keeps the encoding its ".cpg" names (or Windows-1250, as the viewer reads
 // a table that names none): a typed text (Windows-1250 bytes, as the window keeps it) goes
 // in in that encoding, the language byte and the ".cpg" say so, and the values already there

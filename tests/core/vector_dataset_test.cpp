@@ -7,6 +7,7 @@
 
 #include "core/base/text.h"
 #include "core/formats/ogr/vector_dataset.h"
+#include "core/text/table_encoding.h"
 
 using namespace tervio;
 
@@ -110,6 +111,10 @@ TEST(VectorDataset, FieldTypesMapToDbaseTypesAndTextsStayUtf8) {
   }
   EXPECT_EQ(Trim(t.DisplayValue(1, t.GetFieldNum("i"))), "");  // null: blank
   EXPECT_EQ(t.Header[29], 0);                                  // no code page: shown as stored
+  // Marked UTF-8 as a ".cpg" would: a project's code page leaves it alone, copies say UTF-8.
+  EXPECT_EQ(t.Encoding, TableEncoding::Utf8);
+  EXPECT_TRUE(t.EncodingFromCpg);
+  EXPECT_EQ(t.WrittenEncoding(), TableEncoding::Utf8);
   EXPECT_NE(got.Warning.find("1 texts of field long were cut to 254 bytes"), std::string::npos)
       << got.Warning;
 }

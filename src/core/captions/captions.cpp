@@ -11,8 +11,8 @@ struct BuiltInPair {
   std::string_view Second;
 };
 
-// The built-in texts: English first, Czech second. Entries 8, 9, 11 to 19, 198 to 200 and
-// 205 to 208 are spare.
+// The built-in texts: English first, Czech second. Entries 8, 9, 11 to 19, 198 to 200,
+// 205 and 206 are spare.
 constexpr std::array<BuiltInPair, kCaptionCount> kBuiltIn = {{
     {"File|Image: resize, move(VodoDar)|Digitize GeoObject|Map Extent|",
      "Soubor|OrtoVodoDara: umístění|Digitalizace objektů|Mapový Extent|"},  // 0

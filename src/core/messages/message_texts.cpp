@@ -50,6 +50,8 @@ constexpr MessagePattern kPatterns[] = {
     // --- table: dBase tables, joins, the structure editor, code pages.
     {"a table cannot be joined with itself", "tabulku nelze spojit se sebou samou"},
     {"a table needs at least one field", "tabulka potřebuje aspoň jednu položku"},
+    {"the table of {1} is read from its dataset: save the layer as a layer file first",
+     "tabulka vrstvy {1} se čte z její datové sady: nejprve uložte vrstvu jako soubor vrstvy"},
     {"bad record length {1}", "chybná délka záznamu {1}"},
     {"cannot read \"{1}\"", "nelze číst \"{1}\""},
     {"conversion stopped", "konverze přerušena"},

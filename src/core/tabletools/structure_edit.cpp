@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/io/atomic_file.h"
+#include "core/io/paths.h"
 #include "core/text/hde_text.h"
 
 namespace tervio {
@@ -475,6 +476,13 @@ Error SaveStructure(const THDEfile& table, const StructureGrid& grid,
   const int32_t fields = grid.FieldCount();
   if (fields < 1) return Error::Fail("a table needs at least one field");
   if (!table.IsValid()) return table.OpenError();
+  // A table read from a dataset through GDAL is named "dataset|layer" and has no file of its
+  // own: a file written under that name would stand in for the dataset's layer when the
+  // layer is opened again, and the edit would never reach the dataset.
+  if (const size_t bar = table.FileName.rfind('|');
+      bar != std::string::npos && FileExists(table.FileName.substr(0, bar)))
+    return Error::Fail("the table of " + table.FileName +
+                       " is read from its dataset: save the layer as a layer file first");
   int32_t recordLength = 1;
   for (const TFieldDesc& d : grid.Fields) recordLength += d.Length();
   if (recordLength + 1 > kMaxRecordLength)

@@ -7,13 +7,14 @@
 
 #include "core/base/text.h"
 #include "core/text/hde_text.h"
+#include "core/text/table_encoding.h"
 
 namespace tervio::ogr {
 
 namespace {
 
 constexpr int kMaxNameBytes = 10;
-constexpr int kMaxFieldWidth = 254;  // the longest text a field holds
+constexpr int kMaxFieldWidth = 254;     // the longest text a field holds
 constexpr int kMaxRecordLength = 9999;  // the longest record the table engine reads
 
 // The first `n` bytes of `text`, shortened to the start of a UTF-8 character.
@@ -192,7 +193,12 @@ std::unique_ptr<THDEfile> TableBuilder::Build(const std::string& tableName,
       bytes += hde::FormatField(row[k], columns_[k].Width, columns_[k].Type != 'N');
   }
   bytes.push_back(0x1A);
-  return THDEfile::FromBytes(bytes, tableName, {DeletedRecords::KeepInPlace, 0, kAllRecords});
+  auto table = THDEfile::FromBytes(bytes, tableName, {DeletedRecords::KeepInPlace, 0, kAllRecords});
+  // GDAL hands every text over in UTF-8: the table says so as a ".cpg" would, so the map
+  // window's code page (also one a project sets) never converts its texts, and a copy of it
+  // is written with a "UTF-8" .cpg.
+  if (table->IsValid()) table->SetEncoding(TableEncoding::Utf8, true);
+  return table;
 }
 
 }  // namespace tervio::ogr
