@@ -196,7 +196,10 @@ TEST_F(Dialogs, LayerDialogsOfferEveryLayerFileFirstAndStartWhereTheLastFileWas)
   Main().OpenLayerClicked();
   const FileDialogRequest open = dialogs.Log.back().Request;
   EXPECT_EQ(QtFilterOf(open.Filter).toStdString(),
-            "Layer files (*.shp *.tvo);;Shape file ESRI (*.shp);;Tervio File (*.tvo)");
+            "Layer files (*.shp *.tvo *.gpkg *.geojson *.json *.fgb *.kml *.kmz *.gml *.gpx *.tab "
+            "*.mif *.csv *.sqlite *.dxf);;Shape file ESRI (*.shp);;Tervio File (*.tvo);;Vector "
+            "data (GDAL) (*.gpkg *.geojson *.json *.fgb *.kml *.kmz *.gml *.gpx *.tab *.mif *.csv "
+            "*.sqlite *.dxf);;All files (*)");
   dialogs.Files.push_back(std::nullopt);
   Main().AddLayerClicked();
   // Add offers a JPEG picture for under the map as well.
