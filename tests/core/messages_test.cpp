@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/text.h"
 #include "core/captions/captions.h"
 #include "core/eventfile/event_file.h"
 #include "core/events/ascii_import.h"
 #include "core/formats/jpeg/jpeg_reader.h"
 #include "core/formats/native/native_file.h"
+#include "core/formats/ogr/vector_dataset.h"
 #include "core/formats/project/project_file.h"
 #include "core/formats/shape/shape_reader.h"
 #include "core/table/hde_file.h"
@@ -137,6 +139,21 @@ TEST(Messages, ReaderAndImporterMessagesHaveCzechTexts) {
     std::string table(32, '\0');
     table[0] = 3, table[4] = 1, table[8] = 33, table[10] = 1;
     said.push_back(THDEfile::FromBytes(table + "\x0D", "t.dbf")->OpenWarning);
+  }
+  {
+    // A GeoJSON layer of points with a line after them and a text too long for a field.
+    const std::string json =
+        R"({"type":"FeatureCollection","features":[)"
+        R"({"type":"Feature","geometry":{"type":"Point","coordinates":[1,2]},"properties":{"t":")" +
+        std::string(300, 'x') +
+        R"("}},{"type":"Feature","geometry":{"type":"LineString","coordinates":[[0,0],[1,1]]},)"
+        R"("properties":{}}]})";
+    std::vector<VectorReadResult> layers;
+    ASSERT_TRUE(ReadVectorBytes({reinterpret_cast<const uint8_t*>(json.data()), json.size()},
+                                ".geojson", &layers)
+                    .Ok());
+    for (const std::string& line : SplitAt(layers.at(0).Warning, "\n")) said.push_back(line);
+    said.push_back(ListVectorLayers("/vsicurl/x").Failure.Reason());
   }
   said.push_back(DataPathProblem("../x"));
   said.push_back(

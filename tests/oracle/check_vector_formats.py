@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 
+import check_real_files
 from checks import Checks
 
 csv.field_size_limit(1 << 30)
@@ -44,18 +45,8 @@ def wkt_counts(wkt):
 
 
 def same_value(ours, theirs):
-    a, b = ours.strip(), theirs.strip()
-    if a == b:
-        return True
-    if len(b) > 254 and b.startswith(a):  # a text cut to the 254 bytes a field holds
-        return True
-    m = re.fullmatch(r"(\d\d)\.(\d\d)\.(\d{4})", a)
-    if m and re.sub(r"[-/]", "", b) == m.group(3) + m.group(2) + m.group(1):
-        return True
-    try:
-        return abs(float(a) - float(b)) <= 1e-9 * max(1.0, abs(float(b)))
-    except ValueError:
-        return False
+    # A text longer than the 254 bytes a field holds is cut.
+    return check_real_files.same_value(ours, theirs) or (len(theirs) > 254 and theirs.startswith(ours))
 
 
 def close(a, b, tol):

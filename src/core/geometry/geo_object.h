@@ -112,6 +112,15 @@ struct TObjectRec {
   uint8_t Visible = 1;
 
   Bounds GetBounds() const { return {MinX, MinY, MaxX, MaxY}; }
+  // Takes `b` as the object's bounds, its label point at their centre (as readers do).
+  void SetBoundsAndLabel(const Bounds& b) {
+    MinX = b.MinX;
+    MinY = b.MinY;
+    MaxX = b.MaxX;
+    MaxY = b.MaxY;
+    LabelX = (b.MinX + b.MaxX) * 0.5;
+    LabelY = (b.MinY + b.MaxY) * 0.5;
+  }
   // A record without geometry (a null shape in the file): never drawn or hit.
   bool IsEmptyGeometry() const { return VertexCount == 0; }
 };

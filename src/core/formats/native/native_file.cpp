@@ -126,12 +126,7 @@ class NativeReader {
     r.VertexCount = r.PointCount = points;
     r.PartCount = parts;
     r.LinkCount = linkCount;
-    r.MinX = b.MinX;
-    r.MinY = b.MinY;
-    r.MaxX = b.MaxX;
-    r.MaxY = b.MaxY;
-    r.LabelX = (b.MinX + b.MaxX) * 0.5;
-    r.LabelY = (b.MinY + b.MaxY) * 0.5;
+    r.SetBoundsAndLabel(b);
     if (g_.MaxPoints < points) g_.MaxPoints = points;
     return true;
   }

@@ -105,12 +105,7 @@ class GeometryBuilder {
       r.PointCount = r.VertexCount;
       r.PartCount = static_cast<int32_t>(g_.Parts.size() - firstPart);
     }
-    r.MinX = b.MinX;
-    r.MinY = b.MinY;
-    r.MaxX = b.MaxX;
-    r.MaxY = b.MaxY;
-    r.LabelX = (b.MinX + b.MaxX) * 0.5;
-    r.LabelY = (b.MinY + b.MaxY) * 0.5;
+    r.SetBoundsAndLabel(b);
     g_.MaxPoints = std::max(g_.MaxPoints, r.VertexCount);
     return true;
   }
@@ -162,6 +157,17 @@ std::string CrsOf(OGRLayerH layer) {
   return text;
 }
 
+// Opens a dataset on disk; null with the failure set when it does not open.
+Dataset OpenFile(const std::string& path, Error& failure) {
+  if (!IsPlainPath(path)) {
+    failure = Error::Fail("not a file on disk");
+    return nullptr;
+  }
+  Dataset ds = OpenVector(path);
+  if (!ds) failure = Error::Fail(LastGdalError());
+  return ds;
+}
+
 OGRLayerH FindLayer(GDALDatasetH ds, const std::string& name) {
   if (name.empty()) return GDALDatasetGetLayerCount(ds) > 0 ? GDALDatasetGetLayer(ds, 0) : nullptr;
   for (int i = 0; i < GDALDatasetGetLayerCount(ds); ++i) {
@@ -199,7 +205,7 @@ void ReadLayer(OGRLayerH layer, const std::string& tableName, VectorReadResult& 
     } else if (kind == Kind::Other || GeoTypeOf(kind) != g.GeoType) {
       if (others++ == 0) {
         firstOther = static_cast<int64_t>(g.Records.size()) + 1;
-        firstOtherName = OGRGeometryTypeToName(OGR_G_GetGeometryType(geometry));
+        firstOtherName = OGR_G_GetGeometryName(geometry);
       }
       build.Empty();
     } else if (!build.Add(geometry)) {
@@ -238,15 +244,8 @@ void ReadLayer(OGRLayerH layer, const std::string& tableName, VectorReadResult& 
 
 VectorListResult ListVectorLayers(const std::string& path) {
   VectorListResult result;
-  if (!IsPlainPath(path)) {
-    result.Failure = Error::Fail("not a file on disk");
-    return result;
-  }
-  Dataset ds = OpenVector(path);
-  if (!ds) {
-    result.Failure = Error::Fail(LastGdalError());
-    return result;
-  }
+  Dataset ds = OpenFile(path, result.Failure);
+  if (!ds) return result;
   for (int i = 0; i < GDALDatasetGetLayerCount(ds.get()); ++i) {
     OGRLayerH layer = GDALDatasetGetLayer(ds.get(), i);
     if (!layer) continue;
@@ -263,15 +262,8 @@ VectorListResult ListVectorLayers(const std::string& path) {
 VectorReadResult ReadVectorLayer(const std::string& path, const std::string& layerName,
                                  const std::string& tableName) {
   VectorReadResult result;
-  if (!IsPlainPath(path)) {
-    result.Failure = Error::Fail("not a file on disk");
-    return result;
-  }
-  Dataset ds = OpenVector(path);
-  if (!ds) {
-    result.Failure = Error::Fail(LastGdalError());
-    return result;
-  }
+  Dataset ds = OpenFile(path, result.Failure);
+  if (!ds) return result;
   OGRLayerH layer = FindLayer(ds.get(), layerName);
   if (!layer) {
     result.Failure = Error::Fail(layerName.empty() ? std::string("the file holds no vector layer")

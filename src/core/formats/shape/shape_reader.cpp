@@ -323,12 +323,7 @@ struct FillingSink {
     r.VertexCount = rec.NumPoints;
     r.PointCount = rec.NumPoints;
     r.PartCount = rec.NumParts;
-    r.MinX = b.MinX;
-    r.MinY = b.MinY;
-    r.MaxX = b.MaxX;
-    r.MaxY = b.MaxY;
-    r.LabelX = (b.MinX + b.MaxX) * 0.5;
-    r.LabelY = (b.MinY + b.MaxY) * 0.5;
+    r.SetBoundsAndLabel(b);
     nextVertex += n;
     nextPart += static_cast<size_t>(rec.NumParts);
     if (g.MaxPoints < rec.NumPoints) g.MaxPoints = rec.NumPoints;
