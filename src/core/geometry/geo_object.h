@@ -232,7 +232,7 @@ class TGObject {
   // and rebuilt through the building operations and the setters; code that changes stored
   // vertices directly calls RefreshShown. Writers and the table use the stored coordinates.
   void SetMapper(std::shared_ptr<const CoordinateMapper> mapper);
-  const CoordinateMapper* Mapper() const { return mapper_.get(); }
+  const CoordinateMapper* Mapper() const { return shown_ ? shown_->Mapper.get() : nullptr; }
   std::span<const Vertex> ShownVertices(int32_t i) const;
   // Points that could not be mapped are left out of the bounds (an object none of whose
   // points maps has empty bounds and is neither drawn nor hit).
@@ -289,9 +289,14 @@ class TGObject {
   void CompactIfWasteful();
   void ShownObjectFromVertices(int32_t i);
   int32_t buildIndex_ = 0;  // object under construction
-  std::shared_ptr<const CoordinateMapper> mapper_;
-  VertexBuffer shownVertices_;             // parallel to Store.Vertices
-  std::vector<ShownObject> shownObjects_;  // one per object
+  // The shown copy, only for a layer that needs a transform (most need none, and a map may
+  // hold very many layers).
+  struct ShownCopy {
+    std::shared_ptr<const CoordinateMapper> Mapper;
+    VertexBuffer Vertices;             // parallel to Store.Vertices
+    std::vector<ShownObject> Objects;  // one per object
+  };
+  std::unique_ptr<ShownCopy> shown_;
 };
 
 }  // namespace tervio
