@@ -289,9 +289,9 @@ void TGObject::TruncateObjects(int32_t count) {
   ObjCount = Store.Count = count;
   Store.Records.resize(static_cast<size_t>(count));
   Store.Labels.resize(static_cast<size_t>(count));
-  if (mapper_) {
-    shownVertices_.resize(Store.Vertices.size());
-    shownObjects_.resize(static_cast<size_t>(count));
+  if (shown_) {
+    shown_->Vertices.resize(Store.Vertices.size());
+    shown_->Objects.resize(static_cast<size_t>(count));
   }
   AllShownBoundsChanged();
 }
@@ -448,21 +448,21 @@ bool ClearedLabel(const TObjectRec& r) {
 }  // namespace
 
 void TGObject::SetMapper(std::shared_ptr<const CoordinateMapper> mapper) {
-  mapper_ = std::move(mapper);
-  if (!mapper_) {
-    shownVertices_ = VertexBuffer();
-    shownObjects_ = std::vector<ShownObject>();
+  if (!mapper) {
+    shown_.reset();
     AllShownBoundsChanged();
     return;
   }
+  if (!shown_) shown_ = std::make_unique<ShownCopy>();
+  shown_->Mapper = std::move(mapper);
   RefreshAllShown();
 }
 
 void TGObject::ShownObjectFromVertices(int32_t i) {
   const TObjectRec& r = Rec(i);
-  ShownObject& o = shownObjects_[static_cast<size_t>(i)];
+  ShownObject& o = shown_->Objects[static_cast<size_t>(i)];
   o.Box = Bounds{};
-  const std::span<const Vertex> shown(shownVertices_.data() + r.FirstVertex,
+  const std::span<const Vertex> shown(shown_->Vertices.data() + r.FirstVertex,
                                       static_cast<size_t>(r.VertexCount));
   for (const Vertex& v : shown)
     if (Finite(v)) o.Box.Widen(v.X, v.Y);
@@ -470,18 +470,18 @@ void TGObject::ShownObjectFromVertices(int32_t i) {
 
 void TGObject::RefreshAllShown() {
   AllShownBoundsChanged();
-  if (!mapper_) return;
+  if (!shown_) return;
   // One pass over the whole buffer: the mapper works fastest on many points at once.
-  shownVertices_.assign(Store.Vertices.begin(), Store.Vertices.end());
-  mapper_->Forward(shownVertices_);
-  shownObjects_.resize(static_cast<size_t>(ObjCount));
+  shown_->Vertices.assign(Store.Vertices.begin(), Store.Vertices.end());
+  shown_->Mapper->Forward(shown_->Vertices);
+  shown_->Objects.resize(static_cast<size_t>(ObjCount));
   std::vector<Vertex> labels(static_cast<size_t>(ObjCount));
   for (int32_t i = 0; i < ObjCount; ++i)
     labels[static_cast<size_t>(i)] = {Rec(i).LabelX, Rec(i).LabelY};
-  mapper_->Forward(labels);
+  shown_->Mapper->Forward(labels);
   for (int32_t i = 0; i < ObjCount; ++i) {
     ShownObjectFromVertices(i);
-    ShownObject& o = shownObjects_[static_cast<size_t>(i)];
+    ShownObject& o = shown_->Objects[static_cast<size_t>(i)];
     const Vertex l = ClearedLabel(Rec(i)) ? Vertex{0, 0} : labels[static_cast<size_t>(i)];
     o.LabelX = l.X;
     o.LabelY = l.Y;
@@ -489,21 +489,22 @@ void TGObject::RefreshAllShown() {
 }
 
 void TGObject::RefreshShown(int32_t i) {
-  if (!mapper_ || !ValidIndex(i)) return ShownBoundsChanged(i);
-  if (shownVertices_.size() != Store.Vertices.size()) shownVertices_.resize(Store.Vertices.size());
-  if (shownObjects_.size() != static_cast<size_t>(ObjCount))
-    shownObjects_.resize(static_cast<size_t>(ObjCount));
+  if (!shown_ || !ValidIndex(i)) return ShownBoundsChanged(i);
+  if (shown_->Vertices.size() != Store.Vertices.size())
+    shown_->Vertices.resize(Store.Vertices.size());
+  if (shown_->Objects.size() != static_cast<size_t>(ObjCount))
+    shown_->Objects.resize(static_cast<size_t>(ObjCount));
   const TObjectRec& r = Rec(i);
-  const std::span<Vertex> shown(shownVertices_.data() + r.FirstVertex,
+  const std::span<Vertex> shown(shown_->Vertices.data() + r.FirstVertex,
                                 static_cast<size_t>(r.VertexCount));
   const auto stored = Store.VerticesOf(r);
   std::copy(stored.begin(), stored.end(), shown.begin());
-  mapper_->Forward(shown);
+  shown_->Mapper->Forward(shown);
   ShownObjectFromVertices(i);
   Vertex label{r.LabelX, r.LabelY};
-  if (!ClearedLabel(r)) mapper_->Forward({&label, 1});
-  shownObjects_[static_cast<size_t>(i)].LabelX = label.X;
-  shownObjects_[static_cast<size_t>(i)].LabelY = label.Y;
+  if (!ClearedLabel(r)) shown_->Mapper->Forward({&label, 1});
+  shown_->Objects[static_cast<size_t>(i)].LabelX = label.X;
+  shown_->Objects[static_cast<size_t>(i)].LabelY = label.Y;
   ShownBoundsChanged(i);
 }
 
@@ -533,37 +534,37 @@ bool TGObject::BoxHoldsAll(const Bounds& box) const {
 }
 
 std::span<const Vertex> TGObject::ShownVertices(int32_t i) const {
-  if (!mapper_ || !ValidIndex(i)) return Vertices(i);
+  if (!shown_ || !ValidIndex(i)) return Vertices(i);
   const TObjectRec& r = Rec(i);
-  return {shownVertices_.data() + r.FirstVertex, static_cast<size_t>(r.VertexCount)};
+  return {shown_->Vertices.data() + r.FirstVertex, static_cast<size_t>(r.VertexCount)};
 }
 
 Bounds TGObject::ShownBounds(int32_t i) const {
-  if (!mapper_) return GetBounds(i);
-  return ValidIndex(i) ? shownObjects_[static_cast<size_t>(i)].Box : Bounds{};
+  if (!shown_) return GetBounds(i);
+  return ValidIndex(i) ? shown_->Objects[static_cast<size_t>(i)].Box : Bounds{};
 }
 
 Bounds TGObject::ShownLayerBounds() const {
-  if (!mapper_) return LayerBounds();
+  if (!shown_) return LayerBounds();
   Bounds b;
-  for (const ShownObject& o : shownObjects_) b.Widen(o.Box);
+  for (const ShownObject& o : shown_->Objects) b.Widen(o.Box);
   return b;
 }
 
 void TGObject::ShownLabel(int32_t i, double& x, double& y) const {
   x = y = 0;
   if (!ValidIndex(i)) return;
-  if (!mapper_) {
+  if (!shown_) {
     x = Rec(i).LabelX;
     y = Rec(i).LabelY;
     return;
   }
-  x = shownObjects_[static_cast<size_t>(i)].LabelX;
-  y = shownObjects_[static_cast<size_t>(i)].LabelY;
+  x = shown_->Objects[static_cast<size_t>(i)].LabelX;
+  y = shown_->Objects[static_cast<size_t>(i)].LabelY;
 }
 
 void TGObject::ToStored(std::span<Vertex> points) const {
-  if (mapper_) mapper_->Inverse(points);
+  if (shown_) shown_->Mapper->Inverse(points);
 }
 
 void TGObject::SetLabelPointShown(int32_t i, double x, double y) {

@@ -266,7 +266,7 @@ class TGObject {
   // and rebuilt through the building operations and the setters; code that changes stored
   // vertices directly calls RefreshShown. Writers and the table use the stored coordinates.
   void SetMapper(std::shared_ptr<const CoordinateMapper> mapper);
-  const CoordinateMapper* Mapper() const { return mapper_.get(); }
+  const CoordinateMapper* Mapper() const { return shown_ ? shown_->Mapper.get() : nullptr; }
   std::span<const Vertex> ShownVertices(int32_t i) const;
   // Points that could not be mapped are left out of the bounds (an object none of whose
   // points maps has empty bounds and is neither drawn nor hit).
@@ -337,9 +337,14 @@ class TGObject {
   void ShownBoundsChanged(int32_t i);
   void AllShownBoundsChanged();
   int32_t buildIndex_ = 0;  // object under construction
-  std::shared_ptr<const CoordinateMapper> mapper_;
-  VertexBuffer shownVertices_;             // parallel to Store.Vertices
-  std::vector<ShownObject> shownObjects_;  // one per object
+  // The shown copy, only for a layer that needs a transform (most need none, and a map may
+  // hold very many layers).
+  struct ShownCopy {
+    std::shared_ptr<const CoordinateMapper> Mapper;
+    VertexBuffer Vertices;             // parallel to Store.Vertices
+    std::vector<ShownObject> Objects;  // one per object
+  };
+  std::unique_ptr<ShownCopy> shown_;
   mutable SpatialIndex index_;
   mutable Bounds extent_;  // holds every object's shown bounds when extentKnown_
   mutable bool extentKnown_ = false;
