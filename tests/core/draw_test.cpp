@@ -337,3 +337,39 @@ TEST(DrawRealLayer, EveryCountyOfNorthCarolina) {
 }
 
 }  // namespace
+
+// Whether an object meets the window is exactly whether drawing it draws anything: for every
+// county of a zoomed view as polygons and as lines, and for points with symbols of their own
+// sizes just outside the window.
+TEST(ObjectInWindow, MeetsTheWindowWhenItIsDrawn) {
+  auto layer =
+      LoadLayerFile(std::string(TERVIO_TEST_DATA) + "/us_counties.shp", "", "", Style(0, 0xFF, 0));
+  TGObject& geo = *layer->Geo;
+  const DrawParams dp = FitParams(Bounds{-100, 37, -96, 40}, 400, 300);
+  for (const int32_t geoType : {kGeoPolygon, kGeoPolyline}) {
+    geo.SetGeoType(geoType);
+    int32_t meeting = 0;
+    for (int32_t i = 0; i < geo.GetObjectCount(); ++i) {
+      RecordingCanvas canvas;
+      TestPainter().DrawObject(geo, i, canvas, dp, false);
+      const bool drawn = !canvas.Calls().empty();
+      ASSERT_EQ(ObjectMeetsWindow(geo, i, dp), drawn) << geoType << " object " << i;
+      meeting += drawn;
+    }
+    EXPECT_GT(meeting, 50);
+    EXPECT_LT(meeting, 500);
+  }
+  TGObject points(kGeoPoint, Style(0, 0xFF, 34, 10));
+  for (const double x : {-15.0, -16.0, 410.0, 420.0}) AddPoint(points, x, 50);
+  points.Rec(1).SymbolSize = 20;  // reaches 24 pixels into the window's side
+  const DrawParams plain = FitParams(Bounds{0, 0, 400, 100}, 400, 100);
+  for (int32_t i = 0; i < points.GetObjectCount(); ++i) {
+    RecordingCanvas canvas;
+    TestPainter().DrawObject(points, i, canvas, plain, false);
+    EXPECT_EQ(ObjectMeetsWindow(points, i, plain), !canvas.Calls().empty()) << "point " << i;
+  }
+  EXPECT_FALSE(ObjectMeetsWindow(points, 0, plain));  // 15 pixels out, reaching 14
+  EXPECT_TRUE(ObjectMeetsWindow(points, 1, plain));
+  EXPECT_TRUE(ObjectMeetsWindow(points, 2, plain));
+  EXPECT_FALSE(ObjectMeetsWindow(points, 3, plain));
+}

@@ -42,6 +42,11 @@ bool TouchesWindow(const ScreenBox& b, const DrawParams& dp, double margin) {
          b.Top <= dp.ViewH + margin;
 }
 
+// How far beyond the window a point's symbol can still reach into it, in pixels.
+double SymbolReach(const TObjectRec& r) {
+  return std::abs(static_cast<double>(r.SymbolSize)) + 4;
+}
+
 bool IsBlank(const std::string& s) {
   return std::all_of(s.begin(), s.end(),
                      [](char c) { return static_cast<unsigned char>(c) <= ' '; });
@@ -51,6 +56,19 @@ bool IsBlank(const std::string& s) {
 
 bool FullyOnScreen(const TGObject& geo, int32_t index, const DrawParams& dp) {
   return geo.ValidIndex(index) && InDrawRange(BoxOf(geo.ShownBounds(index), dp));
+}
+
+bool ObjectMeetsWindow(const TGObject& geo, int32_t index, const DrawParams& dp) {
+  if (!geo.ValidIndex(index) || geo.Rec(index).IsEmptyGeometry()) return false;
+  if (geo.GeoType == kGeoPoint) {
+    const Vertex v = geo.ShownVertices(index)[0];
+    const double sx = dp.ScreenXd(v.X), sy = dp.ScreenYd(v.Y);
+    return InDrawRange(sx) && InDrawRange(sy) &&
+           TouchesWindow({sx, sy, sx, sy}, dp, SymbolReach(geo.Rec(index)));
+  }
+  if (geo.GeoType != kGeoPolyline && geo.GeoType != kGeoPolygon) return false;
+  const ScreenBox box = BoxOf(geo.ShownBounds(index), dp);
+  return InDrawRange(box) && TouchesWindow(box, dp, kWindowMargin);
 }
 
 bool ObjectsInScreenBox(const TGObject& geo, const DrawParams& dp, double left, double top,
@@ -239,8 +257,7 @@ void ObjectPainter::DrawObject(const TGObject& geo, int32_t index, Canvas& canva
     const Vertex v = geo.ShownVertices(index)[0];
     const double sx = dp.ScreenXd(v.X), sy = dp.ScreenYd(v.Y);
     if (!InDrawRange(sx) || !InDrawRange(sy)) return;
-    const double margin = std::abs(static_cast<double>(r.SymbolSize)) + 4;
-    if (!TouchesWindow({sx, sy, sx, sy}, dp, margin)) return;
+    if (!TouchesWindow({sx, sy, sx, sy}, dp, SymbolReach(r))) return;
     const int32_t x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
     if (highlight) {
       canvas.BeginInvert();

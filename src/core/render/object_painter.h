@@ -27,6 +27,11 @@ bool FullyOnScreen(const TGObject& geo, int32_t index, const DrawParams& dp);
 // A line or polygon is drawn when its bounds come within this many pixels of the window.
 constexpr double kWindowMargin = 4.0;
 
+// Whether DrawObject would draw anything of object index in the window (by its bounds, and
+// for a point by its symbol's reach): a change to an object for which this is false on the
+// view shown before and after needs no repaint.
+bool ObjectMeetsWindow(const TGObject& geo, int32_t index, const DrawParams& dp);
+
 // The objects whose shown bounds may map into the screen box [left, right] x [top, bottom]
 // (pixels), in ascending order, into `out`, found through the layer's spatial index: every
 // object whose bounds map into the box is among them. False, with `out` untouched, when
